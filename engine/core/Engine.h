@@ -1,0 +1,178 @@
+#pragma once
+// The frame loop. One thread; each Tick(dt) is one frame:
+//   1. Start for components enabled since the last frame;
+//   2. input events, then pointer routing by the interface system;
+//   3. fixed steps of Time::fixedDeltaTime while the accumulator allows (at most
+//      0.333 s a frame): FixedUpdate, then the systems' fixed step (physics and
+//      its trigger callbacks), then WaitForFixedUpdate routines;
+//   4. Update; routines whose wait has elapsed; delayed calls; system updates
+//      (tweens); LateUpdate;
+//   5. deferred destroys and scene changes; drawing; end-of-frame routines.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+
+namespace deepcast {
+
+class SceneManager;
+
+// A piece of the engine that takes part in the frame (physics, interface,
+// tweens, audio, drawing). Lower order runs first within a phase.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual int order() const { return 0; }
+  virtual void OnFrameBegin() {}         // before input (input polling)
+  virtual void OnInput() {}              // pointer routing
+  virtual void OnFixedStep(float) {}     // after FixedUpdate: physics step + trigger events
+  virtual void OnUpdate(float) {}        // after Update and routines: tweens, audio
+  virtual void OnLateUpdate() {}         // after LateUpdate: cameras
+  virtual void OnDraw() {}               // drawing
+  virtual void OnFrameEnd() {}
+  virtual void OnObjectDestroyed(SceneObject&) {}
+  virtual void OnSceneUnloading(Scene&) {}
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // One frame of dt seconds of real time (scaled by Time::timeScale for game time).
+  void Tick(float dt);
+  void RunFrames(int frames, float dt = 1.0f / 60.0f);
+  void RunSeconds(float seconds, float dt = 1.0f / 60.0f);
+
+  Scene& activeScene() { return *active_; }
+  Scene& persistentScene() { return *persistent_; }
+  SceneManager& sceneManager() { return *sceneManager_; }
+  // Makes a fresh empty active scene (the old one is destroyed now).
+  Scene& ResetActiveScene(std::string name = "Scene", int buildIndex = -1);
+  void SwapActiveScene(std::unique_ptr<Scene> next);  // used by the scene manager
+
+  // Systems are owned by the engine and created on first use.
+  template <class T>
+  T& System();
+  template <class T>
+  T* FindSystem();
+
+  // Pause and focus, delivered to every live component.
+  void SetApplicationPaused(bool paused);
+  void SetApplicationFocus(bool focused);
+
+  // Finds an object by name in the active scene, then the persistent one.
+  SceneObject* FindObject(std::string_view name) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+
+  // Component registry (engine side).
+  void Register(Component* c);
+  void Unregister(Component* c);
+  void QueueStart(Component* c);
+  void RequestDestroy(Object* obj, float delay);
+  RoutineHandle StartRoutine(Component* owner, Routine r);
+  void StopRoutine(Component* owner, RoutineHandle h);
+  void StopAllRoutines(Component* owner);
+  void AddInvoke(Component* owner, std::function<void()> fn, float seconds);
+  void CancelInvokes(Component* owner);
+  const std::vector<Component*>& components() const { return components_; }
+  void ForEachSystem(const std::function<void(EngineSystem&)>& fn);
+  bool inFrame() const { return inFrame_; }
+  // Runs at the end of this frame, after deferred destroys (scene changes).
+  void AtFrameEnd(std::function<void()> fn) { frameEndActions_.push_back(std::move(fn)); }
+
+ private:
+  struct RoutineEntry;
+  struct InvokeEntry;
+  struct DestroyEntry {
+    Ref<Object> target;
+    double at;
+  };
+  void RunStarts();
+  void RunFixedStep();
+  void ResumeRoutines(WaitKind phase);
+  bool ReadyToResume(RoutineEntry& e, WaitKind phase);
+  void StepRoutine(RoutineEntry& e);
+  void RunInvokes();
+  void RunDestroys(bool all);
+  void SortSystems();
+  template <class Fn>
+  void ForEachLive(Fn&& fn);
+
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<SceneManager> sceneManager_;
+  std::vector<Component*> components_;
+  std::vector<Component*> pendingStarts_;
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<InvokeEntry> invokes_;
+  std::vector<DestroyEntry> destroys_;
+  std::vector<std::function<void()>> frameEndActions_;
+  std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+  std::vector<EngineSystem*> systemOrder_;
+  double accumulator_ = 0;
+  long long nextRoutineId_ = 1;
+  bool inFrame_ = false;
+  bool componentsDirty_ = false;
+};
+
+// Free helpers, as scripts use them.
+void Destroy(Object* obj, float delaySeconds = 0);
+inline void Destroy(Object& obj, float delaySeconds = 0) { Destroy(&obj, delaySeconds); }
+void DontDestroyOnLoad(SceneObject* obj);
+// Copies an object tree into the active scene (or under `parent`). Refs that
+// point inside the copied tree are moved onto the copies; others are kept.
+SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr);
+SceneObject* Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
+                         Transform* parent = nullptr);
+template <class T>
+T* Instantiate(const T& originalComponent, Transform* parent = nullptr) {
+  SceneObject* copy = Instantiate(originalComponent.sceneObject(), parent);
+  return copy ? copy->template GetComponent<T>() : nullptr;
+}
+
+template <class T>
+T& Engine::System() {
+  auto key = std::type_index(typeid(T));
+  auto it = systems_.find(key);
+  if (it == systems_.end()) {
+    auto sys = std::make_unique<T>();
+    T& ref = *sys;
+    systems_.emplace(key, std::move(sys));
+    SortSystems();
+    return ref;
+  }
+  return static_cast<T&>(*it->second);
+}
+
+template <class T>
+T* Engine::FindSystem() {
+  auto it = systems_.find(std::type_index(typeid(T)));
+  return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (Component* c : components_) {
+    if (!c || c->destroyed_) continue;
+    auto* t = dynamic_cast<T*>(c);
+    if (!t) continue;
+    if (!includeInactive && !c->isActiveAndEnabled()) continue;
+    out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace deepcast

@@ -1,0 +1,30 @@
+#include "engine/core/Object.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace deepcast {
+namespace {
+std::atomic<uint64_t> nextId{1};
+}
+
+Object::Object() : life_(std::make_shared<LifeToken>()), id_(nextId++) {}
+Object::Object(const Object&) : Object() {}
+Object::~Object() { life_->alive = false; }
+
+namespace detail {
+
+RefRemapScope*& CurrentRemapScope() {
+  thread_local RefRemapScope* scope = nullptr;
+  return scope;
+}
+
+void Forget(void* ref) {
+  for (RefRemapScope* s = CurrentRemapScope(); s; s = s->previous) {
+    auto& v = s->fixups;
+    v.erase(std::remove_if(v.begin(), v.end(), [ref](const RefFixup& f) { return f.ref == ref; }), v.end());
+  }
+}
+
+}  // namespace detail
+}  // namespace deepcast

@@ -1,0 +1,144 @@
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace deepcast {
+
+SceneObject::SceneObject(Scene& scene, std::string objectName) : name(std::move(objectName)), scene_(&scene) {
+  auto t = std::make_unique<Transform>();
+  transform_ = t.get();
+  AttachComponent(std::move(t), nullptr);
+}
+
+SceneObject::~SceneObject() {
+  // Components go in reverse order so the Transform is last.
+  while (!components_.empty()) components_.pop_back();
+}
+
+Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, Cloner cloner) {
+  Component* raw = c.get();
+  raw->owner_ = this;
+  components_.push_back(std::move(c));
+  cloners_.push_back(cloner);
+  if (Engine::HasCurrent()) Engine::Current().Register(raw);
+  if (scene_->building() || !activeInHierarchy()) return raw;
+  raw->awoken_ = true;
+  raw->Awake();
+  if (raw->enabled_ && !raw->destroyed_ && activeInHierarchy() && !raw->enableSent_) {
+    raw->enableSent_ = true;
+    raw->OnEnable();
+  }
+  if (!raw->started_ && Engine::HasCurrent()) Engine::Current().QueueStart(raw);
+  return raw;
+}
+
+SceneObject::Cloner SceneObject::ClonerOf(const Component& c) const {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    if (components_[i].get() == &c) return cloners_[i];
+  }
+  return nullptr;
+}
+
+void SceneObject::RemoveComponent(Component* c) {
+  if (c == transform_) {
+    Log::Warning("[Engine] A Transform cannot be removed from {}", name);
+    return;
+  }
+  auto it = std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
+  if (it == components_.end()) return;
+  if (c->enableSent_) {
+    c->enableSent_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_ && !c->destroyed_) c->OnDestroy();
+  c->destroyed_ = true;
+  if (Engine::HasCurrent()) {
+    Engine::Current().StopAllRoutines(c);
+    Engine::Current().CancelInvokes(c);
+    Engine::Current().Unregister(c);
+  }
+  size_t index = static_cast<size_t>(it - components_.begin());
+  components_.erase(it);
+  cloners_.erase(cloners_.begin() + static_cast<long>(index));
+}
+
+SceneObject* SceneObject::ParentObject() const {
+  Transform* p = transform_->parent();
+  return p ? &p->sceneObject() : nullptr;
+}
+
+bool SceneObject::activeInHierarchy() const {
+  for (const SceneObject* o = this; o; o = o->ParentObject()) {
+    if (!o->activeSelf_) return false;
+  }
+  return true;
+}
+
+void SceneObject::SendActivation() {
+  if (!activeSelf_) return;
+  // Components may add components or children while we walk; index loops keep that safe.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->destroyed_) continue;
+    if (!activeInHierarchy()) return;  // a hook deactivated us
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+    if (c->enabled_ && !c->enableSent_ && activeInHierarchy()) {
+      c->enableSent_ = true;
+      c->OnEnable();
+    }
+    if (!c->started_ && c->enabled_ && Engine::HasCurrent()) Engine::Current().QueueStart(c);
+  }
+  for (size_t i = 0; i < transform_->children().size(); ++i) {
+    SceneObject& child = transform_->children()[i]->sceneObject();
+    if (child.activeSelf_) child.SendActivation();
+  }
+}
+
+void SceneObject::SendDeactivation() {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->enableSent_) {
+      c->enableSent_ = false;
+      c->OnDisable();
+    }
+    if (Engine::HasCurrent()) Engine::Current().StopAllRoutines(c);
+  }
+  for (size_t i = 0; i < transform_->children().size(); ++i) {
+    SceneObject& child = transform_->children()[i]->sceneObject();
+    if (child.activeSelf_) child.SendDeactivation();
+  }
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  bool was = activeInHierarchy();
+  activeSelf_ = active;
+  bool now = activeInHierarchy();
+  if (was == now || scene_->building()) return;
+  if (now) {
+    SendActivation();
+  } else {
+    // Send to this subtree as it was: mark ourselves active for the walk.
+    activeSelf_ = true;
+    SendDeactivation();
+    activeSelf_ = false;
+  }
+}
+
+void SceneObject::CollectInChildren(std::vector<Component*>& out, bool includeInactive,
+                                    bool (*match)(Component*)) const {
+  if (!includeInactive && !activeInHierarchy()) return;
+  for (const auto& c : components_) {
+    if (!c->destroyed_ && match(c.get())) out.push_back(c.get());
+  }
+  for (Transform* t : transform_->children()) t->sceneObject().CollectInChildren(out, includeInactive, match);
+}
+
+}  // namespace deepcast

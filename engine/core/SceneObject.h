@@ -1,0 +1,146 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, one Transform and an ordered
+// list of components. Created and destroyed through its Scene.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace deepcast {
+
+class Component;
+class Transform;
+class Scene;
+
+class SceneObject : public Object {
+ public:
+  SceneObject(Scene& scene, std::string name);
+  ~SceneObject() override;
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Transform& transform() const { return *transform_; }
+  Scene& scene() const { return *scene_; }
+  bool CompareTag(std::string_view t) const { return tag == t; }
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args);
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+  void SetActive(bool active);
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  bool destroyRequested() const { return destroyRequested_; }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Engine side.
+  using Cloner = std::unique_ptr<Component> (*)(const Component&);
+  Component* AttachComponent(std::unique_ptr<Component> c, Cloner cloner);
+  Cloner ClonerOf(const Component& c) const;
+  void RemoveComponent(Component* c);  // immediate; used by the scene's deferred destroy
+  SceneObject* ParentObject() const;
+  // Awake/OnEnable for components of this subtree that are now active (after a
+  // build, an activation or a copy); OnDisable for those going inactive.
+  void SendActivation();
+  void SendDeactivation();
+
+ private:
+  friend class Scene;
+  friend class Engine;
+  template <class T>
+  static std::unique_ptr<Component> CloneAs(const Component& c);
+  void CollectInChildren(std::vector<Component*>& out, bool includeInactive, bool (*match)(Component*)) const;
+
+  Scene* scene_;
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<Cloner> cloners_;
+  bool activeSelf_ = true;
+  bool destroyRequested_ = false;
+  bool inScene_ = true;
+};
+
+}  // namespace deepcast
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace deepcast {
+
+template <class T>
+std::unique_ptr<Component> SceneObject::CloneAs(const Component& c) {
+  if constexpr (std::is_copy_constructible_v<T>) {
+    return std::make_unique<T>(static_cast<const T&>(c));
+  } else {
+    return nullptr;
+  }
+}
+
+template <class T, class... Args>
+T* SceneObject::AddComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  T* raw = c.get();
+  AttachComponent(std::move(c), &SceneObject::CloneAs<T>);
+  return raw;
+}
+
+template <class T>
+T* SceneObject::GetComponent() const {
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::GetComponents() const {
+  std::vector<T*> out;
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+  }
+  return out;
+}
+
+template <class T>
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+  std::vector<Component*> found;
+  CollectInChildren(found, includeInactive, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+  return found.empty() ? nullptr : dynamic_cast<T*>(found.front());
+}
+
+template <class T>
+std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<Component*> found;
+  CollectInChildren(found, includeInactive, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+  std::vector<T*> out;
+  out.reserve(found.size());
+  for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
+  return out;
+}
+
+template <class T>
+T* SceneObject::GetComponentInParent() const {
+  for (const SceneObject* o = this; o; o = o->ParentObject()) {
+    if (auto* c = o->GetComponent<T>()) return c;
+  }
+  return nullptr;
+}
+
+}  // namespace deepcast

@@ -1,0 +1,83 @@
+#pragma once
+// Position, rotation and scale of a scene object, relative to its parent.
+// World values are computed through the parent chain when asked.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+namespace deepcast {
+
+class Transform : public Component {
+ public:
+  Transform() = default;
+  // A copy keeps the local pose only; the hierarchy is rebuilt by Instantiate.
+  Transform(const Transform& other);
+
+  // Local pose.
+  Vector3 localPosition() const { return localPosition_; }
+  Quaternion localRotation() const { return localRotation_; }
+  Vector3 localScale() const { return localScale_; }
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalPosition(const Vector3& p);
+  void SetLocalRotation(const Quaternion& q);
+  void SetLocalScale(const Vector3& s);
+  void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+  // World pose.
+  Vector3 position() const;
+  Quaternion rotation() const;
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  Vector3 lossyScale() const;
+  void SetPosition(const Vector3& p);
+  void SetRotation(const Quaternion& q);
+  void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
+  void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+
+  Vector3 TransformPoint(const Vector3& local) const;
+  Vector3 InverseTransformPoint(const Vector3& world) const;
+  Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
+  Vector3 InverseTransformDirection(const Vector3& world) const;
+  void Translate(const Vector3& delta) { SetPosition(position() + delta); }
+  void Rotate(const Vector3& eulerDegrees);  // about local axes
+  void LookAt(const Vector3& worldTarget, const Vector3& up = Vector3::up());
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  Transform& root();
+  // worldPositionStays: keep the world pose (local pose is recomputed) or keep
+  // the local pose (the object jumps with its new parent).
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  bool IsChildOf(const Transform& other) const;  // true for itself, as scripts expect
+  Transform* Find(std::string_view path) const;   // "child/grandchild"
+
+  // Bumped whenever this transform or an ancestor moves; physics uses it to
+  // notice hand-made moves.
+  unsigned long long poseVersion() const;
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  void Touch() { ++ownVersion_; }
+  Vector3 localPosition_{};
+  Quaternion localRotation_{};
+  Vector3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  unsigned long long ownVersion_ = 0;
+};
+
+}  // namespace deepcast

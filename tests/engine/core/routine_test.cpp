@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/support/Harness.h"
+
+namespace deepcast {
+namespace {
+
+struct Caster : Component {
+  std::vector<double> resumedAt;
+  int fixedSteps = 0;
+  std::vector<int> fixedAtResume;
+  void FixedUpdate() override { ++fixedSteps; }
+  Routine Cast() {
+    resumedAt.push_back(Time::timeAsDouble());
+    co_await WaitForSeconds{0.2f};
+    resumedAt.push_back(Time::timeAsDouble());
+    fixedAtResume.push_back(fixedSteps);
+    co_await WaitForSeconds{0.45f};
+    resumedAt.push_back(Time::timeAsDouble());
+    fixedAtResume.push_back(fixedSteps);
+  }
+};
+
+TEST(Routine, WaitsResumeAtTheFirstFrameAtOrPastTheirTime) {
+  struct Case {
+    float frame;
+    double first, second;
+    int fixedFirst, fixedSecond;
+  };
+  // Started in the first frame's Update. With 1/60 s frames the 0.2 s wait ends at frame 13 and the
+  // 0.45 s wait at frame 40; with 0.02 s frames at 0.22 and 0.68.
+  for (const Case& c : {Case{1.0f / 60, 13.0 / 60, 40.0 / 60, 10, 33}, Case{0.02f, 0.22, 0.68, 11, 34}}) {
+    test::Harness h;
+    auto* caster = h.Create("rod")->AddComponent<Caster>();
+    struct Starter : Component {
+      Caster* target;
+      bool done = false;
+      void Update() override {
+        if (!done) target->StartRoutine(target->Cast());
+        done = true;
+      }
+    };
+    h.Create("s")->AddComponent<Starter>()->target = caster;
+    h.Frames(60, c.frame);
+    ASSERT_EQ(caster->resumedAt.size(), 3u);
+    EXPECT_NEAR(caster->resumedAt[1], c.first, 1e-5);
+    EXPECT_NEAR(caster->resumedAt[2], c.second, 1e-5);
+    EXPECT_EQ(caster->fixedAtResume[0], c.fixedFirst);
+    EXPECT_EQ(caster->fixedAtResume[1], c.fixedSecond);
+  }
+}
+
+TEST(Routine, StopsWhenItsObjectIsDeactivatedOrByStopAll) {
+  test::Harness h;
+  auto* caster = h.Create("rod")->AddComponent<Caster>();
+  caster->StartRoutine(caster->Cast());
+  caster->sceneObject().SetActive(false);
+  caster->sceneObject().SetActive(true);
+  h.Seconds(1);
+  EXPECT_EQ(caster->resumedAt.size(), 1u);
+
+  caster->StartRoutine(caster->Cast());
+  caster->StopAllRoutines();
+  h.Seconds(1);
+  EXPECT_EQ(caster->resumedAt.size(), 2u);
+}
+
+TEST(Routine, DisablingTheComponentAloneKeepsItRunning) {
+  test::Harness h;
+  auto* caster = h.Create("rod")->AddComponent<Caster>();
+  caster->StartRoutine(caster->Cast());
+  caster->SetEnabled(false);
+  h.Seconds(1);
+  EXPECT_EQ(caster->resumedAt.size(), 3u);
+}
+
+TEST(Routine, CannotStartOnAnInactiveObject) {
+  test::Harness h;
+  LogCapture log;
+  auto* caster = h.Create("rod")->AddComponent<Caster>();
+  caster->sceneObject().SetActive(false);
+  EXPECT_FALSE(caster->StartRoutine(caster->Cast()));
+  EXPECT_TRUE(caster->resumedAt.empty());
+  EXPECT_TRUE(log.Contains("inactive"));
+}
+
+struct Nester : Component {
+  std::vector<int> steps;
+  Routine Inner() {
+    steps.push_back(2);
+    co_await NextFrame{};
+    steps.push_back(3);
+  }
+  Routine Outer() {
+    steps.push_back(1);
+    co_await Inner();
+    steps.push_back(4);
+    co_await EndOfFrame{};
+    steps.push_back(5);
+  }
+};
+
+TEST(Routine, NestedRoutineRunsAtOnceAndHandsBack) {
+  test::Harness h;
+  auto* n = h.Create("n")->AddComponent<Nester>();
+  n->StartRoutine(n->Outer());
+  EXPECT_EQ(n->steps, (std::vector<int>{1, 2}));
+  h.Frames(1);
+  EXPECT_EQ(n->steps, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(Routine, StopOneLeavesTheOthers) {
+  test::Harness h;
+  auto* caster = h.Create("rod")->AddComponent<Caster>();
+  RoutineHandle a = caster->StartRoutine(caster->Cast());
+  caster->StartRoutine(caster->Cast());
+  caster->StopRoutine(a);
+  h.Seconds(1);
+  EXPECT_EQ(caster->resumedAt.size(), 4u);  // two starts, one routine finished
+}
+
+TEST(Invoke, CallsAfterItsDelayUnlessCancelledOrDestroyed) {
+  test::Harness h;
+  auto* c = h.Create("c")->AddComponent<Caster>();
+  int calls = 0;
+  c->Invoke([&] { ++calls; }, 0.5f);
+  h.Until(0.48f);  // 29 frames: 0.4833 s
+  EXPECT_EQ(calls, 0);
+  h.Until(0.52f);
+  EXPECT_EQ(calls, 1);
+  c->Invoke([&] { ++calls; }, 0.1f);
+  c->CancelInvoke();
+  c->Invoke([&] { ++calls; }, 0.1f);
+  Destroy(&c->sceneObject());
+  h.Seconds(1);
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace deepcast
