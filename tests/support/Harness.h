@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/InputSystem.h"
 
 namespace deepcast::test {
 
@@ -17,6 +19,8 @@ class Harness {
   Harness() {
     Log::SetConsole(false);
     Time::SetFixedDeltaTime(0.02f);
+    Input::Reset();
+    engine_.System<InputSystem>();
   }
   ~Harness() { Log::SetConsole(true); }
 

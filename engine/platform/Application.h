@@ -1,0 +1,43 @@
+#pragma once
+// What the game asks of the machine it runs on: where its files live, who the device is,
+// the frame rate it wants, opening a store link, quitting.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace deepcast {
+
+class Application {
+ public:
+  static std::string version();        // the build's version, "0.0.0" for unversioned builds
+  static std::string platformName();   // "Linux"
+
+  // Every file the game keeps lies in the data directory (`--data-dir` sets it; by default
+  // $XDG_DATA_HOME/deepcast, else ~/.local/share/deepcast). The persistent data path is
+  // DIR/player: the game appends file names straight to it ("…/playerFishingData").
+  static void SetDataDirectory(const std::filesystem::path& dir);  // empty: back to the default
+  static std::filesystem::path dataDirectory();
+  static std::string persistentDataPath();
+  static std::filesystem::path preferencesFile();  // DIR/prefs.json
+
+  // Stable per machine: a hash of /etc/machine-id, else a random id kept in DIR/device-id.
+  static std::string deviceUniqueIdentifier();
+
+  // Opens an http, https or market link with the desktop's opener (`xdg-open`, run with
+  // an argument vector — the link never reaches a shell). Headless, or without an opener,
+  // it only logs "[Application] OpenURL <url>". Every accepted link is recorded.
+  static void OpenURL(const std::string& url);
+  static const std::vector<std::string>& openedUrls();
+
+  static int targetFrameRate();  // -1: as fast as the display allows
+  static void SetTargetFrameRate(int framesPerSecond);
+  static bool isHeadless();
+  static void SetHeadless(bool headless);
+  static void RequestQuit();
+  static bool quitRequested();
+
+  static void SetMachineIdFileForTesting(const std::filesystem::path& file);
+  static void ResetForTesting();
+};
+
+}  // namespace deepcast

@@ -1,0 +1,30 @@
+#pragma once
+// Whole-file reads and crash-safe writes. A save that dies half way (power cut, full disk)
+// must leave the previous file as it was, so every write goes through a temporary file
+// that is renamed over the target only once it is complete and on disk.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace deepcast::Files {
+
+bool Exists(const std::filesystem::path& path);
+
+// The file's bytes, or nothing (with the reason in *error) when it cannot be read.
+std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::string* error = nullptr);
+
+// Replaces the file with `text`, creating missing parent folders. On failure the old file
+// is untouched, no temporary file is left behind and *error says why.
+bool WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text,
+                        std::string* error = nullptr);
+
+// Renames the file to <name><suffix>, or <name><suffix>.1, .2 … when that is taken.
+// Never overwrites or deletes anything.
+bool MoveAside(const std::filesystem::path& path, std::string_view suffix,
+               std::filesystem::path* movedTo = nullptr);
+
+// While set, every write fails with this error after its temporary file was created.
+void SetWriteFailureForTesting(std::optional<std::string> error);
+
+}  // namespace deepcast::Files
