@@ -1,22 +1,18 @@
 // Deepcast's program entry: the command line, then the game.
-#include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/Program.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"Deepcast — a side-view fishing game"};
-  bool version = false;
-  app.add_flag("--version", version, "Print the version and exit");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  deepcast::OptionsResult parsed = deepcast::ParseOptions(args);
+  if (parsed.exitCode >= 0) {
+    std::FILE* out = parsed.exitCode == 0 ? stdout : stderr;
+    std::fprintf(out, "%s\n", parsed.message.c_str());
+    return parsed.exitCode;
   }
-  if (version) {
-    std::printf("deepcast %s\n", DEEPCAST_VERSION);
-    return 0;
-  }
-  std::printf("deepcast %s: the playable game is not built yet; try --version\n", DEEPCAST_VERSION);
-  return 0;
+  return deepcast::RunProgram(parsed.options);
 }

@@ -87,8 +87,10 @@ class Ref {
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   operator T*() const { return get(); }
-  bool operator==(const Ref& o) const { return get() == o.get(); }
-  bool operator==(const T* p) const { return get() == p; }
+  friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+  friend bool operator==(const Ref& a, T* p) { return a.get() == p; }
+  friend bool operator==(const Ref& a, const T* p) { return a.get() == p; }
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
   void Reset() {
     life_.reset();
     ptr_ = nullptr;

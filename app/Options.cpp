@@ -1,0 +1,66 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace deepcast {
+
+OptionsResult ParseOptions(const std::vector<std::string>& args) {
+  OptionsResult result;
+  Options& o = result.options;
+  CLI::App app{"Deepcast - a side-view fishing game", "deepcast"};
+  app.add_flag("--headless", o.headless, "Run without a window");
+  app.add_flag("--autoplay", o.autoplay, "Let the bot play");
+  app.add_option("--seconds", o.seconds, "Simulated seconds to play (with --autoplay)")
+      ->check(CLI::Range(0.0, 1.0e7));
+  app.add_option("--summary-json", o.summaryJson, "Write the autoplay summary to FILE");
+  app.add_option("--script", o.script, "Replay scripted input from FILE");
+  app.add_option("--dump-state", o.dumpState, "Write the observable state to FILE at the end");
+  app.add_option("--data-dir", o.dataDir, "Keep every file the game reads or writes inside DIR");
+  app.add_option("--seed", o.seed, "Seed of the random generator")->check(CLI::Range(0u, 4294967295u));
+  app.add_option("--ad-fill", o.adFill, "Fill rate of the local ad network, 0 to 1")->check(CLI::Range(0.0, 1.0));
+  app.add_option("--ad-latency", o.adLatency, "Seconds the local ad network takes to load an ad")
+      ->check(CLI::Range(0.0, 600.0));
+  app.add_option("--screenshot", o.screenshot, "Render offscreen and save the last frame as a PNG");
+  app.add_flag("--version", o.version, "Print the version");
+  app.set_help_flag("--help,-h", "Print this help");
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    result.exitCode = 0;
+    result.message = app.help();
+    return result;
+  } catch (const CLI::ParseError& e) {
+    result.exitCode = 2;
+    result.message = std::string("deepcast: ") + e.what();
+    return result;
+  }
+  if (o.seconds && *o.seconds <= 0) {
+    result.exitCode = 2;
+    result.message = "deepcast: --seconds must be more than 0";
+    return result;
+  }
+  if (o.seconds && !o.autoplay && o.script.empty() && o.screenshot.empty()) {
+    result.exitCode = 2;
+    result.message = "deepcast: --seconds goes with --autoplay or --screenshot";
+    return result;
+  }
+  if (!o.script.empty() && o.autoplay) {
+    result.exitCode = 2;
+    result.message = "deepcast: --script and --autoplay cannot be used together";
+    return result;
+  }
+  if (!o.dumpState.empty() && o.script.empty()) {
+    result.exitCode = 2;
+    result.message = "deepcast: --dump-state goes with --script";
+    return result;
+  }
+  if (o.version) {
+    result.exitCode = 0;
+    result.message = std::string("deepcast ") + DEEPCAST_VERSION;
+  }
+  return result;
+}
+
+}  // namespace deepcast

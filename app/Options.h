@@ -1,0 +1,34 @@
+#pragma once
+// The command line. Every bad value is refused with one line naming it.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace deepcast {
+
+struct Options {
+  bool headless = false;
+  bool autoplay = false;
+  std::optional<double> seconds;
+  std::string summaryJson;
+  std::string script;
+  std::string dumpState;
+  std::string dataDir;
+  std::optional<unsigned> seed;
+  std::optional<double> adFill;
+  std::optional<double> adLatency;
+  std::string screenshot;
+  bool version = false;
+  bool help = false;
+  std::string helpText;
+};
+
+struct OptionsResult {
+  Options options;
+  int exitCode = -1;    // >= 0: stop with this code (help, version or an error)
+  std::string message;  // what to print: help text, or the one-line error
+};
+
+OptionsResult ParseOptions(const std::vector<std::string>& args);
+
+}  // namespace deepcast

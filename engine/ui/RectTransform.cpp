@@ -1,0 +1,141 @@
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+
+#include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
+
+namespace deepcast {
+namespace {
+
+Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+
+const RectTransform* ParentRectTransform(const Transform& t) {
+  Transform* parent = t.parent();
+  return parent ? parent->sceneObject().GetComponent<RectTransform>() : nullptr;
+}
+
+// A root canvas decides its own size; every other element gets its size from the layout.
+const Canvas* DrivingCanvas(const RectTransform& rt) {
+  const Canvas* canvas = rt.sceneObject().GetComponent<Canvas>();
+  return canvas && canvas->isRootCanvas() ? canvas : nullptr;
+}
+
+}  // namespace
+
+Rect RectTransform::ParentRect() const {
+  if (const RectTransform* parent = ParentRectTransform(transform())) return parent->rect();
+  // A canvas object needs no RectTransform of its own to lay out its children.
+  Transform* parent = transform().parent();
+  const Canvas* canvas = parent ? parent->sceneObject().GetComponent<Canvas>() : nullptr;
+  if (canvas && canvas->isRootCanvas()) return Rect(canvas->size() * -0.5f, canvas->size());
+  return Rect{};
+}
+
+Rect RectTransform::rect() const {
+  Vector2 size;
+  Vector2 pv = pivot;
+  if (const Canvas* canvas = DrivingCanvas(*this)) {
+    size = canvas->size();
+    pv = {0.5f, 0.5f};
+  } else {
+    size = sizeDelta + Mul(anchorMax - anchorMin, ParentRect().size());
+  }
+  return Rect(-Mul(pv, size), size);
+}
+
+Vector2 RectTransform::AnchorReference() const {
+  if (DrivingCanvas(*this)) return {};
+  const Rect parent = ParentRect();
+  const Vector2 a0 = parent.min() + Mul(anchorMin, parent.size());
+  const Vector2 a1 = parent.min() + Mul(anchorMax, parent.size());
+  return {Mathf::LerpUnclamped(a0.x, a1.x, pivot.x), Mathf::LerpUnclamped(a0.y, a1.y, pivot.y)};
+}
+
+void RectTransform::SyncLayout() const {
+  if (DrivingCanvas(*this)) return;
+  Transform& t = transform();
+  const Vector3 local = t.localPosition();
+  const Vector2 localXY(local.x, local.y);
+  const Vector2 reference = AnchorReference();
+  if (!synced_ || localXY != lastLocal_) {
+    anchored_ = localXY - reference;
+  } else if (anchored_ + reference != localXY) {
+    t.SetLocalPosition({anchored_.x + reference.x, anchored_.y + reference.y, local.z});
+  }
+  const Vector3 now = t.localPosition();
+  lastLocal_ = {now.x, now.y};
+  synced_ = true;
+}
+
+void RectTransform::SyncChain() const {
+  // Outer elements first: an anchor reference depends on the parent's size, never its position,
+  // so the order matters only for the canvas pose, which must be set before anything is read.
+  if (const Canvas* canvas = RootCanvas()) canvas->Refresh();
+  for (Transform* t = &transform(); t; t = t->parent()) {
+    if (auto* rt = t->sceneObject().GetComponent<RectTransform>()) rt->SyncLayout();
+  }
+}
+
+Vector2 RectTransform::anchoredPosition() const {
+  SyncLayout();
+  return anchored_;
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 position) {
+  Transform& t = transform();
+  const Vector2 reference = AnchorReference();
+  anchored_ = position;
+  t.SetLocalPosition({position.x + reference.x, position.y + reference.y, t.localPosition().z});
+  const Vector3 now = t.localPosition();
+  lastLocal_ = {now.x, now.y};
+  synced_ = true;
+}
+
+void RectTransform::Stretch() {
+  anchorMin = {0, 0};
+  anchorMax = {1, 1};
+  sizeDelta = {0, 0};
+  SetAnchoredPosition({0, 0});
+}
+
+Canvas* RectTransform::RootCanvas() const {
+  Canvas* found = nullptr;
+  for (Transform* t = &transform(); t; t = t->parent()) {
+    if (auto* c = t->sceneObject().GetComponent<Canvas>()) found = c;
+  }
+  return found;
+}
+
+Rect RectTransform::CanvasRect() const {
+  SyncChain();
+  const Rect r = rect();
+  const Canvas* canvas = RootCanvas();
+  const Transform* root = canvas ? &canvas->transform() : nullptr;
+  const Vector2 half = canvas ? canvas->size() * 0.5f : Vector2();
+  const Vector2 corners[4] = {r.min(), {r.xMax(), r.yMin()}, r.max(), {r.xMin(), r.yMax()}};
+  Vector2 lo(Mathf::kInfinity, Mathf::kInfinity), hi(-Mathf::kInfinity, -Mathf::kInfinity);
+  for (Vector2 corner : corners) {
+    const Vector3 world = transform().TransformPoint(Vector3(corner));
+    const Vector3 inCanvas = root ? root->InverseTransformPoint(world) : world;
+    const Vector2 p = Vector2(inCanvas.x, inCanvas.y) + half;
+    lo = Vector2::Min(lo, p);
+    hi = Vector2::Max(hi, p);
+  }
+  return Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
+}
+
+Rect RectTransform::ScreenRect() const {
+  const Rect r = CanvasRect();
+  const Canvas* canvas = RootCanvas();
+  if (!canvas) {
+    const float h = static_cast<float>(Screen::height());
+    return Rect::MinMaxRect(r.xMin(), h - r.yMax(), r.xMax(), h - r.yMin());
+  }
+  const Vector2 topLeft = canvas->CanvasToScreen({r.xMin(), r.yMax()});
+  const Vector2 bottomRight = canvas->CanvasToScreen({r.xMax(), r.yMin()});
+  return Rect::MinMaxRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+}
+
+}  // namespace deepcast

@@ -1,0 +1,64 @@
+#pragma once
+// The layout of an interface element, kept beside the Transform of the same object.
+//
+// Units are canvas units (the 1080 × 1920 reference canvas, scaled to the screen), y up. An
+// element's origin is its pivot: the Transform's localPosition (x, y) is where the pivot sits in
+// the parent's local coordinates, measured from the parent's pivot, and rect() is measured from
+// the element's own pivot.
+//
+// anchoredPosition is the pivot measured from the anchor reference point instead, the point of
+// the anchor rectangle (anchorMin..anchorMax inside the parent rect) picked out by the pivot:
+//   localPosition.xy = anchoredPosition + AnchorReference()
+// With centre anchors in a centre-pivot parent (the defaults), or a stretch anchor with centred
+// pivots, the reference point is the parent's pivot and the two are the same numbers.
+// Whoever wrote last wins: a direct write to the Transform (the joystick placing itself) is read
+// back as the new anchoredPosition; otherwise the anchoredPosition is kept when the parent's size
+// changes (a window resize) and the Transform follows it.
+#include "engine/core/Component.h"
+#include "engine/math/Vector2.h"
+#include "engine/ui/Rect.h"
+
+namespace deepcast {
+
+class Canvas;
+
+class RectTransform : public Component {
+ public:
+  Vector2 sizeDelta{100, 100};      // canvas units added to the anchor rectangle's size
+  Vector2 pivot{0.5f, 0.5f};        // 0..1 inside the element's own rect
+  Vector2 anchorMin{0.5f, 0.5f};    // 0..1 inside the parent rect; (0,0)-(1,1) fills the parent
+  Vector2 anchorMax{0.5f, 0.5f};
+
+  Vector2 anchoredPosition() const;
+  void SetAnchoredPosition(Vector2 position);
+
+  // Fills the parent rect exactly: stretch anchors, no size delta, centred on the parent's pivot.
+  void Stretch();
+
+  // The element's rect in its local coordinates, relative to its pivot, before its scale.
+  Rect rect() const;
+  // Bounds of the element in canvas units, origin at the canvas's bottom-left corner, y up.
+  Rect CanvasRect() const;
+  // Bounds of the element on screen in pixels, origin top-left, y down.
+  Rect ScreenRect() const;
+
+  // The anchor reference point in the parent's local coordinates (relative to the parent's pivot).
+  Vector2 AnchorReference() const;
+  // The root canvas this element is drawn on, or null when it is not under one.
+  Canvas* RootCanvas() const;
+
+  // Brings the Transform and the anchoredPosition into agreement (see the rule above). Every
+  // query does this for the element it reads; the interface system does it for all of them
+  // before routing and drawing.
+  void SyncLayout() const;
+  // Syncs this element and its ancestors, and puts the root canvas where the screen wants it.
+  void SyncChain() const;
+
+ private:
+  Rect ParentRect() const;
+  mutable Vector2 anchored_{};
+  mutable Vector2 lastLocal_{};
+  mutable bool synced_ = false;
+};
+
+}  // namespace deepcast

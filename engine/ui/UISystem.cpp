@@ -1,0 +1,189 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
+
+namespace deepcast {
+namespace {
+
+// The first object from `from` up its parents with an active, enabled handler of type H.
+template <class H>
+SceneObject* FindHandler(SceneObject* from) {
+  for (SceneObject* o = from; o; o = o->ParentObject()) {
+    for (const auto& c : o->components()) {
+      if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) return o;
+    }
+  }
+  return nullptr;
+}
+
+// Every active, enabled handler on the object, in component order. The list is taken first so
+// a handler that adds components does not disturb the walk.
+template <class H, class Fn>
+void Deliver(SceneObject* target, Fn&& fn) {
+  if (!target) return;
+  std::vector<Ref<Component>> handlers;
+  for (const auto& c : target->components()) {
+    if (dynamic_cast<H*>(c.get())) handlers.emplace_back(c.get());
+  }
+  for (const Ref<Component>& ref : handlers) {
+    Component* c = ref.get();
+    if (c && c->isActiveAndEnabled()) fn(*dynamic_cast<H*>(c));
+  }
+}
+
+SceneObject* FindByName(SceneObject& root, std::string_view name) {
+  if (root.name == name) return &root;
+  for (Transform* child : root.transform().children()) {
+    if (SceneObject* found = FindByName(child->sceneObject(), name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<Canvas*> UISystem::RootCanvases(bool includeInactive) const {
+  std::vector<Canvas*> canvases;
+  if (!Engine::HasCurrent()) return canvases;
+  for (Canvas* c : Engine::Current().FindObjectsOfType<Canvas>(includeInactive)) {
+    if (c->isRootCanvas()) canvases.push_back(c);
+  }
+  // Made later comes first among equals.
+  std::reverse(canvases.begin(), canvases.end());
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    const bool aOverlay = a->EffectiveCamera() == nullptr, bOverlay = b->EffectiveCamera() == nullptr;
+    if (aOverlay != bOverlay) return aOverlay;
+    return a->sortingOrder > b->sortingOrder;
+  });
+  return canvases;
+}
+
+void UISystem::RefreshLayout() const {
+  for (Canvas* canvas : RootCanvases()) {
+    canvas->Refresh();
+    for (RectTransform* rt : canvas->sceneObject().GetComponentsInChildren<RectTransform>()) rt->SyncLayout();
+  }
+}
+
+SceneObject* UISystem::Raycast(Vector2 screenPoint) const {
+  for (Canvas* canvas : RootCanvases()) {
+    const std::vector<Graphic*> graphics = canvas->sceneObject().GetComponentsInChildren<Graphic>();
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+      const Graphic& g = **it;
+      if (!g.raycastTarget || !g.isActiveAndEnabled()) continue;
+      if (!CanvasGroup::GroupBlocksRaycasts(g.sceneObject())) continue;
+      if (g.Raycast(screenPoint)) return &g.sceneObject();
+    }
+  }
+  return nullptr;
+}
+
+void UISystem::OnInput() {
+  // Copied: a handler may queue more input, which belongs to the next frame.
+  const std::vector<PointerEvent> events = Input::FramePointerEvents();
+  if (events.empty()) return;
+  RefreshLayout();
+  for (const PointerEvent& e : events) Route(e);
+}
+
+void UISystem::Route(const PointerEvent& event) {
+  switch (event.type) {
+    case PointerEvent::Type::Down: Down(event); break;
+    case PointerEvent::Type::Move: Move(event); break;
+    case PointerEvent::Type::Up: Up(event); break;
+  }
+}
+
+void UISystem::Down(const PointerEvent& event) {
+  // A second down without an up (a lost release) ends the old press without a click.
+  if (presses_.contains(event.pointerId)) Up({PointerEvent::Type::Up, event.position, event.pointerId});
+  SceneObject* hit = Raycast(event.position);
+  SceneObject* downTarget = FindHandler<IPointerDownHandler>(hit);
+  SceneObject* clickTarget = FindHandler<IPointerClickHandler>(hit);
+  Press press;
+  press.pressObject = downTarget ? downTarget : clickTarget;
+  press.upTarget = FindHandler<IPointerUpHandler>(hit);
+  press.clickTarget = clickTarget;
+  press.dragTarget = FindHandler<IDragHandler>(hit);
+  press.pressPosition = press.lastPosition = event.position;
+  presses_[event.pointerId] = press;
+
+  PointerEventData data{event.position, event.position, event.pointerId, press.pressObject.get(), {}, hit};
+  Deliver<IPointerDownHandler>(downTarget, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+}
+
+void UISystem::Move(const PointerEvent& event) {
+  auto it = presses_.find(event.pointerId);
+  if (it == presses_.end()) return;  // hovering: nothing listens to it
+  Press& press = it->second;
+  PointerEventData data{event.position, press.pressPosition, event.pointerId, press.pressObject.get(),
+                        event.position - press.lastPosition, nullptr};
+  press.lastPosition = event.position;
+  SceneObject* target = press.dragTarget.get();
+  if (!target) return;
+  data.hitObject = Raycast(event.position);
+  Deliver<IDragHandler>(target, [&](IDragHandler& h) { h.OnDrag(data); });
+}
+
+void UISystem::Up(const PointerEvent& event) {
+  auto it = presses_.find(event.pointerId);
+  if (it == presses_.end()) return;
+  const Press press = it->second;
+  presses_.erase(it);
+  SceneObject* hit = Raycast(event.position);
+  PointerEventData data{event.position, press.pressPosition, event.pointerId, press.pressObject.get(),
+                        event.position - press.lastPosition, hit};
+  Deliver<IPointerUpHandler>(press.upTarget.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+  // The up handler may have moved things; the click is decided by what is under the pointer now.
+  SceneObject* clickTarget = FindHandler<IPointerClickHandler>(Raycast(event.position));
+  if (clickTarget && clickTarget == press.clickTarget.get()) {
+    Deliver<IPointerClickHandler>(clickTarget, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+  }
+}
+
+SceneObject* UISystem::FindInterfaceObject(std::string_view name) {
+  if (!Engine::HasCurrent()) return nullptr;
+  UISystem& ui = Engine::Current().System<UISystem>();
+  for (Canvas* canvas : ui.RootCanvases(true)) {
+    if (SceneObject* found = FindByName(canvas->sceneObject(), name)) return found;
+  }
+  return nullptr;
+}
+
+Vector2 UISystem::CanvasCentreOf(const SceneObject& object) {
+  const RectTransform* rt = object.GetComponent<RectTransform>();
+  if (!rt) {
+    Log::Warning("[UI] {} is not an interface element; its centre is taken as the canvas origin", object.name);
+    return {};
+  }
+  const Vector2 centre = rt->ScreenRect().center();
+  const Canvas* canvas = rt->RootCanvas();
+  return canvas ? canvas->ScreenToReference(centre) : ScreenToCanvasPoint(centre);
+}
+
+namespace {
+const Canvas* TopCanvas() {
+  if (!Engine::HasCurrent()) return nullptr;
+  const std::vector<Canvas*> canvases = Engine::Current().System<UISystem>().RootCanvases();
+  return canvases.empty() ? nullptr : canvases.front();
+}
+}  // namespace
+
+Vector2 UISystem::CanvasToScreenPoint(Vector2 canvasTopLeftYDown) {
+  if (const Canvas* canvas = TopCanvas()) return canvas->ReferenceToScreen(canvasTopLeftYDown);
+  return Canvas::ReferenceToScreen(canvasTopLeftYDown, Canvas::kReferenceResolution, 1.0f);
+}
+
+Vector2 UISystem::ScreenToCanvasPoint(Vector2 screenPoint) {
+  if (const Canvas* canvas = TopCanvas()) return canvas->ScreenToReference(screenPoint);
+  return Canvas::ScreenToReference(screenPoint, Canvas::kReferenceResolution, 1.0f);
+}
+
+}  // namespace deepcast

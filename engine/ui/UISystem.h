@@ -1,0 +1,59 @@
+#pragma once
+// Pointer routing for every canvas. Each frame, in the input phase, every pointer event goes to
+// the topmost graphic under it that takes pointers:
+//   - overlay canvases over camera canvases, then higher sortingOrder first, then the canvas
+//     made later; inside a canvas, what is drawn later (later siblings, children after their
+//     parent) is on top;
+//   - inactive objects, disabled graphics, graphics with raycastTarget false and branches under
+//     a canvas group with blocksRaycasts false are passed through.
+// From the graphic hit, the event goes to the first object up its parents with a handler for it.
+// Up goes to the handler found at the down; a click needs the up to land on the same handler.
+//
+// The helpers at the bottom speak the scripting coordinates: the 1080 × 1920 reference canvas,
+// origin top left, y down.
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/math/Vector2.h"
+#include "engine/platform/Input.h"
+
+namespace deepcast {
+
+class Canvas;
+
+class UISystem : public EngineSystem {
+ public:
+  void OnInput() override;
+  void OnLateUpdate() override { RefreshLayout(); }
+
+  void Route(const PointerEvent& event);
+  // The object of the topmost graphic under a screen point, or null.
+  SceneObject* Raycast(Vector2 screenPoint) const;
+  // Root canvases, the one hit first at the front.
+  std::vector<Canvas*> RootCanvases(bool includeInactive = false) const;
+  // Puts every canvas and element where the screen size and the layout say (see RectTransform).
+  void RefreshLayout() const;
+  bool IsPointerDown(int pointerId) const { return presses_.contains(pointerId); }
+
+  // An object under any canvas, active or not, by name; canvases hit first are searched first.
+  static SceneObject* FindInterfaceObject(std::string_view name);
+  // The centre of an interface object's screen rect, in reference canvas points.
+  static Vector2 CanvasCentreOf(const SceneObject& object);
+  // A reference canvas point in screen pixels, and back.
+  static Vector2 CanvasToScreenPoint(Vector2 canvasTopLeftYDown);
+  static Vector2 ScreenToCanvasPoint(Vector2 screenPoint);
+
+ private:
+  struct Press {
+    Ref<SceneObject> upTarget, clickTarget, dragTarget, pressObject;
+    Vector2 pressPosition, lastPosition;
+  };
+  void Down(const PointerEvent& event);
+  void Move(const PointerEvent& event);
+  void Up(const PointerEvent& event);
+  std::unordered_map<int, Press> presses_;
+};
+
+}  // namespace deepcast
