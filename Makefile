@@ -15,7 +15,7 @@ ifeq ($(WERROR),1)
 CMAKE_FLAGS += -DDEEPCAST_WERROR=ON
 endif
 
-.PHONY: all deps configure build test play clean
+.PHONY: all deps configure build test play fuzz clean
 
 all: build
 
@@ -33,6 +33,19 @@ test: build
 
 play: build
 	@$(BUILD_DIR)/app/deepcast --version
+
+# Each harness runs FUZZ_SECONDS on a scratch copy of its seed corpus (tests/fuzz/corpus/NAME).
+FUZZ_SECONDS ?= 60
+FUZZ_DIR := build/fuzz
+fuzz: deps
+	@CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEEPCAST_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	@for f in $(FUZZ_DIR)/tests/fuzz/fuzz_*; do \
+	  name=$$(basename $$f | sed 's/^fuzz_//'); work=$(FUZZ_DIR)/work/$$name; mkdir -p $$work; \
+	  echo "fuzz: $$name for $(FUZZ_SECONDS) s"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$work tests/fuzz/corpus/$$name 2>&1 | \
+	    grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done' || exit 1; \
+	done
 
 clean:
 	rm -rf build

@@ -1,5 +1,6 @@
 #pragma once
 // Everything in engine/math in one include.
+#include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"

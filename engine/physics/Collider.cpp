@@ -1,0 +1,135 @@
+#include "engine/physics/Collider.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace deepcast {
+namespace {
+Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 Mul(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+float MaxOf(const Vector3& v) { return std::fmax(v.x, std::fmax(v.y, v.z)); }
+Vector3 Axis(int direction) {
+  return direction == 0 ? Vector3::right() : (direction == 2 ? Vector3::forward() : Vector3::up());
+}
+// The capsule's core segment in world space.
+void Segment(const ColliderShape& s, Vector3& a, Vector3& b) {
+  const Vector3 half = s.rotation * Axis(s.direction) * s.halfSegment;
+  a = s.center - half;
+  b = s.center + half;
+}
+}  // namespace
+
+Collider::Collider(const Collider& other) : Component(other), isTrigger_(other.isTrigger_) {}
+
+Collider::~Collider() {
+  if (world_) world_->RemoveCollider(*this, false);
+}
+
+void Collider::OnEnable() {
+  if (Engine::HasCurrent()) Engine::Current().System<PhysicsWorld>().AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+  if (world_) world_->RemoveCollider(*this);
+}
+
+void Collider::OnDestroy() {
+  if (world_) world_->RemoveCollider(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+  Rigidbody* body = sceneObject().GetComponentInParent<Rigidbody>();
+  return body && body->physicsRecord() ? body : nullptr;
+}
+
+Bounds Collider::bounds() const {
+  const ColliderShape s = WorldShape();
+  Vector3 extents;
+  switch (s.kind) {
+    case ColliderShape::Kind::Sphere:
+      extents = Vector3(s.radius, s.radius, s.radius);
+      break;
+    case ColliderShape::Kind::Box:
+      extents = Abs(s.rotation * Vector3::right()) * s.halfExtents.x + Abs(s.rotation * Vector3::up()) * s.halfExtents.y +
+                Abs(s.rotation * Vector3::forward()) * s.halfExtents.z;
+      break;
+    case ColliderShape::Kind::Capsule:
+      extents = Abs(s.rotation * Axis(s.direction) * s.halfSegment) + Vector3(s.radius, s.radius, s.radius);
+      break;
+  }
+  return Bounds(s.center, extents * 2.0f);
+}
+
+Vector3 Collider::ClosestPoint(const Vector3& point) const {
+  const ColliderShape s = WorldShape();
+  auto towardsBall = [&](const Vector3& c) {
+    const Vector3 d = point - c;
+    const float len = d.magnitude();
+    return len <= s.radius ? point : c + d * (s.radius / len);
+  };
+  switch (s.kind) {
+    case ColliderShape::Kind::Sphere:
+      return towardsBall(s.center);
+    case ColliderShape::Kind::Box: {
+      const Vector3 local = Quaternion::Inverse(s.rotation) * (point - s.center);
+      const Vector3 h = s.halfExtents;
+      const Vector3 clamped(Mathf::Clamp(local.x, -h.x, h.x), Mathf::Clamp(local.y, -h.y, h.y),
+                            Mathf::Clamp(local.z, -h.z, h.z));
+      return clamped == local ? point : s.center + s.rotation * clamped;
+    }
+    case ColliderShape::Kind::Capsule: {
+      Vector3 a, b;
+      Segment(s, a, b);
+      const Vector3 ab = b - a;
+      const float len2 = ab.sqrMagnitude();
+      const float t = len2 > 0 ? Mathf::Clamp01(Vector3::Dot(point - a, ab) / len2) : 0.0f;
+      return towardsBall(a + ab * t);
+    }
+  }
+  return point;
+}
+
+ColliderShape SphereCollider::WorldShape() const {
+  const Transform& t = transform();
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Sphere;
+  s.center = t.TransformPoint(center);
+  s.rotation = t.rotation();
+  s.radius = std::fabs(radius) * MaxOf(Abs(t.lossyScale()));
+  return s;
+}
+
+ColliderShape BoxCollider::WorldShape() const {
+  const Transform& t = transform();
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Box;
+  s.center = t.TransformPoint(center);
+  s.rotation = t.rotation();
+  s.halfExtents = Abs(Mul(size, t.lossyScale())) * 0.5f;
+  return s;
+}
+
+ColliderShape CapsuleCollider::WorldShape() const {
+  const Transform& t = transform();
+  const Vector3 scale = Abs(t.lossyScale());
+  const int dir = direction == 0 || direction == 2 ? direction : 1;
+  const float across = dir == 0 ? std::fmax(scale.y, scale.z) : (dir == 1 ? std::fmax(scale.x, scale.z)
+                                                                          : std::fmax(scale.x, scale.y));
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Capsule;
+  s.center = t.TransformPoint(center);
+  s.rotation = t.rotation();
+  s.direction = dir;
+  s.radius = std::fabs(radius) * across;
+  s.halfSegment = std::fmax(0.0f, std::fabs(height) * scale[dir] * 0.5f - s.radius);
+  return s;
+}
+
+}  // namespace deepcast

@@ -1,0 +1,63 @@
+#pragma once
+// The base of every collider. A collider belongs to the nearest enabled Rigidbody on its
+// object or a parent; without one it is static. A trigger collider takes no part in the
+// dynamics and reports overlaps through OnTriggerEnter/Stay/Exit instead.
+#include "engine/core/Component.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/Bounds.h"
+
+namespace deepcast {
+
+class PhysicsWorld;
+class Rigidbody;
+namespace detail {
+struct ColliderRecord;
+}
+
+// A collider's shape in world space, lossy scale already applied.
+struct ColliderShape {
+  enum class Kind { Sphere, Box, Capsule };
+  Kind kind = Kind::Sphere;
+  Vector3 center;           // world position of the shape's middle
+  Quaternion rotation;      // world rotation
+  float radius = 0;         // Sphere, Capsule
+  Vector3 halfExtents;      // Box
+  float halfSegment = 0;    // Capsule: half the distance between the two cap centres
+  int direction = 1;        // Capsule: 0 = x, 1 = y, 2 = z (local axis)
+};
+
+class Collider : public Component {
+ public:
+  Collider() = default;
+  // The copy is a plain description; it joins the physics world when it is enabled.
+  Collider(const Collider& other);
+  ~Collider() override;
+
+  bool isTrigger() const { return isTrigger_; }
+  void SetIsTrigger(bool trigger) { isTrigger_ = trigger; }
+
+  // The body this collider moves with, or null for a static collider.
+  Rigidbody* attachedRigidbody() const;
+  // World-space box around the shape.
+  Bounds bounds() const;
+  // The point on (or in) the shape nearest to `point`; a point inside gives itself.
+  Vector3 ClosestPoint(const Vector3& point) const;
+
+  virtual ColliderShape WorldShape() const = 0;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  // Engine side: the physics world's record of this component, null while it is out of the world.
+  detail::ColliderRecord* physicsRecord() const { return record_; }
+
+ private:
+  friend class PhysicsWorld;
+  bool isTrigger_ = false;
+  PhysicsWorld* world_ = nullptr;
+  detail::ColliderRecord* record_ = nullptr;
+};
+
+}  // namespace deepcast

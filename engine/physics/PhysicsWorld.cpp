@@ -1,0 +1,415 @@
+// Sections: [layers] the layer matrix and Bullet's pair filter; [joining] components entering and
+// leaving the world; [refresh] shapes, compounds and joints brought in line; [step] one fixed step.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/internal/BulletConvert.h"
+#include "engine/physics/internal/WorldImpl.h"
+
+namespace deepcast {
+using detail::BodyRecord;
+using detail::ColliderRecord;
+using detail::FromBt;
+using detail::JointRecord;
+using detail::ToBt;
+
+namespace {
+constexpr float kPoseTolerance = 1e-4f;
+
+bool SameShape(const ColliderShape& a, const ColliderShape& b) {
+  return a.kind == b.kind && a.radius == b.radius && a.halfExtents == b.halfExtents &&
+         a.halfSegment == b.halfSegment && a.direction == b.direction;
+}
+
+bool Near(const btTransform& a, const btTransform& b) {
+  const btVector3 d = a.getOrigin() - b.getOrigin();
+  const btQuaternion qa = a.getRotation(), qb = b.getRotation();
+  const float dot = std::fabs(qa.dot(qb));
+  return d.length() <= kPoseTolerance && dot >= 1.0f - kPoseTolerance * kPoseTolerance;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
+  switch (s.kind) {
+    case ColliderShape::Kind::Sphere:
+      return std::make_unique<btSphereShape>(s.radius);
+    case ColliderShape::Kind::Box: {
+      auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
+      // Bullet keeps a margin inside the box; thin boxes need a thinner one to stay boxes.
+      const float thinnest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+      if (thinnest < box->getMargin()) box->setMargin(std::max(thinnest, 1e-4f));
+      return box;
+    }
+    case ColliderShape::Kind::Capsule:
+      if (s.direction == 0) return std::make_unique<btCapsuleShapeX>(s.radius, 2 * s.halfSegment);
+      if (s.direction == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, 2 * s.halfSegment);
+      return std::make_unique<btCapsuleShape>(s.radius, 2 * s.halfSegment);
+  }
+  return nullptr;
+}
+
+btTransform BodyPose(const Rigidbody& body) {
+  return ToBt(body.transform().position(), body.transform().rotation());
+}
+
+int Depth(const Transform& t) {
+  int d = 0;
+  for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+  return d;
+}
+}  // namespace
+
+namespace detail {
+int LayerOf(const btCollisionObject* object) {
+  if (object->getUserIndex() == kBodyRecord) {
+    return static_cast<const BodyRecord*>(object->getUserPointer())->body->sceneObject().layer;
+  }
+  if (object->getUserIndex() == kColliderRecord) {
+    return static_cast<const ColliderRecord*>(object->getUserPointer())->collider->sceneObject().layer;
+  }
+  return 0;
+}
+
+bool LayerDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+  if (!btCollisionDispatcher::needsCollision(a, b)) return false;
+  return world_->LayersCollide(LayerOf(a), LayerOf(b));
+}
+}  // namespace detail
+
+// ---- [layers] ----
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(this)) {
+  std::fill(std::begin(layerMasks_), std::end(layerMasks_), ~0u);
+  impl_->world.setGravity(ToBt(gravity_));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  Impl& m = *impl_;
+  for (auto& j : m.joints) {
+    m.DropJoint(*j);
+    j->joint->world_ = nullptr;
+    j->joint->record_ = nullptr;
+  }
+  for (auto& c : m.colliders) {
+    m.RemoveFromWorlds(*c);
+    c->collider->world_ = nullptr;
+    c->collider->record_ = nullptr;
+  }
+  for (auto& b : m.bodies) {
+    if (b->inWorld) m.world.removeRigidBody(b->rb.get());
+    b->body->world_ = nullptr;
+    b->body->record_ = nullptr;
+  }
+  m.joints.clear();
+  m.colliders.clear();
+  m.bodies.clear();
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
+    Log::Warning("[Physics] Layers must lie in 0..31, not {} and {}", a, b);
+    return;
+  }
+  if (ignore) {
+    layerMasks_[a] &= ~(1u << b);
+    layerMasks_[b] &= ~(1u << a);
+  } else {
+    layerMasks_[a] |= 1u << b;
+    layerMasks_[b] |= 1u << a;
+  }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return !LayersCollide(a, b); }
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+  if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return true;
+  return (layerMasks_[a] >> b) & 1u;
+}
+
+// ---- [joining] ----
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+  if (body.record_) return;
+  Impl& m = *impl_;
+  auto rec = std::make_unique<BodyRecord>();
+  rec->body = &body;
+  rec->compound = std::make_unique<btCompoundShape>();
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, rec->compound.get());
+  rec->rb = std::make_unique<btRigidBody>(info);
+  btRigidBody& rb = *rec->rb;
+  rb.setWorldTransform(BodyPose(body));
+  rb.setInterpolationWorldTransform(rb.getWorldTransform());
+  // Our own drag replaces Bullet's damping, and our gravity is set per body every step.
+  rb.setDamping(0, 0);
+  rb.setFlags(BT_DISABLE_WORLD_GRAVITY);
+  rb.setActivationState(DISABLE_DEACTIVATION);
+  rb.setUserPointer(rec.get());
+  rb.setUserIndex(detail::kBodyRecord);
+  rb.setLinearVelocity(ToBt(body.velocity_));
+  rb.setAngularVelocity(ToBt(body.angularVelocity_));
+  rec->poseVersion = body.transform().poseVersion();
+  body.world_ = this;
+  body.record_ = rec.get();
+  m.bodies.push_back(std::move(rec));
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+  BodyRecord* rec = body.record_;
+  if (!rec) return;
+  Impl& m = *impl_;
+  for (auto& j : m.joints) {
+    if (j->constraint && (j->built.a == rec || j->built.b == rec)) m.DropJoint(*j);
+  }
+  for (auto& c : m.colliders) {
+    if (c->owner == rec) m.RemoveFromWorlds(*c);  // rebuilt, static or on another body, at the next refresh
+  }
+  if (rec->inWorld) m.world.removeRigidBody(rec->rb.get());
+  // A body that comes back starts at rest.
+  body.velocity_ = body.angularVelocity_ = Vector3();
+  body.world_ = nullptr;
+  body.record_ = nullptr;
+  std::erase_if(m.bodies, [rec](const auto& p) { return p.get() == rec; });
+}
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+  if (collider.record_) return;
+  auto rec = std::make_unique<ColliderRecord>();
+  rec->collider = &collider;
+  collider.world_ = this;
+  collider.record_ = rec.get();
+  impl_->colliders.push_back(std::move(rec));
+}
+
+void PhysicsWorld::Impl::DetachFromBody(ColliderRecord& c) {
+  BodyRecord* b = c.body;
+  if (!b) return;
+  b->compound->removeChildShape(c.shape.get());
+  std::erase(b->children, &c);
+  b->shapeDirty = true;
+  if (b->rb->getBroadphaseHandle()) {
+    world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(b->rb->getBroadphaseHandle(), &dispatcher);
+  }
+  c.body = nullptr;
+}
+
+void PhysicsWorld::Impl::RemoveFromWorlds(ColliderRecord& c) {
+  DetachFromBody(c);
+  if (c.fixed) {
+    world.removeCollisionObject(c.fixed.get());
+    c.fixed.reset();
+  }
+  if (c.query) {
+    query.removeCollisionObject(c.query.get());
+    c.query.reset();
+  }
+  c.shape.reset();
+  c.owner = nullptr;
+}
+
+void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& shape, bool trigger, BodyRecord* body,
+                                       const btTransform& inBody) {
+  c.shape = MakeShape(shape);
+  c.shape->setUserPointer(&c);
+  c.built = shape;
+  c.builtTrigger = trigger;
+  c.owner = body;
+  c.inBody = inBody;
+  c.query = std::make_unique<btCollisionObject>();
+  c.query->setCollisionShape(c.shape.get());
+  c.query->setUserPointer(&c);
+  c.query->setUserIndex(detail::kColliderRecord);
+  c.query->setWorldTransform(ToBt(shape.center, shape.rotation));
+  query.addCollisionObject(c.query.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  c.placedVersion = c.collider->transform().poseVersion();
+  if (trigger) return;
+  if (body) {
+    c.body = body;
+    body->shapeDirty = true;
+    return;
+  }
+  c.fixed = std::make_unique<btCollisionObject>();
+  c.fixed->setCollisionShape(c.shape.get());
+  c.fixed->setUserPointer(&c);
+  c.fixed->setUserIndex(detail::kColliderRecord);
+  c.fixed->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+  c.fixed->setWorldTransform(ToBt(shape.center, shape.rotation));
+  world.addCollisionObject(c.fixed.get(), btBroadphaseProxy::StaticFilter,
+                           btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+}
+
+void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape) {
+  const btTransform pose = ToBt(shape.center, shape.rotation);
+  c.query->setWorldTransform(pose);
+  query.updateSingleAabb(c.query.get());
+  if (c.fixed) {
+    c.fixed->setWorldTransform(pose);
+    world.updateSingleAabb(c.fixed.get());
+  }
+  c.placedVersion = c.collider->transform().poseVersion();
+}
+
+void PhysicsWorld::Impl::PlaceQueryObjects() {
+  for (auto& c : colliders) {
+    if (!c->query || c->collider->transform().poseVersion() == c->placedVersion) continue;
+    Place(*c, c->collider->WorldShape());
+  }
+}
+
+// ---- [refresh] ----
+
+void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
+  btCompoundShape& compound = *b.compound;
+  while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+  b.children.clear();
+  for (auto& c : colliders) {
+    if (c->body != &b) continue;
+    compound.addChildShape(c->inBody, c->shape.get());
+    b.children.push_back(c.get());
+  }
+  Rigidbody& body = *b.body;
+  const bool kinematic = body.isKinematic();
+  const float mass = kinematic ? 0.0f : body.mass();
+  btVector3 inertia(0, 0, 0);
+  if (!kinematic) {
+    if (b.children.size() == 1) {
+      b.children.front()->shape->calculateLocalInertia(mass, inertia);
+    } else if (b.children.empty()) {
+      // A body without colliders still turns under torque, like a small solid ball.
+      inertia = btVector3(1, 1, 1) * (0.4f * mass);
+    } else {
+      compound.calculateLocalInertia(mass, inertia);
+    }
+  }
+  btRigidBody& rb = *b.rb;
+  if (b.inWorld && kinematic != b.kinematic) {
+    world.removeRigidBody(&rb);
+    b.inWorld = false;
+  }
+  int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  rb.setCollisionFlags(flags);
+  rb.setMassProps(mass, inertia);
+  rb.updateInertiaTensor();
+  if (kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
+  if (!b.inWorld) {
+    if (kinematic) {
+      world.addRigidBody(&rb, btBroadphaseProxy::KinematicFilter,
+                         btBroadphaseProxy::AllFilter ^ (btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter));
+    } else {
+      world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    }
+    b.inWorld = true;
+  } else if (rb.getBroadphaseHandle()) {
+    world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(), &dispatcher);
+  }
+  rb.setActivationState(DISABLE_DEACTIVATION);
+  world.updateSingleAabb(&rb);
+  b.kinematic = kinematic;
+  b.mass = body.mass();
+  b.shapeDirty = false;
+}
+
+void PhysicsWorld::Refresh() {
+  Impl& m = *impl_;
+  for (auto& cp : m.colliders) {
+    ColliderRecord& c = *cp;
+    Collider& collider = *c.collider;
+    const ColliderShape shape = collider.WorldShape();
+    const bool trigger = collider.isTrigger();
+    Rigidbody* owner = collider.attachedRigidbody();
+    BodyRecord* body = owner ? owner->record_ : nullptr;
+    btTransform inBody = btTransform::getIdentity();
+    if (body) inBody = BodyPose(*owner).inverse() * ToBt(shape.center, shape.rotation);
+    const bool changed = !c.shape || !SameShape(shape, c.built) || trigger != c.builtTrigger || body != c.owner ||
+                         (body && !trigger && !Near(inBody, c.inBody));
+    if (changed) {
+      m.RemoveFromWorlds(c);
+      m.BuildCollider(c, shape, trigger, body, inBody);
+    } else if (collider.transform().poseVersion() != c.placedVersion) {
+      m.Place(c, shape);
+    }
+  }
+  for (auto& b : m.bodies) {
+    if (b->shapeDirty || !b->inWorld || b->body->isKinematic() != b->kinematic || b->body->mass() != b->mass) {
+      m.RebuildCompound(*b);
+    }
+  }
+  for (auto& j : m.joints) m.RefreshJoint(*j);
+}
+
+// ---- [step] ----
+
+void PhysicsWorld::OnFixedStep(float dt) {
+  if (!(dt > 0)) return;
+  Impl& m = *impl_;
+  Refresh();
+  const btVector3 g = ToBt(gravity_);
+  for (auto& bp : m.bodies) {
+    BodyRecord& b = *bp;
+    Rigidbody& body = *b.body;
+    btRigidBody& rb = *b.rb;
+    Transform& t = body.transform();
+    if (t.poseVersion() != b.poseVersion) {
+      // Moved by hand: a dynamic body jumps there, a kinematic one sweeps there over this step.
+      rb.setWorldTransform(ToBt(t.position(), t.rotation()));
+      if (!b.kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
+      b.poseVersion = t.poseVersion();
+    }
+    if (b.hasMovePosition || b.hasMoveRotation) {
+      btTransform pose = rb.getWorldTransform();
+      if (b.hasMovePosition) pose.setOrigin(ToBt(b.movePosition));
+      if (b.hasMoveRotation) pose.setRotation(ToBt(b.moveRotation));
+      rb.setWorldTransform(pose);
+      if (!b.kinematic) rb.setInterpolationWorldTransform(pose);
+    }
+    const RigidbodyConstraints k = body.constraints();
+    const btVector3 linearFactor(HasFlag(k, RigidbodyConstraints::FreezePositionX) ? 0.f : 1.f,
+                                 HasFlag(k, RigidbodyConstraints::FreezePositionY) ? 0.f : 1.f,
+                                 HasFlag(k, RigidbodyConstraints::FreezePositionZ) ? 0.f : 1.f);
+    const btVector3 angularFactor(HasFlag(k, RigidbodyConstraints::FreezeRotationX) ? 0.f : 1.f,
+                                  HasFlag(k, RigidbodyConstraints::FreezeRotationY) ? 0.f : 1.f,
+                                  HasFlag(k, RigidbodyConstraints::FreezeRotationZ) ? 0.f : 1.f);
+    rb.setLinearFactor(linearFactor);
+    rb.setAngularFactor(angularFactor);
+    if (b.kinematic) {
+      rb.setGravity(btVector3(0, 0, 0));
+    } else {
+      rb.setGravity(body.useGravity() ? g : btVector3(0, 0, 0));
+      const float m1 = body.mass();
+      btVector3 v = rb.getLinearVelocity() * std::max(0.0f, 1.0f - body.drag() * dt);
+      v += ToBt((body.force_ / m1 + body.acceleration_) * dt + body.impulse_ / m1 + body.velocityChange_);
+      rb.setLinearVelocity(v * linearFactor);
+      btVector3 w = rb.getAngularVelocity() * std::max(0.0f, 1.0f - body.angularDrag() * dt);
+      w += rb.getInvInertiaTensorWorld() * ToBt(body.torque_ * dt + body.torqueImpulse_);
+      w += ToBt(body.angularAcceleration_ * dt + body.angularVelocityChange_);
+      rb.setAngularVelocity(w * angularFactor);
+    }
+    body.force_ = body.acceleration_ = body.impulse_ = body.velocityChange_ = Vector3();
+    body.torque_ = body.angularAcceleration_ = body.torqueImpulse_ = body.angularVelocityChange_ = Vector3();
+  }
+
+  m.world.stepSimulation(dt, 0);
+
+  // Parents first, so a body below another body lands where physics put it.
+  std::vector<BodyRecord*> order;
+  order.reserve(m.bodies.size());
+  for (auto& b : m.bodies) order.push_back(b.get());
+  std::stable_sort(order.begin(), order.end(), [](BodyRecord* a, BodyRecord* b) {
+    return Depth(a->body->transform()) < Depth(b->body->transform());
+  });
+  for (BodyRecord* b : order) {
+    const bool moved = b->hasMovePosition || b->hasMoveRotation;
+    b->hasMovePosition = b->hasMoveRotation = false;
+    if (b->kinematic && !moved) continue;
+    const btTransform& pose = b->rb->getWorldTransform();
+    Transform& t = b->body->transform();
+    t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    b->poseVersion = t.poseVersion();
+  }
+  m.PlaceQueryObjects();
+  DeliverTriggers();
+}
+
+}  // namespace deepcast

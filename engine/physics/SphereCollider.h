@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/physics/Collider.h"
+
+namespace deepcast {
+
+class SphereCollider : public Collider {
+ public:
+  Vector3 center;        // local offset from the object's origin
+  float radius = 0.5f;   // local units; scaled by the largest axis of the lossy scale
+
+  ColliderShape WorldShape() const override;
+};
+
+}  // namespace deepcast

@@ -1,0 +1,169 @@
+#include <cmath>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace deepcast::test {
+namespace {
+
+using RigidbodyTest = PhysicsFixture;
+
+TEST_F(RigidbodyTest, ForceStepChangesVelocityByForceTimesStepOverMass) {
+  const Vector3 directions[] = {{1, 0, 0}, {0, 1, 0}, {0.6f, -0.8f, 0}, {0, 0, -1}};
+  for (const Vector3& u : directions) {
+    for (bool gravity : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "u=(" << u.x << "," << u.y << "," << u.z << ") gravity=" << gravity);
+      SceneObject* o = Make("hook");
+      Rigidbody* rb = Body(o, gravity);
+      Sphere(o, 0.1f);
+      rb->AddForce(u * 400.0f);
+      Step();
+      const Vector3 fall = gravity ? Vector3(0, -9.81f * kStep, 0) : Vector3();
+      ExpectNear(rb->velocity(), u * 8.0f + fall);
+      // The force acted for one step only.
+      Step();
+      ExpectNear(rb->velocity(), u * 8.0f + fall * 2.0f);
+      Destroy(o);
+      Step();
+    }
+  }
+}
+
+TEST_F(RigidbodyTest, ForceModesScaleByMassAsNamed) {
+  struct Case {
+    ForceMode mode;
+    float expectedVx;  // 2 kg body, push of 10 along x, one 0.02 s step
+  };
+  const Case cases[] = {{ForceMode::Force, 0.1f},
+                        {ForceMode::Acceleration, 0.2f},
+                        {ForceMode::Impulse, 5.0f},
+                        {ForceMode::VelocityChange, 10.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    SceneObject* o = Make("body");
+    Rigidbody* rb = Body(o);
+    rb->SetMass(2.0f);
+    rb->AddForce({10, 0, 0}, c.mode);
+    Step();
+    ExpectNear(rb->velocity(), {c.expectedVx, 0, 0});
+    Destroy(o);
+    Step();
+  }
+}
+
+TEST_F(RigidbodyTest, DragScalesVelocityEachStep) {
+  SceneObject* o = Make("body");
+  Rigidbody* rb = Body(o);
+  rb->SetDrag(5.0f);
+  rb->SetVelocity({10, 0, 0});
+  Step();
+  ExpectNear(rb->velocity(), {9, 0, 0});  // 10 · (1 − 5 · 0.02)
+  ExpectNear(o->transform().position(), {9 * kStep, 0, 0});
+  // A drag past 1/Δt stops the body instead of turning it round.
+  rb->SetDrag(100.0f);
+  Step();
+  ExpectNear(rb->velocity(), {0, 0, 0});
+}
+
+TEST_F(RigidbodyTest, GravityActsOnlyWhenUsed) {
+  SceneObject* o = Make("body");
+  Rigidbody* rb = Body(o, true);
+  Step();
+  ExpectNear(rb->velocity(), {0, -9.81f * kStep, 0});
+  rb->SetUseGravity(false);
+  Step();
+  ExpectNear(rb->velocity(), {0, -9.81f * kStep, 0});
+  Physics::SetGravity({0, -20, 0});
+  rb->SetUseGravity(true);
+  Step();
+  ExpectNear(rb->velocity(), {0, (-9.81f - 20.0f) * kStep, 0});
+}
+
+TEST_F(RigidbodyTest, ScriptVelocityIsIntegratedNextStep) {
+  SceneObject* o = Make("body", {1, 2, 0});
+  Rigidbody* rb = Body(o);
+  rb->SetVelocity({0, -3, 0});
+  ExpectNear(rb->velocity(), {0, -3, 0});
+  Step();
+  ExpectNear(o->transform().position(), {1, 2 - 3 * kStep, 0});
+  ExpectNear(rb->position(), o->transform().position());
+}
+
+TEST_F(RigidbodyTest, KinematicBodyFollowsItsTransform) {
+  SceneObject* o = Make("point");
+  Rigidbody* rb = Body(o, true);
+  rb->SetIsKinematic(true);
+  Step();
+  ExpectNear(o->transform().position(), {0, 0, 0});  // no fall
+  o->transform().SetPosition({1, 0, 0});
+  Step();
+  ExpectNear(rb->position(), {1, 0, 0});
+  ExpectNear(rb->velocity(), {1 / kStep, 0, 0}, 1e-2f);  // it swept there over the step
+}
+
+TEST_F(RigidbodyTest, HandMovedDynamicBodyTeleportsAndKeepsVelocity) {
+  SceneObject* o = Make("body");
+  Rigidbody* rb = Body(o);
+  rb->SetVelocity({1, 0, 0});
+  Step();
+  o->transform().SetPosition({5, 5, 0});
+  Step();
+  ExpectNear(o->transform().position(), {5 + kStep, 5, 0});
+  ExpectNear(rb->velocity(), {1, 0, 0});
+}
+
+TEST_F(RigidbodyTest, FrozenAxesDoNotMove) {
+  SceneObject* o = Make("segment");
+  Rigidbody* rb = Body(o, true);
+  Sphere(o, 0.2f);
+  rb->SetConstraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionZ);
+  rb->SetVelocity({1, 0, 4});
+  rb->AddTorque({0, 0, 50});
+  Step(5);
+  ExpectNear(rb->angularVelocity(), {0, 0, 0});
+  EXPECT_FLOAT_EQ(o->transform().position().z, 0.0f);
+  EXPECT_NEAR(o->transform().position().x, 5 * kStep, 1e-4f);
+  EXPECT_TRUE(Quaternion::Approximately(o->transform().rotation(), Quaternion::identity()));
+}
+
+TEST_F(RigidbodyTest, CopyGetsItsOwnBodyAtRest) {
+  SceneObject* o = Make("fish");
+  Rigidbody* rb = Body(o);
+  rb->SetMass(3.0f);
+  Sphere(o, 0.3f);
+  rb->SetVelocity({2, 0, 0});
+  SceneObject* copy = Instantiate(*o, Vector3(0, 5, 0), Quaternion::identity());
+  auto* copyBody = copy->GetComponent<Rigidbody>();
+  ASSERT_NE(copyBody, nullptr);
+  EXPECT_FLOAT_EQ(copyBody->mass(), 3.0f);
+  ExpectNear(copyBody->velocity(), {0, 0, 0});
+  Step();
+  ExpectNear(copy->transform().position(), {0, 5, 0});
+  ExpectNear(o->transform().position(), {2 * kStep, 0, 0});
+}
+
+TEST_F(RigidbodyTest, BodyLandsOnStaticGround) {
+  SceneObject* ground = Make("ground", {0, -1, 0});
+  Box(ground, {10, 1, 10});
+  SceneObject* o = Make("crate", {0, 1, 0});
+  Body(o, true);
+  Box(o, {1, 1, 1});
+  Step(100);
+  EXPECT_NEAR(o->transform().position().y, 0.0f, 0.05f);  // resting on the ground's top at −0.5
+}
+
+TEST_F(RigidbodyTest, IgnoredLayersPassThroughEachOther) {
+  SceneObject* ground = Make("ground", {0, -1, 0});
+  ground->layer = 9;
+  Box(ground, {10, 1, 10});
+  SceneObject* o = Make("crate", {0, 1, 0});
+  o->layer = 8;
+  Body(o, true);
+  Box(o, {1, 1, 1});
+  Physics::IgnoreLayerCollision(8, 9);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+  Step(100);
+  EXPECT_LT(o->transform().position().y, -5.0f);
+}
+
+}  // namespace
+}  // namespace deepcast::test

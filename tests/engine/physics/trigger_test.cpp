@@ -1,0 +1,242 @@
+#include <string>
+#include <vector>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace deepcast::test {
+namespace {
+
+// Writes "enter other", "stay other", "exit other" for every trigger callback it hears.
+class TriggerLog : public Component {
+ public:
+  std::vector<std::string> events;
+  void OnTriggerEnter(Collider& c) override { events.push_back("enter " + c.name()); }
+  void OnTriggerStay(Collider& c) override { events.push_back("stay " + c.name()); }
+  void OnTriggerExit(Collider& c) override { events.push_back("exit " + c.name()); }
+  int Count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+};
+
+class TriggerTest : public PhysicsFixture {
+ protected:
+  // A 2×2×2 static trigger at the origin and a moving ball of radius 0.5 with a body.
+  void SetUp() override {
+    zone = Make("zone");
+    zoneCollider = Box(zone, {2, 2, 2}, true);
+    zoneLog = zone->AddComponent<TriggerLog>();
+    ball = Make("ball", {-3, 0, 0});
+    ballBody = Body(ball);
+    ballCollider = Sphere(ball, 0.5f);
+    ballLog = ball->AddComponent<TriggerLog>();
+  }
+  SceneObject *zone = nullptr, *ball = nullptr;
+  BoxCollider* zoneCollider = nullptr;
+  Rigidbody* ballBody = nullptr;
+  SphereCollider* ballCollider = nullptr;
+  TriggerLog *zoneLog = nullptr, *ballLog = nullptr;
+};
+
+TEST_F(TriggerTest, BallPassingThroughEntersStaysAndExitsOnce) {
+  ballBody->SetVelocity({5, 0, 0});  // 0.1 per step
+  std::vector<std::vector<std::string>> perStep;
+  std::vector<float> xs;
+  for (int i = 0; i < 60; ++i) {
+    const size_t before = zoneLog->events.size();
+    Step();
+    perStep.emplace_back(zoneLog->events.begin() + static_cast<long>(before), zoneLog->events.end());
+    xs.push_back(ball->transform().position().x);
+  }
+  int enterStep = -1, exitStep = -1;
+  for (int i = 0; i < 60; ++i) {
+    if (perStep[i] == std::vector<std::string>{"enter ball"}) enterStep = enterStep < 0 ? i : -2;
+    if (perStep[i] == std::vector<std::string>{"exit ball"}) exitStep = exitStep < 0 ? i : -2;
+  }
+  ASSERT_GE(enterStep, 0);
+  ASSERT_GT(exitStep, enterStep);
+  // The ball's edge meets the zone's faces at x = ±1.
+  EXPECT_NEAR(xs[enterStep], -1.45f, 0.06f);
+  EXPECT_NEAR(xs[exitStep], 1.55f, 0.06f);
+  // Exactly one stay in every step between, and nothing outside.
+  for (int i = 0; i < 60; ++i) {
+    if (i > enterStep && i < exitStep) {
+      EXPECT_EQ(perStep[i], std::vector<std::string>{"stay ball"}) << "step " << i;
+    } else if (i != enterStep && i != exitStep) {
+      EXPECT_TRUE(perStep[i].empty()) << "step " << i;
+    }
+  }
+  // The ball hears the same story about the zone.
+  EXPECT_EQ(ballLog->Count("enter zone"), 1);
+  EXPECT_EQ(ballLog->Count("stay zone"), exitStep - enterStep - 1);
+  EXPECT_EQ(ballLog->Count("exit zone"), 1);
+}
+
+TEST_F(TriggerTest, DisablingOrDeactivatingEndsTheOverlapOnce) {
+  enum class How { DisableCollider, DeactivateObject, DestroyObject };
+  for (How how : {How::DisableCollider, How::DeactivateObject, How::DestroyObject}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    ball->transform().SetPosition({0, 0, 0});
+    Step();
+    ASSERT_EQ(zoneLog->Count("enter ball"), 1);
+    zoneLog->events.clear();
+    if (how == How::DisableCollider) ballCollider->SetEnabled(false);
+    if (how == How::DeactivateObject) ball->SetActive(false);
+    if (how == How::DestroyObject) Destroy(ball);
+    Step(3);
+    EXPECT_EQ(zoneLog->events, std::vector<std::string>{"exit ball"});
+    zoneLog->events.clear();
+    if (how == How::DisableCollider) {
+      ballCollider->SetEnabled(true);
+      Step();
+      EXPECT_EQ(zoneLog->Count("enter ball"), 1);
+      ballCollider->SetEnabled(false);
+      Step();
+    }
+    if (how == How::DeactivateObject) ball->SetActive(true);
+    zoneLog->events.clear();
+    if (how == How::DestroyObject) break;
+    ball->transform().SetPosition({-3, 0, 0});
+    if (how == How::DisableCollider) ballCollider->SetEnabled(true);
+    Step();
+  }
+}
+
+TEST_F(TriggerTest, NoEventsWithoutABodyOnEitherSide) {
+  Destroy(ballBody);
+  ball->transform().SetPosition({0, 0, 0});
+  Step(3);
+  EXPECT_TRUE(zoneLog->events.empty());
+  // A kinematic body counts as a body.
+  Rigidbody* rb = Body(ball);
+  rb->SetIsKinematic(true);
+  Step();
+  EXPECT_EQ(zoneLog->Count("enter ball"), 1);
+}
+
+TEST_F(TriggerTest, ChildColliderReportsToItsBodyToo) {
+  SceneObject* child = engine.activeScene().CreateObject("mouth", &ball->transform());
+  auto* childLog = child->AddComponent<TriggerLog>();
+  Sphere(child, 0.2f)->center = Vector3(0.5f, 0, 0);
+  Destroy(ballCollider);
+  Step();
+  ball->transform().SetPosition({-1.5f, 0, 0});  // only the child sphere, at x = −1, reaches the zone
+  Step();
+  EXPECT_EQ(childLog->Count("enter zone"), 1);
+  EXPECT_EQ(ballLog->Count("enter zone"), 1);
+  EXPECT_EQ(zoneLog->Count("enter mouth"), 1);
+}
+
+TEST_F(TriggerTest, IgnoredLayersRaiseNoEvents) {
+  zone->layer = 4;
+  ball->layer = 8;
+  Physics::IgnoreLayerCollision(4, 8);
+  ball->transform().SetPosition({0, 0, 0});
+  Step(2);
+  EXPECT_TRUE(zoneLog->events.empty());
+  Physics::IgnoreLayerCollision(4, 8, false);
+  Step();
+  EXPECT_EQ(zoneLog->Count("enter ball"), 1);
+}
+
+using QueryTest = PhysicsFixture;
+
+TEST_F(QueryTest, RaycastFindsNearestColliderInMask) {
+  SceneObject* near = Make("near", {5, 0, 0});
+  Box(near, {1, 1, 1});
+  SceneObject* far = Make("far", {10, 0, 0});
+  far->layer = 8;
+  Sphere(far, 0.5f);
+  SceneObject* veil = Make("veil", {2, 0, 0});
+  Box(veil, {0.2f, 4, 4}, true);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {2, 0, 0}, hit));
+  EXPECT_EQ(hit.collider->name(), "veil");  // triggers are hit by default
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, Mathf::kInfinity, Physics::kDefaultRaycastLayers, false));
+  EXPECT_EQ(hit.collider->name(), "near");
+  ExpectNear(hit.point, {4.5f, 0, 0}, 1e-3f);
+  ExpectNear(hit.normal, {-1, 0, 0}, 1e-3f);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100, 1 << 8));
+  EXPECT_EQ(hit.collider->name(), "far");
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 1.5f));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 1, 0}));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}));
+}
+
+TEST_F(QueryTest, OverlapSphereListsTouchingCollidersInMask) {
+  SceneObject* a = Make("a", {1, 0, 0});
+  Sphere(a, 0.5f);
+  SceneObject* b = Make("b", {0, 1.2f, 0});
+  b->layer = 8;
+  Box(b, {1, 1, 1}, true);
+  SceneObject* c = Make("c", {5, 0, 0});
+  Sphere(c, 0.5f);
+
+  auto names = [](const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (Collider* col : cs) out.push_back(col->name());
+    return out;
+  };
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.0f)), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.0f, 1 << 8)), std::vector<std::string>{"b"});
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.0f, 1 << 3)), std::vector<std::string>{});
+  // Queries see a collider where its transform is now, before any step.
+  c->transform().SetPosition({0, -1, 0});
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.0f)), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(QueryTest, ColliderBoundsAndClosestPointFollowScale) {
+  SceneObject* o = Make("o", {1, 2, 3});
+  o->transform().SetLocalScale({2, 1, 1});
+  SphereCollider* s = Sphere(o, 0.5f);
+  ExpectNear(s->bounds().size, {2, 2, 2});
+  ExpectNear(s->ClosestPoint({10, 2, 3}), {2, 2, 3});
+  ExpectNear(s->ClosestPoint({1.2f, 2, 3}), {1.2f, 2, 3});
+  SceneObject* p = Make("p");
+  auto* cap = p->AddComponent<CapsuleCollider>();
+  cap->direction = 0;
+  ExpectNear(cap->bounds().size, {2, 1, 1});
+  ExpectNear(cap->ClosestPoint({0, 5, 0}), {0, 0.5f, 0});
+}
+
+TEST_F(QueryTest, JointHoldsHangingBodyUntilRemoved) {
+  SceneObject* point = Make("hookPoint");
+  Rigidbody* holder = Body(point);
+  holder->SetIsKinematic(true);
+  SceneObject* fish = Make("fish", {0, -1, 0});
+  Rigidbody* fishBody = Body(fish, true);
+  Sphere(fish, 0.2f);
+  auto* joint = point->AddComponent<CharacterJoint>();
+  joint->connectedBody = fishBody;
+  fishBody->SetVelocity({1, 0, 0});
+  Step(100);
+  const float hanging = (fish->transform().position() - point->transform().position()).magnitude();
+  EXPECT_NEAR(hanging, 1.0f, 0.05f);
+  ExpectNear(joint->connectedAnchor, {0, 1, 0}, 1e-4f);
+  // The holder moves; the fish comes along.
+  point->transform().SetPosition({0, 3, 0});
+  Step(50);
+  EXPECT_NEAR((fish->transform().position() - point->transform().position()).magnitude(), 1.0f, 0.05f);
+  Destroy(joint);
+  Step(25);
+  EXPECT_LT(fish->transform().position().y, 3 - 1 - 1.0f);  // half a second of free fall
+}
+
+TEST_F(QueryTest, JointWithoutBodyGetsOneAndDestroyedPartnerDetaches) {
+  SceneObject* point = Make("hookPoint");
+  auto* joint = point->AddComponent<CharacterJoint>();
+  Rigidbody* holder = point->GetComponent<Rigidbody>();
+  ASSERT_NE(holder, nullptr);
+  holder->SetIsKinematic(true);
+  SceneObject* fish = Make("fish", {0, -1, 0});
+  joint->connectedBody = Body(fish, true);
+  Step(10);
+  EXPECT_NEAR(fish->transform().position().y, -1.0f, 0.05f);
+  Destroy(fish);
+  Step(3);
+  EXPECT_FALSE(joint->connectedBody);
+}
+
+}  // namespace
+}  // namespace deepcast::test
