@@ -53,6 +53,10 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+  // Emptied while still in place: components going away may reach the scene (a trigger exit
+  // that spawns a splash, say), which must not find it half-destroyed.
+  if (active_) active_->DestroyAll();
+  if (persistent_) persistent_->DestroyAll();
   active_.reset();
   persistent_.reset();
   for (auto& r : routines_) r->DestroyChain();

@@ -1,0 +1,91 @@
+#include "game/audio/GameSounds.h"
+
+#include <map>
+
+#include "game/audio/SoundScore.h"
+
+namespace deepcast {
+namespace sound {
+
+void Score::Note(float atBeat, int midi, float beats, Tone voice, float legato) const {
+  if (midi == kRest) return;
+  voice.start = atBeat * beat_;
+  voice.duration = beats * beat_ * legato;
+  voice.frequency = Synth::NoteFrequency(static_cast<float>(midi));
+  synth_.Add(voice);
+}
+
+float Score::Line(float atBeat, const Phrase& phrase, const Tone& voice, float legato) const {
+  for (const auto& [midi, beats] : phrase) {
+    Note(atBeat, midi, beats, voice, legato);
+    atBeat += beats;
+  }
+  return atBeat;
+}
+
+void Score::Hit(float atBeat, Tone voice) const {
+  voice.start = atBeat * beat_;
+  synth_.Add(voice);
+}
+
+}  // namespace sound
+
+namespace {
+
+struct Entry {
+  AudioClipPtr (*render)();
+  float volume;
+  bool music;
+};
+
+const std::map<std::string, Entry>& Catalogue() {
+  static const std::map<std::string, Entry> catalogue = {
+      {GameSounds::kMainTheme, {&sound::RenderMainTheme, 0.6f, true}},
+      {GameSounds::kBoss2, {&sound::RenderBoss2, 0.6f, true}},
+      {GameSounds::kBoss3, {&sound::RenderBoss3, 0.6f, true}},
+      {GameSounds::kCast, {&sound::RenderCast, 0.8f, false}},
+      {GameSounds::kSplash, {&sound::RenderSplash, 0.9f, false}},
+      {GameSounds::kReel, {&sound::RenderReel, 0.7f, false}},
+      {GameSounds::kCatch, {&sound::RenderCatch, 0.9f, false}},
+      {GameSounds::kCoin, {&sound::RenderCoin, 0.8f, false}},
+      {GameSounds::kButton, {&sound::RenderButton, 0.7f, false}},
+  };
+  return catalogue;
+}
+
+Sound Record(const std::string& name, const AudioMixerGroupPtr& group) {
+  const Entry& e = Catalogue().at(name);
+  Sound s;
+  s.name = name;
+  s.clip = GameSounds::Clip(name);
+  s.volume = e.volume;
+  s.loop = e.music;
+  s.bgm = e.music;
+  s.audioMixerGroup = group;
+  return s;
+}
+
+}  // namespace
+
+AudioClipPtr GameSounds::Clip(const std::string& name) {
+  // Rendered once per run on first use; the game's thread is the only caller.
+  static std::map<std::string, AudioClipPtr> rendered;
+  auto done = rendered.find(name);
+  if (done != rendered.end()) return done->second;
+  auto it = Catalogue().find(name);
+  if (it == Catalogue().end()) return nullptr;
+  AudioClipPtr clip = it->second.render();
+  rendered.emplace(name, clip);
+  return clip;
+}
+
+std::vector<Sound> GameSounds::MusicTracks(const AudioMixerGroupPtr& group) {
+  return {Record(kMainTheme, group), Record(kBoss2, group), Record(kBoss3, group)};
+}
+
+std::vector<Sound> GameSounds::Effects(const AudioMixerGroupPtr& group) {
+  return {Record(kCast, group),  Record(kSplash, group), Record(kReel, group),
+          Record(kCatch, group), Record(kCoin, group),   Record(kButton, group)};
+}
+
+}  // namespace deepcast

@@ -1,0 +1,35 @@
+#pragma once
+// The game's own music and effects, rendered by the synthesiser the first time they are asked
+// for (a fraction of a second) and shared after that. Music: a calm main theme and two boss
+// tracks, each a seamless loop. Effects: the cast, the splash, the reel, a catch, a coin and
+// a button press.
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixerGroup.h"
+#include "game/audio/Sound.h"
+
+namespace deepcast {
+
+class GameSounds {
+ public:
+  static constexpr const char* kMainTheme = "main";
+  static constexpr const char* kBoss2 = "boss2";
+  static constexpr const char* kBoss3 = "boss3";
+  static constexpr const char* kCast = "cast";
+  static constexpr const char* kSplash = "splash";
+  static constexpr const char* kReel = "reel";
+  static constexpr const char* kCatch = "catch";
+  static constexpr const char* kCoin = "coin";
+  static constexpr const char* kButton = "button";
+
+  // The tracks, looping and marked as music, routed to `group`.
+  static std::vector<Sound> MusicTracks(const AudioMixerGroupPtr& group = nullptr);
+  // The effects, routed to `group`.
+  static std::vector<Sound> Effects(const AudioMixerGroupPtr& group = nullptr);
+  // One clip by its name; none for a name the game does not have.
+  static AudioClipPtr Clip(const std::string& name);
+};
+
+}  // namespace deepcast
