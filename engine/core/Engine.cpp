@@ -328,7 +328,11 @@ void Engine::RequestDestroy(Object* obj, float delay) {
   if (!obj) return;
   if (auto* so = dynamic_cast<SceneObject*>(obj); so && delay <= 0) so->destroyRequested_ = true;
   destroys_.push_back({Ref<Object>(obj), Time::state().time + std::max(0.f, delay)});
-  if (!inFrame_ && delay <= 0) RunDestroys(false);
+  if (!inFrame_ && activationDepth_ == 0 && delay <= 0) RunDestroys(false);
+}
+
+void Engine::EndActivation() {
+  if (--activationDepth_ == 0 && !inFrame_) RunDestroys(false);
 }
 
 void Engine::RunDestroys(bool all) {

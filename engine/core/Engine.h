@@ -89,6 +89,10 @@ class Engine {
   const std::vector<Component*>& components() const { return components_; }
   void ForEachSystem(const std::function<void(EngineSystem&)>& fn);
   bool inFrame() const { return inFrame_; }
+  // Wake-up walks (Awake/OnEnable over a tree) hold destruction back, so an object that
+  // removes itself from its own Awake is freed only once the walk is over.
+  void BeginActivation() { ++activationDepth_; }
+  void EndActivation();
   // Runs at the end of this frame, after deferred destroys (scene changes).
   void AtFrameEnd(std::function<void()> fn) { frameEndActions_.push_back(std::move(fn)); }
 
@@ -125,6 +129,7 @@ class Engine {
   long long nextRoutineId_ = 1;
   bool inFrame_ = false;
   bool componentsDirty_ = false;
+  int activationDepth_ = 0;
 };
 
 // Free helpers, as scripts use them.

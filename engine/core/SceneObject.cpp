@@ -7,6 +7,18 @@
 #include "engine/core/Scene.h"
 
 namespace deepcast {
+namespace {
+struct ActivationScope {
+  ActivationScope() {
+    if (Engine::HasCurrent()) Engine::Current().BeginActivation();
+  }
+  ~ActivationScope() {
+    if (Engine::HasCurrent()) Engine::Current().EndActivation();
+  }
+  ActivationScope(const ActivationScope&) = delete;
+  ActivationScope& operator=(const ActivationScope&) = delete;
+};
+}  // namespace
 
 SceneObject::SceneObject(Scene& scene, std::string objectName) : name(std::move(objectName)), scene_(&scene) {
   auto t = std::make_unique<Transform>();
@@ -26,6 +38,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, Cloner clo
   cloners_.push_back(cloner);
   if (Engine::HasCurrent()) Engine::Current().Register(raw);
   if (scene_->building() || !activeInHierarchy()) return raw;
+  ActivationScope scope;
   raw->awoken_ = true;
   raw->Awake();
   if (raw->enabled_ && !raw->destroyed_ && activeInHierarchy() && !raw->enableSent_) {
@@ -80,6 +93,7 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::SendActivation() {
   if (!activeSelf_) return;
+  ActivationScope scope;
   // Components may add components or children while we walk; index loops keep that safe.
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();

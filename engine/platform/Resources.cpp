@@ -52,6 +52,14 @@ std::shared_ptr<const void> Resources::Find(const std::string& name, std::type_i
   return it->second.asset;
 }
 
+std::vector<std::shared_ptr<const void>> Resources::FindAll(std::type_index type) {
+  std::vector<std::shared_ptr<const void>> out;
+  for (const auto& [name, entry] : Table()) {
+    if (entry.type == type) out.push_back(entry.asset);
+  }
+  return out;
+}
+
 bool Resources::Contains(const std::string& name) { return Table().count(name) != 0; }
 void Resources::Unregister(const std::string& name) { Table().erase(name); }
 void Resources::Clear() { Table().clear(); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 namespace deepcast {
 
@@ -24,6 +25,16 @@ class Resources {
     return std::const_pointer_cast<T>(std::static_pointer_cast<const T>(asset));
   }
 
+  // Every registered asset of type T, in name order (settings assets that must be unique).
+  template <class T>
+  static std::vector<std::shared_ptr<T>> LoadAll() {
+    std::vector<std::shared_ptr<T>> out;
+    for (const auto& asset : FindAll(typeid(T))) {
+      out.push_back(std::const_pointer_cast<T>(std::static_pointer_cast<const T>(asset)));
+    }
+    return out;
+  }
+
   static bool Contains(const std::string& name);
   static void Unregister(const std::string& name);
   static void Clear();
@@ -32,6 +43,7 @@ class Resources {
   static void RegisterErased(const std::string& name, std::type_index type, std::shared_ptr<const void> asset,
                              bool present);
   static std::shared_ptr<const void> Find(const std::string& name, std::type_index type);
+  static std::vector<std::shared_ptr<const void>> FindAll(std::type_index type);
 };
 
 }  // namespace deepcast

@@ -131,3 +131,29 @@ TEST(Lifecycle, PauseReachesActiveComponents) {
 
 }  // namespace
 }  // namespace deepcast
+
+namespace deepcast {
+namespace {
+
+struct SelfRemover : Component {
+  void Awake() override { Destroy(&sceneObject()); }
+};
+
+TEST(Lifecycle, ObjectRemovingItselfInAwakeIsFreedAfterTheWalk) {
+  test::Harness h;
+  Ref<SceneObject> a, b;
+  h.Build([&](Scene& s) {
+    a = s.CreateObject("a");
+    a->AddComponent<SelfRemover>();
+    a->AddComponent<Tracer>();  // still woken: the walk finishes before the object goes
+    b = s.CreateObject("b");
+  });
+  EXPECT_FALSE(a);
+  EXPECT_TRUE(b);
+  Ref<SceneObject> c = h.Create("c");
+  c->AddComponent<SelfRemover>();
+  EXPECT_FALSE(c);
+}
+
+}  // namespace
+}  // namespace deepcast

@@ -1,0 +1,177 @@
+#include "game/progress/DataManager.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Vibration.h"
+#include "game/progress/Upgrades.h"
+#include "game/round/FishingHook.h"
+
+namespace deepcast {
+
+namespace {
+constexpr const char* kDamagedSuffix = ".damaged";
+}  // namespace
+
+void DataManager::Awake() { instance = this; }
+
+void DataManager::Start() { LoadGameData(); }
+
+void DataManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void DataManager::OnApplicationPause(bool paused) {
+  if (paused) SaveGameData();
+}
+
+std::filesystem::path DataManager::SavePath() const {
+  // Concatenated as text: the file lies beside the data folder, where earlier saves are.
+  return std::filesystem::path(Application::persistentDataPath() + gameDataFileName);
+}
+
+GameData& DataManager::gameData() {
+  if (!_gameData) {
+    LoadGameData();
+    SaveGameData();
+  }
+  return *_gameData;
+}
+
+void DataManager::LoadGameData() {
+  const std::filesystem::path path = SavePath();
+  if (!Files::Exists(path)) {
+    Log::Info("세이브 파일이 없어 새로운 데이터 생성");
+    _gameData = GameData{};
+  } else {
+    std::string problem;
+    const std::optional<std::string> text = Files::ReadAllText(path, &problem);
+    const std::optional<GameData> loaded = text ? ParseGameData(*text, &problem) : std::nullopt;
+    if (!loaded) {
+      SetAside(path, problem);
+      _gameData = GameData{};
+    } else {
+      Log::Info("세이브 파일 불러오기 성공{}", path.string());
+      _gameData = *loaded;
+      const GameData data = *loaded;
+      LogValues(data);
+      if (FishingHook::instance) {
+        FishingHook::instance->ChangeMoney(data.money);
+      } else {
+        Log::Warning("[DataManager] There is no wallet to hand the saved money to");
+      }
+      if (Upgrades* upgrades = Upgrades::instance) {
+        upgrades->hookMaxUpgrade.ChangeCurrentLevel(data.needleUpgrade);
+        upgrades->lineLengthUpgrade.ChangeCurrentLevel(data.lineUpgrade);
+        upgrades->hookMoveSpeedUpgrade.ChangeCurrentLevel(data.reelUpgrade);
+      } else {
+        Log::Warning("[DataManager] There are no upgrades to hand the saved levels to");
+      }
+      // The explicit event relabels a handle even when its slider already stood there.
+      ShowSlider(soundSlider, data.sound);
+      ShowSlider(hapticSlider, data.haptic);
+    }
+  }
+  // The switches act from the start, bound to their events or not.
+  ApplySoundSwitch(soundSlider ? soundSlider->value() : _gameData->sound);
+  ApplyHapticSwitch(hapticSlider ? hapticSlider->value() : _gameData->haptic);
+}
+
+void DataManager::ShowSlider(const Ref<Slider>& slider, float value) {
+  if (!slider) return;
+  slider->SetValue(value);
+  slider->onValueChanged.Invoke(0.0f);
+}
+
+void DataManager::SaveGameData() {
+  GameData& data = gameData();
+  if (FishingHook::instance) data.money = FishingHook::instance->money;
+  if (Upgrades* upgrades = Upgrades::instance) {
+    data.needleUpgrade = upgrades->hookMaxUpgrade.currentLevel;
+    data.lineUpgrade = upgrades->lineLengthUpgrade.currentLevel;
+    data.reelUpgrade = upgrades->hookMoveSpeedUpgrade.currentLevel;
+  }
+  if (soundSlider) data.sound = soundSlider->value();
+  if (hapticSlider) data.haptic = hapticSlider->value();
+
+  if (!WriteRecord(data)) return;
+  Log::Info("세이브 파일 저장됨 : {}", SavePath().string());
+  LogValues(data);
+}
+
+void DataManager::ResetSaveData() {
+  if (FishingHook::instance) FishingHook::instance->ChangeMoney(0);
+  if (Upgrades* upgrades = Upgrades::instance) {
+    upgrades->hookMaxUpgrade.ChangeCurrentLevel(0);
+    upgrades->lineLengthUpgrade.ChangeCurrentLevel(0);
+    upgrades->hookMoveSpeedUpgrade.ChangeCurrentLevel(0);
+  }
+  WriteRecord(gameData());
+  Log::Info("세이브 리셋됨");
+  SaveGameData();
+}
+
+bool DataManager::WriteRecord(const GameData& data) {
+  const std::filesystem::path path = SavePath();
+  if (keepDamagedFile_) {
+    if (Files::Exists(path) && !Files::MoveAside(path, kDamagedSuffix)) {
+      Log::Error("[DataManager] The save file {} was not written: the unreadable file there could not be moved aside",
+                 path.string());
+      return false;
+    }
+    keepDamagedFile_ = false;
+  }
+  std::string error;
+  if (!Files::WriteAllTextAtomic(path, GameDataToJson(data), &error)) {
+    Log::Error("[DataManager] The save file {} could not be written: {}", path.string(), error);
+    return false;
+  }
+  return true;
+}
+
+void DataManager::SetAside(const std::filesystem::path& path, const std::string& problem) {
+  std::filesystem::path movedTo;
+  if (Files::MoveAside(path, kDamagedSuffix, &movedTo)) {
+    Log::Warning("[DataManager] The save file {} cannot be read ({}); it is kept as {} and a new game starts",
+                 path.string(), problem, movedTo.string());
+  } else {
+    keepDamagedFile_ = true;
+    Log::Error("[DataManager] The save file {} cannot be read ({}) nor moved aside; a new game starts and the file is "
+               "left as it is",
+               path.string(), problem);
+  }
+}
+
+void DataManager::LogValues(const GameData& data) const {
+  Log::Info("money : {}", data.money);
+  Log::Info("Needle : {}", data.needleUpgrade);
+  Log::Info("Line : {}", data.lineUpgrade);
+  Log::Info("Reel : {}", data.reelUpgrade);
+}
+
+void DataManager::SettingOnOff() {
+  if (setting) setting->SetActive(!setting->activeSelf());
+}
+
+void DataManager::OnSoundChangeValue() {
+  if (!soundSlider) return;
+  const float value = soundSlider->value();
+  if (soundSliderHandleText) soundSliderHandleText->text = SwitchLabel(value);
+  ApplySoundSwitch(value);
+}
+
+void DataManager::OnHapticChangeValue() {
+  if (!hapticSlider) return;
+  const float value = hapticSlider->value();
+  if (hapticSliderHandleText) hapticSliderHandleText->text = SwitchLabel(value);
+  ApplyHapticSwitch(value);
+}
+
+std::string DataManager::SwitchLabel(float value) { return value != 0.0f ? "ON" : "OFF"; }
+
+void DataManager::ApplySoundSwitch(float value) { AudioListener::SetVolume(value != 0.0f ? 1.0f : 0.0f); }
+
+void DataManager::ApplyHapticSwitch(float value) { Vibration::SetEnabled(value != 0.0f); }
+
+}  // namespace deepcast

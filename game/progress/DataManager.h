@@ -1,0 +1,63 @@
+#pragma once
+// Keeps the player's progress across restarts: reads the save file when the game scene
+// starts and hands the money, the levels and the switch positions out; writes it whenever
+// the application is paused. Also runs the settings panel and its two switches, which
+// silence the game's audio and the device's vibration.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/progress/GameData.h"
+
+namespace deepcast {
+
+class DataManager : public Component {
+ public:
+  static inline DataManager* instance = nullptr;
+
+  Ref<SceneObject> setting;  // the settings panel
+  Ref<Slider> soundSlider;
+  Ref<Text> soundSliderHandleText;
+  Ref<Slider> hapticSlider;
+  Ref<Text> hapticSliderHandleText;
+  // Appended to the data path as it is, with no separator: ".../player" + this.
+  std::string gameDataFileName = "FishingData";
+  std::optional<GameData> _gameData;  // absent until the first load
+
+  // The record, loading (and saving) it first when there is none yet.
+  GameData& gameData();
+
+  void LoadGameData();
+  void SaveGameData();
+  void ResetSaveData();  // the developer key: money and levels back to 0, written at once
+  void SettingOnOff();
+  void OnSoundChangeValue();
+  void OnHapticChangeValue();
+
+  std::filesystem::path SavePath() const;
+
+  // What the two switches do beyond their labels: any non-zero value is on.
+  static std::string SwitchLabel(float value);
+  static void ApplySoundSwitch(float value);
+  static void ApplyHapticSwitch(float value);
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+
+ private:
+  bool WriteRecord(const GameData& data);
+  void LogValues(const GameData& data) const;
+  void SetAside(const std::filesystem::path& path, const std::string& problem);
+  static void ShowSlider(const Ref<Slider>& slider, float value);
+
+  // A damaged save that could not be moved aside is never written over.
+  bool keepDamagedFile_ = false;
+};
+
+}  // namespace deepcast

@@ -1,0 +1,107 @@
+#include "game/progress/GameData.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace deepcast {
+
+namespace {
+
+using Json = nlohmann::json;
+
+bool ReadInt(const Json& value, int32_t& out) {
+  if (value.is_number_unsigned()) {
+    const auto v = value.get<uint64_t>();
+    if (v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+  }
+  if (value.is_number_integer()) {
+    const auto v = value.get<int64_t>();
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+  }
+  if (!value.is_number_float()) return false;
+  // 5e2 and 500.0 are the same whole number as 500.
+  const double whole = value.get<double>();
+  if (!std::isfinite(whole) || whole != std::trunc(whole)) return false;
+  if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max()) return false;
+  out = static_cast<int32_t>(whole);
+  return true;
+}
+
+bool ReadFloat(const Json& value, float& out) {
+  if (!value.is_number()) return false;
+  const float f = static_cast<float>(value.get<double>());
+  if (!std::isfinite(f)) return false;
+  out = f;
+  return true;
+}
+
+bool Fail(std::string* problem, std::string why) {
+  if (problem) *problem = std::move(why);
+  return false;
+}
+
+}  // namespace
+
+std::string FloatToJson(float value) {
+  // JSON has no NaN or infinity; the nearest number keeps the file readable.
+  if (std::isnan(value)) value = 0.0f;
+  if (std::isinf(value)) value = value > 0 ? std::numeric_limits<float>::max() : std::numeric_limits<float>::lowest();
+  std::string text = fmt::format("{}", value);
+  if (text.find('.') != std::string::npos) return text;
+  const size_t e = text.find('e');
+  if (e == std::string::npos) return text + ".0";
+  return text.insert(e, ".0");
+}
+
+std::string GameDataToJson(const GameData& data) {
+  return fmt::format(R"({{"money":{},"needleUpgrade":{},"lineUpgrade":{},"reelUpgrade":{},"sound":{},"haptic":{}}})",
+                     data.money, data.needleUpgrade, data.lineUpgrade, data.reelUpgrade, FloatToJson(data.sound),
+                     FloatToJson(data.haptic));
+}
+
+std::optional<GameData> ParseGameData(std::string_view text, std::string* problem) {
+  const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded()) {
+    Fail(problem, "not JSON");
+    return std::nullopt;
+  }
+  if (!doc.is_object()) {
+    Fail(problem, "not a JSON object");
+    return std::nullopt;
+  }
+
+  GameData data;
+  struct IntMember {
+    const char* name;
+    int32_t* field;
+  };
+  for (const IntMember& m : {IntMember{"money", &data.money}, IntMember{"needleUpgrade", &data.needleUpgrade},
+                             IntMember{"lineUpgrade", &data.lineUpgrade}, IntMember{"reelUpgrade", &data.reelUpgrade}}) {
+    const auto it = doc.find(m.name);
+    if (it != doc.end() && !ReadInt(*it, *m.field)) {
+      Fail(problem, fmt::format("\"{}\" is not a 32-bit whole number", m.name));
+      return std::nullopt;
+    }
+  }
+  struct FloatMember {
+    const char* name;
+    float* field;
+  };
+  for (const FloatMember& m : {FloatMember{"sound", &data.sound}, FloatMember{"haptic", &data.haptic}}) {
+    const auto it = doc.find(m.name);
+    if (it != doc.end() && !ReadFloat(*it, *m.field)) {
+      Fail(problem, fmt::format("\"{}\" is not a finite number", m.name));
+      return std::nullopt;
+    }
+  }
+  return data;
+}
+
+}  // namespace deepcast

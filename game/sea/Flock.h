@@ -1,0 +1,58 @@
+#pragma once
+// A school of fish that swims by itself as scenery: at start it spawns its
+// units about its own position, and every frame it steps them one after the
+// other, so a unit stepped later sees the new state of those before it.
+// The tunables are scene data with no defaults of their own; each is read
+// through the accessor of the same name without the underscore.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Vector3.h"
+
+namespace deepcast {
+
+class FlockUnit;
+
+class Flock : public Component {
+ public:
+  Ref<FlockUnit> flockUnitPrefab;  // the unit copied for each member
+  int32_t flockSize = 0;           // number of units
+  Vector3 spawnBounds;             // half-extents of the spawn ellipsoid about the flock
+  float _minSpeed = 0;             // 0..10 units per second
+  float _maxSpeed = 0;             // 0..10
+  float _cohesionDistance = 0;     // 0..10: neighbour radius for cohesion and speed averaging
+  float _avoidanceDistance = 0;    // 0..10: neighbour radius for separation
+  float _aligementDistance = 0;    // 0..10: neighbour radius for alignment
+  float _obstacleDistance = 0;     // 0..10: length of the obstacle rays
+  float _boundsDistance = 0;       // 0..100: units beyond 90 % of it are pulled back
+  float _cohesionWeight = 0;       // 0..10
+  float _avoidanceWeight = 0;      // 0..10
+  float _aligementWeight = 0;      // 0..10
+  float _boundsWeight = 0;         // 0..10
+  float _obstacleWeight = 0;       // 0..100
+  std::vector<Ref<FlockUnit>> allUnits;  // the units, in creation order
+
+  float minSpeed() const { return _minSpeed; }
+  float maxSpeed() const { return _maxSpeed; }
+  float cohesionDistance() const { return _cohesionDistance; }
+  float avoidanceDistance() const { return _avoidanceDistance; }
+  float aligementDistance() const { return _aligementDistance; }
+  float obstacleDistance() const { return _obstacleDistance; }
+  float boundsDistance() const { return _boundsDistance; }
+  float cohesionWeight() const { return _cohesionWeight; }
+  float avoidanceWeight() const { return _avoidanceWeight; }
+  float aligementWeight() const { return _aligementWeight; }
+  float boundsWeight() const { return _boundsWeight; }
+  float obstacleWeight() const { return _obstacleWeight; }
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  void GenerateUnits();
+};
+
+}  // namespace deepcast
+
+#include "game/sea/FlockUnit.h"

@@ -1,0 +1,120 @@
+#include "game/sea/RopeBridge.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "game/sea/FishPool.h"
+
+namespace deepcast {
+namespace {
+
+constexpr float kGravity = 1.0f;  // rope units per second, per step: a slow, soft sag
+
+// The pools tie a drawn chest to its mover through the first rope on the chest or below it.
+void TieChestRope(SceneObject& chest, Transform& startPoint, Transform& endPoint) {
+  RopeBridge* rope = chest.GetComponentInChildren<RopeBridge>(true);
+  if (!rope) {
+    Log::Warning("[RopeBridge] chest {} carries no rope to tie", chest.name);
+    return;
+  }
+  rope->StartPoint = &startPoint;
+  rope->EndPoint = &endPoint;
+}
+
+[[maybe_unused]] const bool kRopeTied = [] {
+  FishPool::tieChestRope = &TieChestRope;
+  return true;
+}();
+
+Vector2 InPlane(const Transform& t) {
+  const Vector3 p = t.position();
+  return {p.x, p.y};
+}
+
+}  // namespace
+
+void RopeBridge::Awake() {
+  lineRenderer = GetComponent<LineRenderer>();
+  if (!lineRenderer) Log::Warning("[RopeBridge] {} has no line renderer to draw into", name());
+  if (segmentLength < 1) {
+    Log::Warning("[RopeBridge] {} needs at least one point, not {}", name(), segmentLength);
+    ropeSegments.clear();
+    return;
+  }
+  // Hangs straight down from the start point (or from the rope's own object until it is tied).
+  Vector2 p = StartPoint ? InPlane(*StartPoint) : InPlane(transform());
+  ropeSegments.clear();
+  ropeSegments.reserve(static_cast<size_t>(segmentLength));
+  for (int32_t i = 0; i < segmentLength; ++i) {
+    ropeSegments.emplace_back(p);
+    p.y -= ropeSegLen;
+  }
+}
+
+void RopeBridge::Update() {
+  UpdateRestLength();
+  DrawRope();
+}
+
+void RopeBridge::FixedUpdate() { Simulate(); }
+
+void RopeBridge::UpdateRestLength() {
+  if (!StartPoint || !EndPoint || segmentLength <= 0) return;
+  const float distance = Vector3::Distance(StartPoint->position(), EndPoint->position());
+  const float spacing = distance / static_cast<float>(segmentLength) * lineLengthMultifly;
+  ropeSegLen = spacing;
+  distOfStartToEnd = spacing;
+  // Short ropes are held tauter than long ones; the factor takes effect next frame.
+  lineLengthMultifly = Mathf::Clamp(0.8f + 0.1f * spacing, 0.8f, 1.0f);
+}
+
+void RopeBridge::DrawRope() {
+  if (!lineRenderer) return;
+  lineRenderer->startWidth = lineWidth;
+  lineRenderer->endWidth = lineWidth;
+  std::vector<Vector3> points;
+  points.reserve(ropeSegments.size());
+  for (const RopeSegment& s : ropeSegments) points.emplace_back(s.posNow.x, s.posNow.y, 0.0f);
+  lineRenderer->SetPositionCount(static_cast<int>(points.size()));
+  lineRenderer->SetPositions(points);
+}
+
+void RopeBridge::Simulate() {
+  if (!StartPoint || !EndPoint || ropeSegments.empty()) return;
+  const float dt = Time::fixedDeltaTime();
+  for (size_t i = 1; i < ropeSegments.size(); ++i) {
+    RopeSegment& s = ropeSegments[i];
+    const Vector2 velocity = s.posNow - s.posOld;
+    s.posOld = s.posNow;
+    s.posNow = s.posNow + velocity + Vector2(0.0f, -kGravity) * dt;
+  }
+  for (int pass = 0; pass < kConstraintPasses; ++pass) ApplyConstraint();
+}
+
+void RopeBridge::ApplyConstraint() {
+  if (!StartPoint || !EndPoint || ropeSegments.empty()) return;
+  ropeSegments.front().posNow = InPlane(*StartPoint);
+  ropeSegments.back().posNow = InPlane(*EndPoint);
+  for (size_t i = 0; i + 1 < ropeSegments.size(); ++i) {
+    RopeSegment& a = ropeSegments[i];
+    RopeSegment& b = ropeSegments[i + 1];
+    const float dist = (a.posNow - b.posNow).magnitude();
+    const float error = Mathf::Abs(dist - ropeSegLen);
+    Vector2 direction;
+    if (dist > ropeSegLen) {
+      direction = (a.posNow - b.posNow).normalized();
+    } else if (dist < ropeSegLen) {
+      direction = (b.posNow - a.posNow).normalized();
+    }
+    const Vector2 change = direction * error;
+    if (i == 0) {
+      // The first point stays on the chest.
+      b.posNow += change;
+    } else {
+      a.posNow -= change * 0.5f;
+      b.posNow += change * 0.5f;
+    }
+  }
+}
+
+}  // namespace deepcast

@@ -1,0 +1,24 @@
+#include "services/startup/IAPManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace deepcast {
+
+void IAPManager::Awake() {
+  Log::Info("[IAPManager] Purchasing is NOT enabled.");
+  SetEnabled(false);
+  if (!Engine::HasCurrent()) return;
+  Engine& engine = Engine::Current();
+  if (engine.inFrame()) {
+    Destroy(this);
+    return;
+  }
+  // Outside a frame the engine would free this component from inside its own Awake.
+  Ref<Component> self(this);
+  engine.AtFrameEnd([self] {
+    if (self) self->sceneObject().RemoveComponent(self.get());
+  });
+}
+
+}  // namespace deepcast

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+
+#include "game/progress/GameData.h"
+#include "tests/game/progress/ProgressScene.h"
+
+namespace deepcast::test {
+namespace {
+
+constexpr const char* kNewGame =
+    R"({"money":0,"needleUpgrade":0,"lineUpgrade":0,"reelUpgrade":0,"sound":1.0,"haptic":1.0})";
+
+// True when `lines` holds `expected` as one unbroken run.
+bool HasRun(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+  return std::search(lines.begin(), lines.end(), expected.begin(), expected.end()) != lines.end();
+}
+
+TEST(GameData, WritesTheFileFormatExactly) {
+  EXPECT_EQ(GameDataToJson(GameData{}), kNewGame);
+  EXPECT_EQ(GameDataToJson({500, 2, 3, 1, 0.0f, 0.5f}),
+            R"({"money":500,"needleUpgrade":2,"lineUpgrade":3,"reelUpgrade":1,"sound":0.0,"haptic":0.5})");
+  struct Case {
+    float value;
+    const char* text;
+  };
+  for (const Case c : {Case{1.0f, "1.0"}, Case{0.0f, "0.0"}, Case{-2.0f, "-2.0"}, Case{0.1f, "0.1"},
+                       Case{0.7f, "0.7"}, Case{1e-7f, "1.0e-07"}, Case{3e20f, "3.0e+20"}}) {
+    EXPECT_EQ(FloatToJson(c.value), c.text);
+  }
+}
+
+TEST(GameData, SwitchValuesReadBackBitForBit) {
+  for (const float v : {0.1f, 1.0f / 3.0f, 0.7f, 1e-7f, 1.17549435e-38f, 3.4028235e38f, 16777217.0f, -0.0f}) {
+    GameData d;
+    d.sound = v;
+    d.haptic = -v;
+    const auto back = ParseGameData(GameDataToJson(d));
+    ASSERT_TRUE(back) << GameDataToJson(d);
+    EXPECT_EQ(std::bit_cast<uint32_t>(back->sound), std::bit_cast<uint32_t>(v)) << GameDataToJson(d);
+    EXPECT_EQ(std::bit_cast<uint32_t>(back->haptic), std::bit_cast<uint32_t>(-v));
+  }
+}
+
+TEST(GameData, ReadsAnyNumberFormAndFillsMissingMembers) {
+  struct Case {
+    const char* text;
+    GameData expected;
+  };
+  const Case cases[] = {
+      {kNewGame, {}},
+      {R"({"money":5e2,"needleUpgrade":2.0,"lineUpgrade":-3,"reelUpgrade":1,"sound":1,"haptic":5E-1})",
+       {500, 2, -3, 1, 1.0f, 0.5f}},
+      {R"({"money":500})", {500, 0, 0, 0, 1.0f, 1.0f}},
+      {R"( { "haptic" : 0 , "extra" : [1, {"a": null}] } )", {0, 0, 0, 0, 1.0f, 0.0f}},
+      {"{}", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto d = ParseGameData(c.text);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(GameDataToJson(*d), GameDataToJson(c.expected));
+  }
+}
+
+TEST(GameData, RefusesWhatIsNotTheRecord) {
+  for (const char* text : {"", "not json", "[1,2]", "500", R"({"money":500)", R"({"money":"500"})",
+                           R"({"money":1.5})", R"({"money":3000000000})", R"({"lineUpgrade":null})",
+                           R"({"sound":"loud"})", R"({"sound":1e39})", R"({"haptic":true})", "{} {}"}) {
+    std::string problem;
+    EXPECT_FALSE(ParseGameData(text, &problem)) << text;
+    EXPECT_FALSE(problem.empty()) << text;
+  }
+}
+
+TEST(DataManager, FirstStartMakesANewRecordAndWritesOnlyAtThePause) {
+  ProgressScene s;
+  s.soundSlider->SetValueWithoutNotify(0.0f);  // scene values stay as they are
+  LogCapture log;
+  s.Frame(3);
+
+  EXPECT_EQ(log.Count("세이브 파일이 없어 새로운 데이터 생성"), 1);
+  EXPECT_FALSE(Files::Exists(s.savePath()));
+  EXPECT_EQ(s.soundSlider->value(), 0.0f);
+  EXPECT_EQ(s.lineLevel->text, "LV. 0");
+  EXPECT_EQ(s.countLevel->text, "LV. 0");
+  EXPECT_EQ(s.speedLevel->text, "LV. 0");
+  EXPECT_EQ(AudioListener::volume(), 0.0f) << "the switch acts from the start";
+
+  s.soundSlider->SetValueWithoutNotify(1.0f);
+  s.Pause();
+  EXPECT_EQ(s.SaveText(), kNewGame);
+  EXPECT_TRUE(HasRun(log.Lines(), {"세이브 파일 저장됨 : " + s.savePath().string(), "money : 0", "Needle : 0",
+                                   "Line : 0", "Reel : 0"}));
+}
+
+TEST(DataManager, RestoresWalletLevelsAndEffects) {
+  ProgressScene s;
+  s.WriteSave(R"({"money":500,"needleUpgrade":2,"lineUpgrade":3,"reelUpgrade":1,"sound":1.0,"haptic":1.0})");
+  const Vector3 hookScale = s.r.hook->transform().localScale();
+  LogCapture log;
+  s.Frame();
+
+  EXPECT_TRUE(HasRun(log.Lines(), {"세이브 파일 불러오기 성공" + s.savePath().string(), "money : 500", "Needle : 2",
+                                   "Line : 3", "Reel : 1"}));
+  EXPECT_EQ(s.r.hook->money, 500);
+  EXPECT_EQ(s.r.moneyText->text, "500");
+  EXPECT_EQ(s.r.hook->hookCapacity(), 4);
+  ExpectNear(s.r.hook->transform().localScale(), hookScale + Vector3(0.014f, 0.014f, 0.014f));
+  EXPECT_FLOAT_EQ(s.r.rod->maxLine, 20.0f + 4.3f + 4.3f + 4.3f);
+  EXPECT_FLOAT_EQ(s.r.touch->hookMoveSpeed, 1.007f);
+  EXPECT_EQ(s.countLevel->text, "LV. 2");
+  EXPECT_EQ(s.lineLevel->text, "LV. 3");
+  EXPECT_EQ(s.speedLevel->text, "LV. 1");
+  EXPECT_EQ(s.countPrice->text, "210");
+  EXPECT_EQ(s.linePrice->text, "140");
+  EXPECT_EQ(s.speedPrice->text, "90");
+}
+
+TEST(DataManager, SwitchLabelsFollowTheStoredValuesAndSilenceTheGame) {
+  struct Case {
+    float stored, sliderBefore;
+    const char* label;
+    bool on;
+  };
+  for (const Case c : {Case{0, 0, "OFF", false}, Case{0, 1, "OFF", false}, Case{0.5f, 1, "ON", true},
+                       Case{1, 1, "ON", true}, Case{1, 0, "ON", true}}) {
+    SCOPED_TRACE(testing::Message() << c.stored << " over " << c.sliderBefore);
+    ProgressScene s;
+    for (Slider* slider : {s.soundSlider, s.hapticSlider}) slider->SetValueWithoutNotify(c.sliderBefore);
+    s.WriteSave(GameDataToJson({0, 0, 0, 0, c.stored, c.stored}));
+    s.Frame();
+
+    EXPECT_EQ(s.soundSlider->value(), c.stored);
+    EXPECT_EQ(s.soundHandle->text, c.label);
+    EXPECT_EQ(s.hapticHandle->text, c.label);
+    EXPECT_EQ(AudioListener::volume(), c.on ? 1.0f : 0.0f);
+    EXPECT_EQ(Vibration::enabled(), c.on);
+    Vibration::Vibrate(100);
+    EXPECT_EQ(Vibration::calls(), c.on ? 1 : 0);
+  }
+}
+
+TEST(DataManager, SettingsPanelAndTheSecondFrontShareTheSwitches) {
+  ProgressScene s;
+  s.Frame();
+  s.data->SettingOnOff();
+  EXPECT_TRUE(s.settingPanel->activeSelf());
+  s.setting->SettingOnOff();
+  EXPECT_FALSE(s.settingPanel->activeSelf());
+
+  EXPECT_EQ(s.setting->soundSlider(), s.soundSlider);
+  EXPECT_EQ(s.setting->hapticSlider(), s.hapticSlider);
+  s.soundSlider->SetValue(0.0f);
+  s.setting->OnSoundChangeValue();
+  s.setting->OnHapticChangeValue();
+  EXPECT_EQ(s.soundHandle->text, "OFF");
+  EXPECT_EQ(s.setting->soundSliderHandleText->text, "OFF");
+  EXPECT_EQ(s.setting->hapticSliderHandleText->text, "ON");
+  EXPECT_EQ(AudioListener::volume(), 0.0f);
+}
+
+TEST(DataManager, EveryPauseWritesTheWholeFile) {
+  ProgressScene s;
+  s.Frame();
+  LogCapture log;
+  s.r.hook->ChangeMoney(70);
+  s.Pause();
+  const std::string first = s.SaveText();
+  s.Pause();
+  EXPECT_EQ(s.SaveText(), first);
+  EXPECT_EQ(log.Count("세이브 파일 저장됨 : " + s.savePath().string()), 2);
+  EXPECT_EQ(ParseGameData(first)->money, 70);
+}
+
+TEST(DataManager, DeveloperResetWritesTwiceAndEndsAtZeros) {
+  ProgressScene s;
+  s.WriteSave(R"({"money":500,"needleUpgrade":2,"lineUpgrade":3,"reelUpgrade":1,"sound":0.0,"haptic":1.0})");
+  s.Frame();
+  const float maxLine = s.r.rod->maxLine;
+
+  {
+    Files::SetWriteFailureForTesting("disk full");
+    LogCapture log;
+    s.data->ResetSaveData();
+    Files::SetWriteFailureForTesting(std::nullopt);
+    int failedWrites = 0;
+    for (const std::string& line : log.Lines()) failedWrites += line.find("could not be written") != std::string::npos;
+    EXPECT_EQ(failedWrites, 2);
+    EXPECT_EQ(log.Count("세이브 리셋됨"), 1);
+  }
+
+  s.data->ResetSaveData();
+  EXPECT_EQ(s.SaveText(),
+            R"({"money":0,"needleUpgrade":0,"lineUpgrade":0,"reelUpgrade":0,"sound":0.0,"haptic":1.0})");
+  EXPECT_EQ(s.r.moneyText->text, "0");
+  EXPECT_EQ(s.lineLevel->text, "LV. 0");
+  EXPECT_EQ(s.r.rod->maxLine, maxLine) << "effects already applied stay";
+}
+
+TEST(DataManager, AnUnreadableFileIsSetAsideAndANewGameStarts) {
+  for (const char* text : {"garbage", "[0]", R"({"money":"lots"})", R"({"money":500)", ""}) {
+    SCOPED_TRACE(text);
+    ProgressScene s;
+    s.WriteSave(text);
+    s.r.hook->ChangeMoney(30);
+    LogCapture log;
+    s.Frame();
+
+    EXPECT_FALSE(Files::Exists(s.savePath()));
+    EXPECT_EQ(Files::ReadAllText(s.savePath().string() + ".damaged"), text) << "nothing stored is lost";
+    int lines = 0;
+    for (const LogEntry& e : log.entries()) lines += e.text.find("[DataManager]") != std::string::npos;
+    EXPECT_EQ(lines, 1) << "logged once";
+    EXPECT_FALSE(log.Contains("세이브 파일 불러오기 성공"));
+    EXPECT_EQ(s.r.hook->money, 30) << "the scene keeps its values";
+
+    s.Pause();
+    EXPECT_EQ(ParseGameData(s.SaveText())->money, 30);
+  }
+}
+
+TEST(DataManager, ASaveBeforeAnyLoadLoadsFirst) {
+  ProgressScene s;
+  s.WriteSave(R"({"money":120})");
+  // Paused before the first frame: the record is read (and written back) before it is saved.
+  LogCapture log;
+  s.r.h.engine().SetApplicationPaused(true);
+  EXPECT_TRUE(log.Contains("세이브 파일 불러오기 성공"));
+  EXPECT_EQ(ParseGameData(s.SaveText())->money, 120);
+  EXPECT_EQ(s.SaveText(), GameDataToJson({120, 0, 0, 0, 1.0f, 1.0f}));
+}
+
+}  // namespace
+}  // namespace deepcast::test

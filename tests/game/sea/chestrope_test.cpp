@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/render/LineRenderer.h"
+#include "game/sea/FishPool.h"
+#include "game/sea/RopeBridge.h"
+#include "tests/support/Harness.h"
+
+namespace deepcast::test {
+namespace {
+
+// A rope on its own object with a line, tied between two ends placed as asked.
+struct RopeScene {
+  Harness h;
+  Transform *chest = nullptr, *mover = nullptr;
+  RopeBridge* rope = nullptr;
+  LineRenderer* line = nullptr;
+
+  RopeScene(const Vector3& chestAt, const Vector3& moverAt) {
+    h.Build([&](Scene& s) {
+      chest = &s.CreateObject("Chest")->transform();
+      chest->SetPosition(chestAt);
+      mover = &s.CreateObject("Mover")->transform();
+      mover->SetPosition(moverAt);
+      SceneObject* o = s.CreateObject("Rope", chest);
+      line = o->AddComponent<LineRenderer>();
+      rope = o->AddComponent<RopeBridge>();
+      rope->StartPoint = chest;
+      rope->EndPoint = mover;
+    });
+  }
+};
+
+TEST(ChestRope, StartsAsAChainHangingFromTheStartPoint) {
+  RopeScene r({2, -3, 4}, {9, -3, 0});
+  EXPECT_EQ(r.rope->lineRenderer.get(), r.line);
+  ASSERT_EQ(r.rope->ropeSegments.size(), 35u);
+  for (size_t i = 0; i < 35; ++i) {
+    const Vector2 expected(2, -3 - 0.25f * static_cast<float>(i));
+    EXPECT_NEAR(r.rope->ropeSegments[i].posNow.y, expected.y, 1e-4f);
+    EXPECT_EQ(r.rope->ropeSegments[i].posNow.x, 2.0f);
+    EXPECT_EQ(r.rope->ropeSegments[i].posOld, r.rope->ropeSegments[i].posNow);
+  }
+}
+
+TEST(ChestRope, RestSpacingAndSlackFollowTheDistanceBetweenTheEnds) {
+  struct Case {
+    float apart;
+    float firstSpacing, firstFactor, secondSpacing, secondFactor;
+  };
+  const Case cases[] = {
+      {7, 0.16f, 0.816f, 7 / 35.0f * 0.816f, 0.8f + 0.1f * (7 / 35.0f * 0.816f)},
+      {100, 100 / 35.0f * 0.8f, 1.0f, 100 / 35.0f, 1.0f},  // the long rope's rest length is the distance
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.apart);
+    RopeScene r({0, -5, 0}, {c.apart, -5, 0});
+    r.h.Frames(1);
+    EXPECT_NEAR(r.rope->ropeSegLen, c.firstSpacing, 1e-6f);
+    EXPECT_NEAR(r.rope->distOfStartToEnd, c.firstSpacing, 1e-6f);
+    EXPECT_NEAR(r.rope->lineLengthMultifly, c.firstFactor, 1e-6f);
+    r.h.Frames(1);
+    EXPECT_NEAR(r.rope->ropeSegLen, c.secondSpacing, 1e-5f);
+    EXPECT_NEAR(r.rope->lineLengthMultifly, c.secondFactor, 1e-6f);
+  }
+}
+
+TEST(ChestRope, TheDrawnRopeLiesInTheSeaPlane) {
+  RopeScene r({0, -2, 5}, {6, -4, -3});
+  r.rope->lineWidth = 0.3f;
+  r.h.Frames(10);
+  ASSERT_EQ(r.line->positionCount(), 35);
+  EXPECT_FLOAT_EQ(r.line->startWidth, 0.3f);
+  EXPECT_FLOAT_EQ(r.line->endWidth, 0.3f);
+  for (int i = 0; i < 35; ++i) {
+    const Vector3 p = r.line->GetPosition(i);
+    EXPECT_EQ(p.z, 0.0f);
+    EXPECT_EQ(p.x, r.rope->ropeSegments[static_cast<size_t>(i)].posNow.x);
+    EXPECT_EQ(p.y, r.rope->ropeSegments[static_cast<size_t>(i)].posNow.y);
+  }
+  EXPECT_EQ(r.line->GetPosition(0), Vector3(0, -2, 0)) << "the first point is pinned to the chest";
+}
+
+// A physics step is one Verlet move of every point but the first and exactly fifty constraint
+// passes: the same state after one pass fewer or more is measurably different.
+TEST(ChestRope, APhysicsStepIsOneMoveAndFiftyConstraintPasses) {
+  RopeScene r({0, 0, 0}, {4, 1, 0});
+  r.rope->ropeSegLen = 0.1f;
+  const std::vector<RopeSegment> start = r.rope->ropeSegments;
+  r.rope->FixedUpdate();
+  const std::vector<RopeSegment> stepped = r.rope->ropeSegments;
+
+  auto byHand = [&](int passes) {
+    r.rope->ropeSegments = start;
+    // The chain starts at rest, so the move is the fall of one step alone.
+    for (size_t i = 1; i < start.size(); ++i) r.rope->ropeSegments[i].posNow.y -= 0.02f;
+    for (int p = 0; p < passes; ++p) r.rope->ApplyConstraint();
+    return r.rope->ropeSegments;
+  };
+  auto farthestApart = [&](const std::vector<RopeSegment>& a) {
+    float worst = 0;
+    for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, (a[i].posNow - stepped[i].posNow).magnitude());
+    return worst;
+  };
+  EXPECT_LT(farthestApart(byHand(50)), 1e-6f);
+  EXPECT_GT(farthestApart(byHand(49)), 1e-4f);
+  EXPECT_GT(farthestApart(byHand(51)), 1e-4f);
+  for (size_t i = 1; i < start.size(); ++i) EXPECT_EQ(stepped[i].posOld, start[i].posNow);
+  EXPECT_EQ(stepped.front().posOld, start.front().posOld) << "the first point is never moved by the step";
+}
+
+TEST(ChestRope, EveryPassPinsTheFirstPointOnTheChestAndTheLastOnTheMover) {
+  RopeScene r({1, -1, 0}, {3, -2, 0});
+  r.rope->ropeSegLen = 0.05f;
+  r.rope->ApplyConstraint();
+  EXPECT_EQ(r.rope->ropeSegments.front().posNow, Vector2(1, -1));
+  // Too far apart: the last point is pulled half-way back towards its neighbour after pinning.
+  const Vector2 last = r.rope->ropeSegments.back().posNow;
+  EXPECT_LT(Vector2::Distance(last, r.rope->ropeSegments[33].posNow),
+            Vector2::Distance(Vector2(3, -2), r.rope->ropeSegments[33].posNow));
+  r.rope->ApplyConstraint();
+  EXPECT_EQ(r.rope->ropeSegments.front().posNow, Vector2(1, -1));
+}
+
+TEST(ChestRope, ThePoolsTieTheFirstRopeOnTheChestOrBelowIt) {
+  Harness h;
+  SceneObject *chest = nullptr, *mover = nullptr;
+  RopeBridge *first = nullptr, *second = nullptr;
+  h.Build([&](Scene& s) {
+    chest = s.CreateObject("Chest");
+    mover = s.CreateObject("Mover");
+    SceneObject* holder = s.CreateObject("Rope Holder", &chest->transform());
+    first = s.CreateObject("Rope", &holder->transform())->AddComponent<RopeBridge>();
+    second = s.CreateObject("Spare Rope", &holder->transform())->AddComponent<RopeBridge>();
+  });
+  ASSERT_NE(FishPool::tieChestRope, nullptr);
+  FishPool::tieChestRope(*chest, chest->transform(), mover->transform());
+  EXPECT_EQ(first->StartPoint.get(), &chest->transform());
+  EXPECT_EQ(first->EndPoint.get(), &mover->transform());
+  EXPECT_FALSE(second->StartPoint);
+}
+
+}  // namespace
+}  // namespace deepcast::test
