@@ -1,0 +1,251 @@
+// The sea life of the game scene: the swim rows, a template per species, chest and turtle, the
+// pools with their spawn points, the starting population (fish, and chests towed by turtles on
+// their ropes), the schools of tiny fish, the jellyfish, and the rocks and weed.
+#include <algorithm>
+#include <memory>
+
+#include "content/FishMeshes.h"
+#include "content/GameSceneBuilder.h"
+#include "content/Layers.h"
+#include "content/WorldMeshes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/DrawSystem.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "game/sea/Chest.h"
+#include "game/sea/ChestMover.h"
+#include "game/sea/FishGenerator.h"
+#include "game/sea/FishPool.h"
+#include "game/sea/Flock.h"
+#include "game/sea/Map.h"
+#include "game/sea/MapData.h"
+#include "game/sea/ObjectMovement.h"
+#include "game/sea/RopeBridge.h"
+
+namespace deepcast {
+namespace {
+
+// The common body of every fish-like template: a body without gravity that cannot tumble, a
+// collider the hook and the sea feel, and the look on a child (the sale and the markers copy it).
+template <class T>
+T* FishBody(SceneObject& o, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material, float radius) {
+  o.layer = Layers::kFish;
+  auto* body = o.AddComponent<Rigidbody>();
+  body->SetUseGravity(false);
+  body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  o.AddComponent<SphereCollider>()->radius = radius;
+  T* fish = o.AddComponent<T>();
+  fish->rigid = body;
+  SceneObject* skin = o.scene().CreateObject("Skin", &o.transform());
+  skin->layer = Layers::kFish;
+  auto* look = skin->AddComponent<SkinnedMeshRenderer>();
+  look->sharedMesh = std::move(mesh);
+  look->SetSharedMaterial(std::move(material));
+  return fish;
+}
+
+Vector3 InRow(const SwimRow& row) {
+  return {Random::Range(row.min.x, row.max.x), Random::Range(row.min.y, row.max.y), 0};
+}
+
+}  // namespace
+
+void GameSceneBuilder::BuildSea() {
+  rows_ = std::make_shared<MapData>();
+  auto* map = Make("Map")->AddComponent<Map>();
+  for (const SwimRow& row : t_.rows) {
+    rows_->mapDataList.push_back({row.tier, Vector3(row.min.x, row.min.y, 0), Vector3(row.max.x, row.max.y, 0)});
+    map->mapDataList.push_back({row.tier, Vector3(row.min.x, row.min.y, 0), Vector3(row.max.x, row.max.y, 0)});
+  }
+  for (const SpeciesEntry& s : t_.species) speciesTemplates_.push_back(SpeciesTemplate(s));
+  for (const ChestEntry& c : t_.chests) chestTemplates_.push_back(ChestTemplate(c));
+  moverTemplate_ = MoverTemplate();
+  BuildPools();
+}
+
+SceneObject* GameSceneBuilder::SpeciesTemplate(const SpeciesEntry& s) {
+  SceneObject* o = Make(s.name, {}, &templates_->transform());
+  auto material = Material::Create(s.name);
+  if (s.look.glow > 0) material->SetFloat(DrawSystem::kEmissionProperty, s.look.glow);
+  const float radius = std::clamp(std::max(s.look.length * 0.32f, s.look.height * 0.6f), 0.25f, 1.1f);
+  Fish* fish = FishBody<Fish>(*o, FishMeshes::ForSpecies(s), material, radius);
+  fish->fishType.cost = s.cost;
+  fish->fishType.tier = s.tier;
+  fish->fishType.fishNumber = s.number;
+  fish->fishType.boundSize = Vector3(s.look.length * 0.25f, s.look.height * 0.25f, 0);
+  fish->fishData = std::make_shared<FishData>(FishData{s.tier, s.number, s.cost});
+  fish->moveSpeed = s.speed;
+  fish->rotationSpeed = 2.0f;
+  fish->mapData = rows_;
+  fish->usingMapDataNumber = s.row;
+  SceneObject* mouth = Make("Mouth", {}, &o->transform());
+  const Vector2 at = FishMeshes::MouthOf(s.look);
+  mouth->transform().SetLocalPosition({at.x, at.y, 0});
+  fish->mousePoint = &mouth->transform();
+  return o;
+}
+
+SceneObject* GameSceneBuilder::ChestTemplate(const ChestEntry& c) {
+  SceneObject* o = Make(c.name, {}, &templates_->transform());
+  Chest* chest = FishBody<Chest>(*o, WorldMeshes::Chest(c), Material::Create(c.name), 0.45f);
+  chest->fishType = {c.cost, 0, kChestNumberBase + c.tier, Vector3(0.3f, 0.2f, 0)};
+  chest->chestTier = c.tier;
+  chest->rigid2 = chest->rigid;
+  chest->moveSpeed = 0;
+  chest->mapData = rows_;
+  chest->usingMapDataNumber = kChestMoverRows[c.tier - 1];
+  // The rope hangs from the chest to its turtle; hiding `line` hides it.
+  SceneObject* rope = Make("Rope", {}, &o->transform());
+  auto* line = rope->AddComponent<LineRenderer>();
+  line->startColor = Color(0.55f, 0.42f, 0.25f, 1);
+  line->endColor = Color(0.45f, 0.34f, 0.2f, 1);
+  auto* bridge = rope->AddComponent<RopeBridge>();
+  bridge->segmentLength = 24;
+  bridge->lineWidth = 0.06f;
+  chest->line = line;
+  return o;
+}
+
+SceneObject* GameSceneBuilder::MoverTemplate() {
+  SceneObject* o = Make(t_.mover.name, {}, &templates_->transform());
+  Fish* mover = FishBody<Fish>(*o, WorldMeshes::Turtle(t_.mover), Material::Create(t_.mover.name), 0.45f);
+  mover->fishType = {t_.mover.cost, 0, kMoverNumber, Vector3(0.4f, 0.25f, 0)};
+  mover->moveSpeed = t_.mover.speed;
+  mover->rotationSpeed = 1.0f;
+  mover->mapData = rows_;
+  mover->usingMapDataNumber = kChestMoverRows[0];
+  o->AddComponent<ChestMover>();
+  SceneObject* mouth = Make("Mouth", {}, &o->transform());
+  mouth->transform().SetLocalPosition({0.6f, 0.0f, 0});
+  mover->mousePoint = &mouth->transform();
+  return o;
+}
+
+void GameSceneBuilder::BuildPools() {
+  SceneObject* poolObject = Make("FishPool");
+  pools_ = poolObject->AddComponent<FishPool>();
+  SceneObject* life = Make("SeaLife");
+  life->AddComponent<FishGenerator>();
+  seaLife_ = &life->transform();
+  pools_->poolParent = seaLife_;
+
+  Transform& spawnRoot = Make("SpawnPoints")->transform();
+  auto points = [&](FishList& list, const std::vector<Vector2>& at, const std::string& name) {
+    for (size_t i = 0; i < at.size(); ++i) {
+      list.spawnPoints.emplace_back(&Make(name + std::to_string(i + 1), {at[i].x, at[i].y, 0}, &spawnRoot)->transform());
+    }
+  };
+  FishList* tiers[] = {&pools_->oneTierFishList, &pools_->twoTierFishList, &pools_->threeTierFishList,
+                       &pools_->fourTierFishList, &pools_->fiveTierFishList};
+  for (int tier = 1; tier <= 5; ++tier) {
+    FishList& list = *tiers[tier - 1];
+    for (size_t i = 0; i < t_.species.size(); ++i) {
+      if (t_.species[i].tier == tier) list.fishList.emplace_back(speciesTemplates_[i]);
+    }
+    points(list, t_.spawnPoints[static_cast<size_t>(tier - 1)], "Tier" + std::to_string(tier) + "Spawn");
+  }
+  FishList* chests[] = {&pools_->chestList_one, &pools_->chestList_two, &pools_->chestList_three};
+  for (int tier = 1; tier <= 3; ++tier) {
+    chests[tier - 1]->fishList.emplace_back(chestTemplates_[static_cast<size_t>(tier - 1)]);
+    points(*chests[tier - 1], t_.chestSpawnPoints[static_cast<size_t>(tier - 1)], "Chest" + std::to_string(tier) + "Spawn");
+  }
+  pools_->chestMover.fishList.emplace_back(moverTemplate_);
+  points(pools_->chestMover, t_.moverSpawnPoints, "MoverSpawn");
+}
+
+void GameSceneBuilder::BuildPopulation() {
+  for (size_t i = 0; i < t_.species.size(); ++i) {
+    const SpeciesEntry& s = t_.species[i];
+    const SwimRow& row = t_.rows[static_cast<size_t>(s.row)];
+    for (int k = 0; k < s.count; ++k) {
+      SceneObject* fish = Instantiate(*speciesTemplates_[i], seaLife_);
+      fish->transform().SetPosition(InRow(row));
+    }
+  }
+  // Each chest starts tied to its own turtle, swimming in the chest's row.
+  for (const ChestEntry& c : t_.chests) {
+    const int row = kChestMoverRows[c.tier - 1];
+    SceneObject* moverObject = Instantiate(*moverTemplate_, seaLife_);
+    moverObject->transform().SetPosition({c.start.x + 3.0f, c.start.y + 0.5f, 0});
+    SceneObject* chestObject = Instantiate(*chestTemplates_[static_cast<size_t>(c.tier - 1)], seaLife_);
+    chestObject->transform().SetPosition({c.start.x, c.start.y, 0});
+    chestObject->transform().SetLocalEulerAngles({0, 180, 0});
+    auto* chest = chestObject->GetComponent<Chest>();
+    auto* mover = moverObject->GetComponent<Fish>();
+    mover->usingMapDataNumber = row;
+    chest->chestMover = mover;
+    moverObject->GetComponent<ChestMover>()->chest = chest;
+    auto* rope = chestObject->GetComponentInChildren<RopeBridge>(true);
+    rope->StartPoint = &chestObject->transform();
+    rope->EndPoint = &moverObject->transform();
+  }
+}
+
+void GameSceneBuilder::BuildScenery() {
+  auto silver = Material::Create("SchoolFish", Color(0.9f, 0.95f, 1.0f, 1));
+  silver->SetFloat(DrawSystem::kEmissionProperty, 0.15f);
+  for (size_t i = 0; i < t_.flocks.size(); ++i) {
+    const FlockEntry& f = t_.flocks[i];
+    // Each school has its own unit template, with its own field of view and turning.
+    SceneObject* unit = Make("SchoolFish" + std::to_string(i + 1), {}, &templates_->transform());
+    unit->AddComponent<MeshFilter>()->sharedMesh = FishMeshes::SchoolFish();
+    unit->AddComponent<MeshRenderer>()->SetSharedMaterial(silver);
+    auto* unitTemplate = unit->AddComponent<FlockUnit>();
+    unitTemplate->FOVAngle = f.fovAngle;
+    unitTemplate->smoothDamp = f.smoothDamp;
+    unitTemplate->obstacleMask = Layers::Mask(Layers::kObstacles);
+    unitTemplate->directionsToCheckWhenAvoidingObstacles = {{0, 1, 0.3f}, {0, -1, 0.3f}, {1, 0, 0.3f}, {-1, 0, 0.3f},
+                                                            {0, 1, -1},   {0, -1, -1},  {0, 0, -1}};
+    auto* flock = Make("School" + std::to_string(i + 1), {f.at.x, f.at.y, 0})->AddComponent<Flock>();
+    flock->flockUnitPrefab = unitTemplate;
+    flock->flockSize = f.size;
+    flock->spawnBounds = f.spawnBounds;
+    flock->_minSpeed = f.minSpeed;
+    flock->_maxSpeed = f.maxSpeed;
+    flock->_cohesionDistance = f.cohesionDistance;
+    flock->_avoidanceDistance = f.avoidanceDistance;
+    flock->_aligementDistance = f.alignmentDistance;
+    flock->_obstacleDistance = f.obstacleDistance;
+    flock->_boundsDistance = f.boundsDistance;
+    flock->_cohesionWeight = f.cohesionWeight;
+    flock->_avoidanceWeight = f.avoidanceWeight;
+    flock->_aligementWeight = f.alignmentWeight;
+    flock->_boundsWeight = f.boundsWeight;
+    flock->_obstacleWeight = f.obstacleWeight;
+  }
+
+  for (size_t i = 0; i < t_.jellyfish.size(); ++i) {
+    const DrifterEntry& d = t_.jellyfish[i];
+    SceneObject* anchor = Make("JellyfishPath" + std::to_string(i + 1), {d.at.x, d.at.y, 0.3f});
+    SceneObject* jelly = Make("Jellyfish" + std::to_string(i + 1), {d.at.x, d.at.y, 0.3f}, &anchor->transform());
+    auto glow = Material::Create("Jellyfish");
+    glow->SetFloat(DrawSystem::kEmissionProperty, 0.35f);
+    jelly->AddComponent<MeshFilter>()->sharedMesh = WorldMeshes::Jellyfish(d.color);
+    jelly->AddComponent<MeshRenderer>()->SetSharedMaterial(glow);
+    auto* drift = jelly->AddComponent<ObjectMovement>();
+    drift->moveX = d.moveX;
+    drift->moveSec = d.moveSec;
+  }
+
+  auto obstacle = [&](const ObstacleEntry& e, const std::string& name, std::shared_ptr<Mesh> mesh, float z) {
+    SceneObject* o = Make(name, {e.at.x, e.at.y, z}, nullptr, Layers::kObstacles);
+    o->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
+    o->AddComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(name));
+    o->AddComponent<BoxCollider>()->size = {e.size.x * 0.85f, e.size.y * 0.85f, 3.0f};
+  };
+  for (size_t i = 0; i < t_.rocks.size(); ++i) {
+    obstacle(t_.rocks[i], "Rock" + std::to_string(i + 1), WorldMeshes::Rock(t_.rocks[i].size, static_cast<unsigned>(i + 1)), 0.6f);
+  }
+  for (size_t i = 0; i < t_.weed.size(); ++i) {
+    obstacle(t_.weed[i], "Weed" + std::to_string(i + 1), WorldMeshes::Weed(t_.weed[i].size, static_cast<unsigned>(i + 11)), 0.4f);
+  }
+}
+
+}  // namespace deepcast

@@ -1,0 +1,299 @@
+// The world of the game scene: light and cameras, the sky and the sea's backdrop, the pier with
+// the angler and the rod, the hook, the sea volume and the line, and the effect templates.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "content/GameSceneBuilder.h"
+#include "content/Layers.h"
+#include "content/WorldMeshes.h"
+#include "engine/anim/Animator.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawSystem.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/VirtualCamera.h"
+#include "game/round/CinemachineController.h"
+#include "game/round/FishingHook.h"
+#include "game/round/FishingLine.h"
+#include "game/round/FishingLogic.h"
+#include "game/round/FishingRod.h"
+#include "game/round/OceanTrigger.h"
+#include "game/round/RopeRoot.h"
+
+namespace deepcast {
+namespace {
+
+// The rod tip and the two aim points of the cast (metres).
+constexpr Vector3 kRodTip{-1.5f, kRodTipHeight, 0};
+constexpr Vector3 kHands{-4.48f, 2.28f, -0.05f};
+constexpr Vector3 kAngler{-5.0f, 1.0f, 0.2f};
+constexpr Vector3 kThrowTarget1{2, 8, 0};
+constexpr Vector3 kThrowTarget2{8, 2, 0};
+// The sea's backdrop and its dark overlays stand well behind the fish, so they are drawn first.
+constexpr float kBackdropZ = 30.0f;
+constexpr float kSeaWidth = 160.0f;
+
+MeshRenderer* AddMesh(SceneObject& o, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
+  o.AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
+  auto* r = o.AddComponent<MeshRenderer>();
+  r->SetSharedMaterial(std::move(material));
+  return r;
+}
+
+ParticleSystem* Particles(SceneObject& o, const Color& color, float size, float speed, float lifetime) {
+  auto* p = o.AddComponent<ParticleSystem>();
+  p->startColor = color;
+  p->startSize = size;
+  p->startSpeed = speed;
+  p->startLifetime = lifetime;
+  return p;
+}
+
+}  // namespace
+
+void GameSceneBuilder::BuildTemplates() {
+  templates_ = Make("Templates");
+  templates_->SetActive(false);
+  Transform& root = templates_->transform();
+
+  splash_ = Make("WaterSplash", {}, &root, Layers::kEffects);
+  ParticleSystem* splash = Particles(*splash_, Color(0.85f, 0.95f, 1.0f, 0.85f), 0.14f, 3.0f, 0.8f);
+  splash->burstCount = 28;
+  splash->emissionRate = 0;
+  splash->gravityModifier = 0.6f;
+  splash->shapeRadius = 0.3f;
+  splash->loop = false;
+  splash->duration = 0.2f;
+
+  sellParticle_ = Make("SellCoins", {}, &root, Layers::kEffects);
+  ParticleSystem* coins = Particles(*sellParticle_, Color(1.0f, 0.82f, 0.2f, 1), 0.22f, 3.2f, 1.2f);
+  coins->burstCount = 16;
+  coins->emissionRate = 0;
+  coins->gravityModifier = 0.5f;
+  coins->loop = false;
+  coins->duration = 0.2f;
+
+  trophy_ = Make("FishTrophy", {}, &root);
+  trophy_->AddComponent<MeshFilter>();
+  trophy_->AddComponent<MeshRenderer>();
+
+  glow_ = Make("TargetGlow", {}, &root, Layers::kEffects);
+  ParticleSystem* glow = Particles(*glow_, Color(1.0f, 0.75f, 0.25f, 0.09f), 1.0f, 0.1f, 1.0f);
+  glow->emissionRate = 3;
+  glow->shapeRadius = 0.15f;
+
+  joint_ = Make("HookJoint", {}, &root)->AddComponent<CharacterJoint>();
+  joint_->lowTwistLimit.limit = -30;
+  joint_->highTwistLimit.limit = 30;
+  joint_->swing1Limit.limit = 45;
+  joint_->swing2Limit.limit = 45;
+
+  // The challenge markers tint their fish with a warm glow that stays visible in the dark.
+  outline_ = Material::Create("TargetOutline", Color(1.0f, 0.7f, 0.12f, 0.35f));
+  outline_->SetColor("_Outline_Color", Color(1.0f, 0.7f, 0.12f, 1.0f));
+  outline_->SetFloat(DrawSystem::kUnlitProperty, 1.0f);
+}
+
+void GameSceneBuilder::BuildWorld() {
+  SceneObject* sunObject = Make("Sun", {0, 40, -20});
+  sun_ = sunObject->AddComponent<Light>();
+  sun_->type = LightType::Directional;
+  sun_->color = Color(1.0f, 0.96f, 0.9f, 1);
+  sunObject->transform().SetRotation(Quaternion::Euler(50, -30, 0));
+
+  SceneObject* cameraObject = Make("Main Camera", {0, 2, -26});
+  cameraObject->tag = Camera::kMainCameraTag;
+  camera_ = cameraObject->AddComponent<Camera>();
+  camera_->backgroundColor = Color(0.6f, 0.78f, 0.95f, 1);
+  camera_->farClipPlane = 400;
+
+  Transform* framing = &Make("PlayerFraming", {0, 2, 0})->transform();
+  playerCam_ = Make("cvc_Player", {0, 2, -26})->AddComponent<VirtualCamera>();
+  playerCam_->Priority = 2;
+  playerCam_->Follow = framing;
+  playerCam_->followOffset = {0, 0, -26};
+  hookCam_ = Make("cvc_Hook", {0, 0, -10})->AddComponent<VirtualCamera>();
+  hookCam_->Priority = 1;
+  hookCam_->followOffset = {0, -1, -10};
+  cameras_ = Make("Cameras")->AddComponent<CinemachineController>();
+  cameras_->playerOffset = playerCam_->followOffset;
+  cameras_->hookOffset = hookCam_->followOffset;
+
+  BuildBackdrop();
+
+  SceneObject* pier = Make("Pier", {0, 0, 0.8f});
+  AddMesh(*pier, WorldMeshes::Pier(), Material::Create("Pier"));
+  SceneObject* angler = Make("Angler", kAngler);
+  angler->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+  AddMesh(*angler, WorldMeshes::Angler(), Material::Create("Angler"));
+  player_ = &angler->transform();
+
+  // A lantern on a short chain at the end of the pier, swinging on the rope components.
+  SceneObject* post = Make("LanternPost", {-8.6f, 3.3f, 0.7f});
+  AddMesh(*Make("LanternPole", {-8.6f, 2.15f, 0.75f}), WorldMeshes::Quad({0.12f, 2.3f}, Color(0.33f, 0.22f, 0.13f, 1)),
+          Material::Create("LanternPole"));
+  post->AddComponent<RopeRoot>()->RigidbodyMass = 0.5f;
+  SceneObject* link = Make("LanternLink", {-8.3f, 3.05f, 0.7f}, &post->transform());
+  AddMesh(*link, WorldMeshes::Quad({0.04f, 0.3f}, Color(0.2f, 0.2f, 0.22f, 1)), Material::Create("LanternLink"));
+  SceneObject* lantern = Make("Lantern", {-8.3f, 2.75f, 0.7f}, &link->transform());
+  auto lamp = Material::Create("Lantern", Color(1.0f, 0.85f, 0.45f, 1));
+  lamp->SetFloat(DrawSystem::kEmissionProperty, 0.6f);
+  AddMesh(*lantern, WorldMeshes::Quad({0.22f, 0.28f}, Color::white()), lamp);
+
+  BuildRodAndHook();
+
+  SceneObject* sea = Make("Ocean", {2, -57.5f, 0});
+  auto* volume = sea->AddComponent<BoxCollider>();
+  volume->size = {80, 115, 20};
+  volume->SetIsTrigger(true);
+  ocean_ = sea->AddComponent<OceanTrigger>();
+
+  SceneObject* lineObject = Make("FishingLine", {}, nullptr, Layers::kHook);
+  auto* line = lineObject->AddComponent<LineRenderer>();
+  line->SetPositionCount(2);
+  line->startWidth = line->endWidth = 0.035f;
+  line->startColor = line->endColor = Color(0.95f, 0.95f, 0.92f, 0.9f);
+  auto* fishingLine = lineObject->AddComponent<FishingLine>();
+  fishingLine->line = line;
+  fishingLine->startPoint = pivot_;
+  fishingLine->endPoint = &hook_->transform();
+
+  // Trophies rise far behind the sea plane, so the four-times-size models read as a parade in
+  // the sky rather than a wall of fish.
+  trophyFrom_ = &Make("TrophyStart", {4, 3, 18})->transform();
+  trophyTo_ = &Make("TrophyEnd", {4, 24, 18})->transform();
+}
+
+void GameSceneBuilder::BuildBackdrop() {
+  // Bands of sea from the bright shallows to the deep blue-black, fine enough that no edge
+  // shows; the depth lighting dims them all together.
+  const Color stops[] = {{0.22f, 0.62f, 0.78f, 1}, {0.12f, 0.42f, 0.64f, 1}, {0.07f, 0.26f, 0.48f, 1},
+                         {0.04f, 0.15f, 0.32f, 1}, {0.02f, 0.07f, 0.18f, 1}, {0.01f, 0.03f, 0.09f, 1}};
+  constexpr int kBands = 15;
+  constexpr float kBand = 9.0f;
+  for (int i = 0; i < kBands; ++i) {
+    const float f = static_cast<float>(i) / (kBands - 1) * 5.0f;
+    const int stop = std::min(static_cast<int>(f), 4);
+    const Color hue = Color::Lerp(stops[stop], stops[stop + 1], f - static_cast<float>(stop));
+    const std::string name = "OceanBackdrop" + std::to_string(i + 1);
+    SceneObject* o = Make(name, {2, -kBand * (static_cast<float>(i) + 0.5f), kBackdropZ});
+    auto* sprite = o->AddComponent<SpriteRenderer>();
+    sprite->size = {kSeaWidth * 2, kBand + 0.1f};
+    sprite->SetSharedMaterial(Material::Create(name, hue));
+    sprite->sortingOrder = -20;
+    oceans_.push_back(sprite);
+  }
+  SceneObject* bed = Make("Seabed", {2, kSeabed - 2.0f, 1.5f});
+  auto* sand = bed->AddComponent<SpriteRenderer>();
+  sand->shape = SpriteShape::Gradient;
+  sand->size = {kSeaWidth, 6};
+  sand->color = Color(0.55f, 0.5f, 0.36f, 1);
+  sand->gradientEnd = Color(0.3f, 0.26f, 0.18f, 1);
+  sand->SetSharedMaterial(Material::Create("Sand"));
+  sand->material()->SetFloat(DrawSystem::kLitProperty, 1.0f);
+
+  // The dark overlays: a mesh and a sprite, both fading in with depth, in front of the backdrop.
+  auto overlay = Material::Create("DepthMask", Color(0, 0, 0, 0));
+  depthMaskMat_ = overlay;
+  SceneObject* mask = Make("DepthMask", {2, -67, kBackdropZ - 2});
+  depthMask_ = mask->AddComponent<MeshRenderer>();
+  mask->AddComponent<MeshFilter>()->sharedMesh = WorldMeshes::Quad({kSeaWidth * 2, 134}, Color::white());
+  depthMask_->SetSharedMaterial(overlay);
+  SceneObject* sprite = Make("DepthSprite", {2, -67, kBackdropZ - 3});
+  depthSprite_ = sprite->AddComponent<SpriteRenderer>();
+  depthSprite_->size = {kSeaWidth * 2, 134};
+  depthSprite_->color = Color(0.02f, 0.04f, 0.1f, 1);
+  depthSprite_->SetSharedMaterial(overlay);
+
+  // The water line: a translucent band under a bright edge.
+  SceneObject* band = Make("OceanSurface", {2, -0.6f, 0.5f});
+  surface_ = band->AddComponent<SpriteRenderer>();
+  surface_->size = {kSeaWidth, 1.2f};
+  surface_->color = Color(0.55f, 0.85f, 0.95f, 190.0f / 255.0f);
+  surface_->SetSharedMaterial(Material::Create("OceanSurface"));
+  SceneObject* edge = Make("SurfaceLine", {2, 0, 0.45f});
+  auto* edgeSprite = edge->AddComponent<SpriteRenderer>();
+  edgeSprite->size = {kSeaWidth, 0.08f};
+  edgeSprite->color = Color(0.95f, 1.0f, 1.0f, 1);
+  edgeSprite->SetSharedMaterial(Material::Create("SurfaceLine"));
+}
+
+void GameSceneBuilder::BuildRodAndHook() {
+  pivot_ = &Make("RodTip", kRodTip)->transform();
+  throwTarget1_ = &Make("ThrowTarget1", kThrowTarget1)->transform();
+  throwTarget2_ = &Make("ThrowTarget2", kThrowTarget2)->transform();
+
+  SceneObject* rodObject = Make("FishingRod", kHands);
+  rod_ = rodObject->AddComponent<FishingRod>();
+  rodAnimator_ = rodObject->AddComponent<Animator>();
+  rodAnimator_->AddState("Idle", 0);
+  rodAnimator_->AddState("Cast", 0.65f, "Idle");
+  rodAnimator_->AddState("Reel", 0.4f, "Idle");
+  rodAnimator_->AddTransition("", "StartFishing", "Cast");
+  rodAnimator_->AddTransition("", "Reload", "Reel");
+  rodSkin_ = rodObject->AddComponent<SkinnedMeshRenderer>();
+  rodSkin_->sharedMesh = WorldMeshes::Rod(Vector2(kRodTip.x - kHands.x, kRodTip.y - kHands.y));
+  rodSkin_->SetSharedMaterial(Material::Create("Rod"));
+
+  logic_ = Make("FishingLogic")->AddComponent<FishingLogic>();
+
+  // The hook hangs idle just below the rod tip, without gravity until the first cast.
+  SceneObject* hookObject = Make("Hook", kRodTip + Vector3(0, -1.2f, 0), nullptr, Layers::kHook);
+  hookObject->tag = OceanTrigger::kHookTag;
+  hookBody_ = hookObject->AddComponent<Rigidbody>();
+  // Heavy enough that the cast's two pushes arc it out and drop it a few metres past the pier.
+  hookBody_->SetMass(3.0f);
+  hookBody_->SetUseGravity(false);
+  hookBody_->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  auto* catchZone = hookObject->AddComponent<SphereCollider>();
+  catchZone->radius = 0.45f;
+  catchZone->SetIsTrigger(true);
+  hook_ = hookObject->AddComponent<FishingHook>();
+  Transform& hookT = hookObject->transform();
+
+  SceneObject* model = Make("HookModel", hookT.position(), &hookT, Layers::kHook);
+  AddMesh(*model, WorldMeshes::Hook(), Material::Create("Hook"));
+  const Vector2 points[] = {{-0.22f, -0.35f}, {0.0f, -0.45f}, {0.22f, -0.35f}};
+  for (int i = 0; i < 3; ++i) {
+    SceneObject* p = Make("HookPoint" + std::to_string(i + 1), hookT.position() + Vector3(points[i].x, points[i].y, 0), &hookT,
+                          Layers::kHook);
+    // A caught fish's joint needs a body to hang from; it rides the hook.
+    p->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    hookPoints_.push_back(&p->transform());
+  }
+  SceneObject* bubbles = Make("HookBubbles", hookT.position(), &hookT, Layers::kEffects);
+  bubbles_ = Particles(*bubbles, Color(0.9f, 0.97f, 1.0f, 0.55f), 0.1f, 0.4f, 1.6f);
+  bubbles_->emissionRate = 10;
+  bubbles_->gravityModifier = -0.08f;
+  bubbles_->shapeRadius = 0.1f;
+  bubbles_->playOnAwake = false;
+  SceneObject* ring = Make("CatchRing", hookT.position(), &hookT, Layers::kEffects);
+  catchRing_ = Particles(*ring, Color(1.0f, 1.0f, 0.85f, 0.8f), 0.16f, 2.6f, 0.45f);
+  catchRing_->burstCount = 24;
+  catchRing_->emissionRate = 0;
+  catchRing_->loop = false;
+  catchRing_->duration = 0.1f;
+  catchRing_->playOnAwake = false;
+
+  hookLight_ = Make("HookLight", hookT.position() + Vector3(0, 0, -1.5f), &hookT)->AddComponent<Light>();
+  hookLight_->color = Color(1.0f, 0.95f, 0.82f, 1);
+  hookLight_->range = 8;
+  hookLight_->intensity = 0;
+  challengeLight_ = Make("ChallengeLight", hookT.position() + Vector3(0, 0, -3), &hookT)->AddComponent<Light>();
+  challengeLight_->color = Color(0.16f, 0.24f, 0.36f, 1);
+  challengeLight_->range = 14;
+  challengeLight_->intensity = 0;
+}
+
+}  // namespace deepcast

@@ -1,0 +1,71 @@
+#pragma once
+// Read by: the scene builders.
+//
+// Small behaviours the two scenes need for their look and sound, apart from the game's own
+// components: the splash's fade, the hook's catch and splash sounds, the music at the start, the
+// start-up run once the splash is up, a pulsing prompt and the rise of a "+price" label.
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "game/round/FishingHook.h"
+
+namespace deepcast {
+
+// Drives the splash canvas from its animator: the logo fades in during "LogoIn", the whole
+// canvas fades out during "FadeOut".
+class SplashFade : public Component {
+ public:
+  Ref<Animator> animator;
+  Ref<CanvasGroup> group;
+  Ref<Graphic> logo;
+  void Update() override;
+};
+
+// Plays "catch" whenever the hook takes a fish and "splash" whenever it crosses the surface.
+class HookSoundCues : public Component {
+ public:
+  Ref<FishingHook> hook;
+  void LateUpdate() override;
+
+ private:
+  int lastCount_ = 0;
+  bool lastInWater_ = false;
+};
+
+// Starts a music track once the scene is up.
+class MusicCue : public Component {
+ public:
+  std::string track = "main";
+  void Start() override;
+};
+
+// Runs the start-up functions once the first scene's components all exist (later calls do
+// nothing, so a program that runs them itself is not answered twice).
+class StartupRunner : public Component {
+ public:
+  void Start() override;
+};
+
+// Breathes a label's alpha in and out ("TAP TO START").
+class TextPulse : public Component {
+ public:
+  Ref<Graphic> graphic;
+  float period = 1.6f;  // seconds per breath
+  void Update() override;
+};
+
+// A floating "+price" label rises and fades over its short life.
+class FloatingLabel : public Component {
+ public:
+  float riseSpeed = 160.0f;  // canvas units per second
+  float life = 1.5f;         // seconds until it has faded
+  void Update() override;
+
+ private:
+  float age_ = 0;
+};
+
+}  // namespace deepcast

@@ -1,0 +1,55 @@
+#include "content/ScreenAnchor.h"
+
+#include <algorithm>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawSystem.h"
+#include "engine/render/Renderer.h"
+
+namespace deepcast {
+namespace {
+
+// Gives a renderer its own unlit copies of its materials, once.
+void MakeUnlit(Renderer& renderer) {
+  for (auto& material : renderer.materials) {
+    if (!material || material->floats().contains(DrawSystem::kUnlitProperty)) continue;
+    auto own = material->Clone();
+    own->SetFloat(DrawSystem::kUnlitProperty, 1.0f);
+    material = own;
+  }
+}
+
+}  // namespace
+
+void ScreenAnchor::Awake() { Engine::Current().System<ScreenAnchorSystem>().Add(*this); }
+
+void ScreenAnchor::Follow() {
+  const bool shown = slot && slot->sceneObject().activeInHierarchy();
+  Camera* camera = Camera::main();
+  if (shown && camera) {
+    const Vector2 centre = slot->ScreenRect().center();
+    transform().SetPositionAndRotation(camera->ScreenToWorldPoint(Vector3(centre.x, centre.y, distance)),
+                                       camera->transform().rotation());
+  }
+  for (Renderer* r : sceneObject().GetComponentsInChildren<Renderer>(true)) {
+    MakeUnlit(*r);
+    if (r->enabled() != shown) r->SetEnabled(shown);
+  }
+  for (Rigidbody* body : sceneObject().GetComponentsInChildren<Rigidbody>(true)) {
+    if (!body->isKinematic()) body->SetIsKinematic(true);
+  }
+  for (Collider* c : sceneObject().GetComponentsInChildren<Collider>(true)) {
+    if (c->enabled()) c->SetEnabled(false);
+  }
+}
+
+void ScreenAnchorSystem::OnLateUpdate() {
+  std::erase_if(anchors_, [](const Ref<ScreenAnchor>& a) { return !a; });
+  for (const Ref<ScreenAnchor>& a : anchors_) {
+    if (a->isActiveAndEnabled()) a->Follow();
+  }
+}
+
+}  // namespace deepcast

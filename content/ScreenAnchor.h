@@ -1,0 +1,37 @@
+#pragma once
+// Read by: the game scene's interface builder, and tests.
+//
+// The interface shows 3D models (the challenge's target fish on its card and on the success
+// panel), but models are drawn with the world. A screen anchor keeps a world spot a few metres in
+// front of the camera, exactly behind an interface slot, so a model placed under it appears in
+// the slot. Models under an anchor are drawn in their own colours (no sea darkness on a card),
+// held still (kinematic, no collisions) and shown only while the slot is.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/RectTransform.h"
+
+namespace deepcast {
+
+class ScreenAnchor : public Component {
+ public:
+  Ref<RectTransform> slot;  // the interface element the models sit behind
+  float distance = 6.0f;    // metres in front of the camera
+  void Awake() override;
+  // Moves the anchor behind its slot and settles the models under it.
+  void Follow();
+};
+
+// Runs the anchors after the camera rig has placed the camera, so a model never lags a frame.
+class ScreenAnchorSystem : public EngineSystem {
+ public:
+  int order() const override { return 150; }  // after CameraRig (100)
+  void OnLateUpdate() override;
+  void Add(ScreenAnchor& anchor) { anchors_.emplace_back(&anchor); }
+
+ private:
+  std::vector<Ref<ScreenAnchor>> anchors_;
+};
+
+}  // namespace deepcast
