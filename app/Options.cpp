@@ -10,13 +10,13 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
   CLI::App app{"Deepcast - a side-view fishing game", "deepcast"};
   app.add_flag("--headless", o.headless, "Run without a window");
   app.add_flag("--autoplay", o.autoplay, "Let the bot play");
-  app.add_option("--seconds", o.seconds, "Simulated seconds to play (with --autoplay)")
+  app.add_option("--seconds", o.seconds, "Game seconds to play (with --autoplay or --screenshot; 120 by default)")
       ->check(CLI::Range(0.0, 1.0e7));
   app.add_option("--summary-json", o.summaryJson, "Write the autoplay summary to FILE");
   app.add_option("--script", o.script, "Replay scripted input from FILE");
   app.add_option("--dump-state", o.dumpState, "Write the observable state to FILE at the end");
   app.add_option("--data-dir", o.dataDir, "Keep every file the game reads or writes inside DIR");
-  app.add_option("--seed", o.seed, "Seed of the random generator")->check(CLI::Range(0u, 4294967295u));
+  app.add_option("--seed", o.seed, "Seed of the random generator (1 by default)")->check(CLI::Range(0u, 4294967295u));
   app.add_option("--ad-fill", o.adFill, "Fill rate of the local ad network, 0 to 1")->check(CLI::Range(0.0, 1.0));
   app.add_option("--ad-latency", o.adLatency, "Seconds the local ad network takes to load an ad")
       ->check(CLI::Range(0.0, 600.0));
@@ -54,6 +54,21 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
   if (!o.dumpState.empty() && o.script.empty()) {
     result.exitCode = 2;
     result.message = "deepcast: --dump-state goes with --script";
+    return result;
+  }
+  if (!o.screenshot.empty() && !o.script.empty()) {
+    result.exitCode = 2;
+    result.message = "deepcast: --screenshot and --script cannot be used together";
+    return result;
+  }
+  if (!o.summaryJson.empty() && !o.autoplay) {
+    result.exitCode = 2;
+    result.message = "deepcast: --summary-json goes with --autoplay";
+    return result;
+  }
+  if (o.headless && !o.autoplay && o.script.empty() && o.screenshot.empty()) {
+    result.exitCode = 2;
+    result.message = "deepcast: --headless goes with --autoplay, --script or --screenshot (nothing would play)";
     return result;
   }
   if (o.version) {

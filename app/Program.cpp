@@ -1,30 +1,134 @@
 #include "app/Program.h"
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <system_error>
 
+#include "app/Autoplay.h"
+#include "app/GameSession.h"
 #include "app/Script.h"
+#include "app/ScriptRunner.h"
+#include "app/StateDump.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Files.h"
+#include "engine/render/DrawSystem.h"
+#include "engine/render/OffscreenTarget.h"
 
 namespace deepcast {
+namespace {
 
-int RunProgram(const Options& options) {
-  if (!options.script.empty()) {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "deepcast: cannot read script %s\n", options.script.c_str());
-      return 2;
+// The seed when neither the command line nor the script names one, so every headless run repeats.
+constexpr uint32_t kDefaultSeed = 1;
+
+SessionSettings SettingsFrom(const Options& o) {
+  SessionSettings s;
+  s.dataDirectory = o.dataDir;
+  s.seed = o.seed.value_or(kDefaultSeed);
+  if (o.adFill) s.adFill = *o.adFill;
+  if (o.adLatency) s.adLatency = *o.adLatency;
+  s.headless = true;
+  return s;
+}
+
+int RunScriptFile(const Options& o, std::ostream& out, std::ostream& err) {
+  std::optional<std::string> text = Files::ReadAllText(o.script);
+  if (!text) {
+    err << "deepcast: cannot read the script " << o.script << "\n";
+    return 2;
+  }
+  ScriptError problem;
+  std::optional<Script> script = ParseScript(*text, &problem);
+  if (!script) {
+    err << "deepcast: " << o.script << ": " << problem.Text() << "\n";
+    return 2;
+  }
+  SessionSettings settings = SettingsFrom(o);
+  // The command line's seed wins over the script's, so one script can be replayed with others.
+  if (!o.seed && script->seed) settings.seed = *script->seed;
+
+  GameSession session;
+  std::string error;
+  if (!session.Start(settings, &error) || !session.RunUntilGameScene(&error)) {
+    err << "deepcast: " << error << "\n";
+    return 1;
+  }
+  ScriptRunner runner(session, *script, [&err](const std::string& note) { err << "deepcast: " << note << "\n"; });
+  bool ok = runner.Run();
+  if (!o.dumpState.empty()) {
+    if (WriteState(CaptureState(session), o.dumpState, &error)) {
+      out << "deepcast: state at " << session.lastFrameTime() << " s written to " << o.dumpState << "\n";
+    } else {
+      err << "deepcast: " << error << "\n";
+      ok = false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    ScriptError error;
-    if (!ParseScript(text.str(), &error)) {
-      std::fprintf(stderr, "deepcast: %s: %s\n", options.script.c_str(), error.Text().c_str());
+  }
+  return ok ? 0 : 2;
+}
+
+int RunAutoplayMode(const Options& o, double seconds, std::ostream& out, std::ostream& err) {
+  AutoplayOutcome outcome = RunAutoplay(SettingsFrom(o), seconds);
+  if (!outcome.ok) {
+    err << "deepcast: " << outcome.error << "\n";
+    return 1;
+  }
+  out << HumanSummary(outcome.summary) << "\n";
+  if (!o.summaryJson.empty()) {
+    std::string why;
+    if (!Files::WriteAllTextAtomic(o.summaryJson, outcome.summary.dump() + "\n", &why)) {
+      err << "deepcast: cannot write the summary to " << o.summaryJson << ": " << why << "\n";
       return 2;
     }
   }
-  std::fprintf(stderr, "deepcast %s: the game scene is not assembled yet; try --version\n", DEEPCAST_VERSION);
-  return 1;
+  return 0;
+}
+
+int RunScreenshot(const Options& o, std::ostream& out, std::ostream& err) {
+  const double seconds = o.seconds.value_or(o.autoplay ? kDefaultScreenshotSeconds : kDefaultStillSeconds);
+  auto target = std::make_shared<OffscreenTarget>();
+  if (!target->valid()) {
+    err << "deepcast: offscreen drawing is not available on this machine\n";
+    return 2;
+  }
+  // Only the last frame is drawn: the picture is all that is kept, and drawing is the slow part.
+  AutoplayOutcome outcome = RunAutoplay(SettingsFrom(o), seconds, o.autoplay, [target](GameSession& session) {
+    session.engine().System<DrawSystem>().SetTarget(target);
+  });
+  if (!outcome.ok) {
+    err << "deepcast: " << outcome.error << "\n";
+    return 1;
+  }
+  if (!target->SavePng(o.screenshot)) {
+    err << "deepcast: cannot save the screenshot to " << o.screenshot << "\n";
+    return 2;
+  }
+  out << "deepcast: the frame at " << outcome.simulatedSeconds << " s saved to " << o.screenshot << " ("
+      << target->width() << " x " << target->height() << ")\n";
+  if (o.autoplay) out << HumanSummary(outcome.summary) << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int RunProgram(const Options& options) { return RunProgram(options, std::cout, std::cerr); }
+
+int RunProgram(const Options& o, std::ostream& out, std::ostream& err) {
+  if (!o.dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    if (ec || !std::filesystem::is_directory(o.dataDir)) {
+      err << "deepcast: --data-dir " << o.dataDir << " cannot be used as a directory"
+          << (ec ? ": " + ec.message() : "") << "\n";
+      return 2;
+    }
+  }
+  if (!o.screenshot.empty()) return RunScreenshot(o, out, err);
+  if (!o.script.empty()) return RunScriptFile(o, out, err);
+  if (o.headless) return RunAutoplayMode(o, o.seconds.value_or(kDefaultAutoplaySeconds), out, err);
+  // The windowed game comes with the drawing work; until then the bot shows what the game does.
+  const double seconds = o.seconds.value_or(kDefaultAutoplaySeconds);
+  err << "deepcast: the window is not available yet; playing headless with the bot for " << seconds << " s\n";
+  return RunAutoplayMode(o, seconds, out, err);
 }
 
 }  // namespace deepcast

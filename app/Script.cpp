@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/InterfaceNames.h"
+
 namespace deepcast {
 namespace {
 
@@ -108,7 +110,9 @@ std::optional<Script> ParseScript(std::string_view text, ScriptError* error) {
         return std::nullopt;
       }
       if (args == 1 && allowName) {
-        if (!IsName(w[3])) return "'" + w[3] + "' is not an interface object name";
+        if (!IsName(w[3]) || !IsKnownInterfaceName(w[3])) {
+          return "'" + w[3] + "' is not an interface object name";
+        }
         cmd.name = w[3];
         return std::nullopt;
       }
@@ -136,6 +140,7 @@ std::optional<Script> ParseScript(std::string_view text, ScriptError* error) {
     } else if (verb == "click") {
       cmd.kind = K::Click;
       if (args != 1 || !IsName(w[3])) problem = "'click' takes the NAME of a button";
+      else if (!IsKnownInterfaceName(w[3])) problem = "'" + w[3] + "' is not an interface object name";
       else cmd.name = w[3];
     } else if (verb == "key") {
       cmd.kind = K::Key;

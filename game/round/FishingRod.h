@@ -45,6 +45,8 @@ class FishingRod : public Component {
   Routine ReleaseHook();
   void ReloadHook();
   void UpgradeLineLength(float value);
+  // Read-only view of the reload counter, for the interface and the tests.
+  int pullCount() const { return currentpullCount; }
 
   void FixedUpdate() override;
 

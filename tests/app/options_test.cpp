@@ -29,6 +29,9 @@ TEST(Options, RefusesBadValuesWithExitTwoAndOneLine) {
       {"--dump-state", "x.json"},
       {"--script", "a", "--autoplay"},
       {"--seconds", "5"},
+      {"--headless"},
+      {"--summary-json", "s.json"},
+      {"--screenshot", "a.png", "--script", "a"},
   };
   for (const auto& args : bad) {
     auto r = ParseOptions(args);

@@ -41,7 +41,9 @@ TEST(Script, RejectsBadLinesNamingTheLine) {
     const char* fragment;
   };
   const Case cases[] = {
-      {"at 1 tap A\nseed 3\n", 2, "first line"},
+      {"at 1 tap StartButton\nseed 3\n", 2, "first line"},
+      {"at 1 tap Nowhere\n", 1, "not an interface object name"},
+      {"at 1 click Nowhere\n", 1, "not an interface object name"},
       {"seed -1\n", 1, "whole number"},
       {"at 2 up\nat 1 up\n", 2, "decrease"},
       {"at x up\n", 1, "not a number"},

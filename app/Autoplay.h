@@ -1,0 +1,30 @@
+#pragma once
+// A headless game played by the bot for a number of game-scene seconds, with the summary of
+// what happened. The same settings (seed included) give the same summary, wall time aside.
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameSession.h"
+
+namespace deepcast {
+
+class PlayRecord;
+
+struct AutoplayOutcome {
+  bool ok = false;
+  std::string error;               // one line, when not ok
+  nlohmann::ordered_json summary;  // the scripting format
+  double simulatedSeconds = 0;
+  double wallSeconds = 0;
+};
+
+// `lastFrame`, when given, runs before the final frame (the screenshot sets its target there).
+AutoplayOutcome RunAutoplay(const SessionSettings& settings, double seconds, bool withBot = true,
+                            const std::function<void(GameSession&)>& lastFrame = {});
+
+// The short summary a person reads, one line.
+std::string HumanSummary(const nlohmann::ordered_json& summary);
+
+}  // namespace deepcast

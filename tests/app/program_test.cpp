@@ -1,0 +1,118 @@
+// The program's modes as the command line reaches them: bad values stop with one line and exit
+// code 2 before anything runs; good ones write what they promise.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/Program.h"
+#include "engine/platform/Files.h"
+#include "tests/app/GameRun.h"
+
+namespace deepcast::test {
+namespace {
+
+class Program : public GameRun {
+ protected:
+  struct Result {
+    int code;
+    std::string out, err;
+  };
+  Result Run(const std::vector<std::string>& args) {
+    OptionsResult parsed = ParseOptions(args);
+    // main() prints the parser's message as one line.
+    if (parsed.exitCode >= 0) return {parsed.exitCode, "", parsed.message + "\n"};
+    std::ostringstream out, err;
+    int code = RunProgram(parsed.options, out, err);
+    return {code, out.str(), err.str()};
+  }
+  std::string WriteScript(const std::string& name, const std::string& text) {
+    const auto path = dir() / name;
+    std::ofstream(path) << text;
+    return path.string();
+  }
+  static int Lines(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+  }
+};
+
+TEST_F(Program, BadScriptsStopWithOneLineNamingTheLine) {
+  const std::string data = (dir() / "data").string();
+  struct Case {
+    std::string text, fragment;
+  };
+  const Case cases[] = {
+      {"at 1 tap StartButton\nat 0.5 up\n", "script line 2"},
+      {"at 1 click BuyEverything\n", "script line 1"},
+      {"# fine\n\nat 1 key 42\n", "script line 3"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run({"--script", WriteScript("bad.txt", c.text), "--data-dir", data});
+    EXPECT_EQ(r.code, 2) << c.text;
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find(c.fragment), std::string::npos) << r.err;
+    // Refused before anything ran: the game never made its data.
+    EXPECT_FALSE(Files::Exists(dir() / "data" / "prefs.json"));
+  }
+}
+
+TEST_F(Program, BadValuesStopWithExitTwoAndOneLine) {
+  const auto notADirectory = dir() / "file";
+  std::ofstream(notADirectory) << "x";
+  const std::vector<std::vector<std::string>> bad = {
+      {"--script", (dir() / "missing.txt").string()},
+      {"--script", WriteScript("ok.txt", "at 1 quit\n"), "--data-dir", notADirectory.string()},
+      {"--headless", "--autoplay", "--seconds", "-3"},
+      {"--frobnicate"},
+  };
+  for (const auto& args : bad) {
+    Result r = Run(args);
+    EXPECT_EQ(r.code, 2) << args[0] << " " << args[1 % args.size()];
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("deepcast: ", 0), 0u) << r.err;
+  }
+}
+
+TEST_F(Program, AScriptWritesItsDumpsAndTheFinalState) {
+  const auto mid = dir() / "mid.json";
+  const auto end = dir() / "end.json";
+  const std::string script = WriteScript("s.txt", "seed 3\nat 0.5 dump " + mid.string() + "\nat 1 tap StartButton\n");
+  Result r = Run({"--script", script, "--dump-state", end.string(), "--data-dir", (dir() / "data").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto first = nlohmann::json::parse(*Files::ReadAllText(mid));
+  auto last = nlohmann::json::parse(*Files::ReadAllText(end));
+  EXPECT_DOUBLE_EQ(first["time"].get<double>(), 0.5);
+  EXPECT_NEAR(last["time"].get<double>(), 1.0 + 1.0 / 60.0, 1e-6);
+  // The click lands with the tap's up, one frame after its down: the last frame of the run.
+  EXPECT_TRUE(first["active"]["StartButton"].get<bool>());
+  EXPECT_FALSE(last["active"]["StartButton"].get<bool>());
+  // The game's files lie in the data directory; the save waits for a pause.
+  EXPECT_TRUE(Files::Exists(dir() / "data" / "prefs.json"));
+  EXPECT_TRUE(last["saveFile"].is_null());
+}
+
+TEST_F(Program, AutoplayPrintsASummaryAndWritesItsJson) {
+  const auto summary = dir() / "summary.json";
+  Result r = Run({"--headless", "--autoplay", "--seconds", "20", "--summary-json", summary.string(), "--data-dir",
+                  (dir() / "data").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), 1) << r.out;
+  EXPECT_NE(r.out.find("Played 20 s"), std::string::npos) << r.out;
+  auto s = nlohmann::json::parse(*Files::ReadAllText(summary));
+  EXPECT_DOUBLE_EQ(s["simulatedSeconds"].get<double>(), 20.0);
+  EXPECT_TRUE(s["fishBySpecies"].is_object());
+}
+
+TEST_F(Program, AScreenshotSavesTheLastFrameAsAPng) {
+  const auto shot = dir() / "shot.png";
+  Result r = Run({"--screenshot", shot.string(), "--seconds", "0.5", "--data-dir", (dir() / "data").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::optional<std::string> bytes = Files::ReadAllText(shot);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->substr(1, 3), "PNG");
+}
+
+}  // namespace
+}  // namespace deepcast::test
