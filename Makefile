@@ -15,7 +15,7 @@ ifeq ($(WERROR),1)
 CMAKE_FLAGS += -DDEEPCAST_WERROR=ON
 endif
 
-.PHONY: all deps configure build test play fuzz clean
+.PHONY: all deps configure build test play fuzz soak clean
 
 all: build
 
@@ -32,9 +32,23 @@ test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 play: build
-	@$(BUILD_DIR)/app/deepcast --version
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD_DIR)/app/deepcast; \
+	else \
+	  echo "play: no screen (DISPLAY and WAYLAND_DISPLAY unset): the bot plays 120 s headless, last frame in build/play-screenshot.png"; \
+	  mkdir -p build && $(BUILD_DIR)/app/deepcast --autoplay --seconds 120 --screenshot build/play-screenshot.png; \
+	fi
+
+# Two simulated hours of autoplay with the game's invariants checked every frame (`make test`
+# plays ten minutes of the same).
+SOAK_SECONDS ?= 7200
+soak: build
+	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DEEPCAST_SOAK_SECONDS=$(SOAK_SECONDS) \
+	  $(BUILD_DIR)/tests/test_reliability --gtest_filter='Soak.*' --gtest_brief=1
 
 # Each harness runs FUZZ_SECONDS on a scratch copy of its seed corpus (tests/fuzz/corpus/NAME).
+# A crash, a leak, a broken property or an input slower than 10 s stops the run; the input that
+# did it is kept in build/fuzz/work/NAME/ and the log in build/fuzz/work/NAME.log.
 FUZZ_SECONDS ?= 60
 FUZZ_DIR := build/fuzz
 fuzz: deps
@@ -43,8 +57,12 @@ fuzz: deps
 	@for f in $(FUZZ_DIR)/tests/fuzz/fuzz_*; do \
 	  name=$$(basename $$f | sed 's/^fuzz_//'); work=$(FUZZ_DIR)/work/$$name; mkdir -p $$work; \
 	  echo "fuzz: $$name for $(FUZZ_SECONDS) s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$work tests/fuzz/corpus/$$name 2>&1 | \
-	    grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done' || exit 1; \
+	  if ! $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 -artifact_prefix=$$work/ \
+	      $$work tests/fuzz/corpus/$$name > $$work.log 2>&1; then \
+	    grep -E 'ERROR|SUMMARY|Test unit written' $$work.log; \
+	    echo "fuzz: $$name found a fault; see $$work.log"; exit 1; \
+	  fi; \
+	  grep -E 'stat::number_of_executed_units|^Done' $$work.log; \
 	done
 
 clean:

@@ -98,8 +98,10 @@ bool GameSession::RunUntilGameScene(std::string* error) {
   return inGameScene_;
 }
 
-void GameSession::Frame() {
-  engine_->Tick(kFrameSeconds);
+void GameSession::Frame() { Frame(kFrameSeconds); }
+
+void GameSession::Frame(float dt) {
+  engine_->Tick(dt);
   // The frame that swaps the game scene in ends with it active; the next one is its frame 0.
   if (inGameScene_) {
     ++gameFrames_;

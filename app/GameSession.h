@@ -55,6 +55,8 @@ class GameSession {
 
   // One frame of 1/60 s; queue input before it.
   void Frame();
+  // One frame of `dt` seconds: the window runs at the display's pace, in real time.
+  void Frame(float dt);
 
   Engine& engine() { return *engine_; }
   bool started() const { return engine_ != nullptr; }

@@ -21,6 +21,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
   app.add_option("--ad-latency", o.adLatency, "Seconds the local ad network takes to load an ad")
       ->check(CLI::Range(0.0, 600.0));
   app.add_option("--screenshot", o.screenshot, "Render offscreen and save the last frame as a PNG");
+  app.add_option("--window-seconds", o.windowSeconds, "Open the window and close it after N seconds of real time")
+      ->check(CLI::Range(0.0, 1.0e7));
   app.add_flag("--version", o.version, "Print the version");
   app.set_help_flag("--help,-h", "Print this help");
 
@@ -39,6 +41,17 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
   if (o.seconds && *o.seconds <= 0) {
     result.exitCode = 2;
     result.message = "deepcast: --seconds must be more than 0";
+    return result;
+  }
+  if (o.windowSeconds && *o.windowSeconds <= 0) {
+    result.exitCode = 2;
+    result.message = "deepcast: --window-seconds must be more than 0";
+    return result;
+  }
+  if (o.windowSeconds && (o.headless || o.autoplay || o.seconds || !o.script.empty())) {
+    result.exitCode = 2;
+    result.message =
+        "deepcast: --window-seconds opens the window; it cannot go with --headless, --autoplay, --seconds or --script";
     return result;
   }
   if (o.seconds && !o.autoplay && o.script.empty() && o.screenshot.empty()) {

@@ -18,6 +18,7 @@ struct Options {
   std::optional<double> adFill;
   std::optional<double> adLatency;
   std::string screenshot;
+  std::optional<double> windowSeconds;  // the window closes itself after this long
   bool version = false;
   bool help = false;
   std::string helpText;

@@ -10,6 +10,7 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/StateDump.h"
+#include "app/WindowPlay.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Files.h"
 #include "engine/render/DrawSystem.h"
@@ -122,12 +123,20 @@ int RunProgram(const Options& o, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
+  if (o.windowSeconds) {
+    std::string why;
+    const int code = RunWindow(SettingsFrom(o), {o.windowSeconds, o.screenshot}, out, err, &why);
+    if (code < 0) err << "deepcast: cannot open the window: " << why << "\n";
+    return code < 0 ? 1 : code;
+  }
   if (!o.screenshot.empty()) return RunScreenshot(o, out, err);
   if (!o.script.empty()) return RunScriptFile(o, out, err);
   if (o.headless) return RunAutoplayMode(o, o.seconds.value_or(kDefaultAutoplaySeconds), out, err);
-  // The windowed game comes with the drawing work; until then the bot shows what the game does.
+  std::string why;
+  const int code = RunWindow(SettingsFrom(o), {}, out, err, &why);
+  if (code >= 0) return code;
   const double seconds = o.seconds.value_or(kDefaultAutoplaySeconds);
-  err << "deepcast: the window is not available yet; playing headless with the bot for " << seconds << " s\n";
+  err << "deepcast: " << why << "; playing headless with the bot for " << seconds << " s\n";
   return RunAutoplayMode(o, seconds, out, err);
 }
 

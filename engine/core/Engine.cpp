@@ -94,13 +94,17 @@ void Engine::ForEachSystem(const std::function<void(EngineSystem&)>& fn) {
   for (EngineSystem* s : snapshot) fn(*s);
 }
 
-void Engine::Register(Component* c) { components_.push_back(c); }
+void Engine::Register(Component* c) {
+  components_.push_back(c);
+  ++componentsVersion_;
+}
 
 void Engine::Unregister(Component* c) {
   auto it = std::find(components_.begin(), components_.end(), c);
   if (it != components_.end()) {
     *it = nullptr;
     componentsDirty_ = true;
+    ++componentsVersion_;
   }
   std::replace(pendingStarts_.begin(), pendingStarts_.end(), c, static_cast<Component*>(nullptr));
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Routine.h"
@@ -124,6 +125,15 @@ class Engine {
   std::vector<DestroyEntry> destroys_;
   std::vector<std::function<void()>> frameEndActions_;
   std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+  // The components of each type FindObjectsOfType was asked for (each with its cast pointer), in
+  // registration order, sorted out once and kept until a component joins or leaves: the cameras
+  // and canvases are looked up many times a frame among thousands of components.
+  struct TypedComponents {
+    unsigned long long version = ~0ull;
+    std::vector<std::pair<Component*, void*>> items;
+  };
+  mutable std::unordered_map<std::type_index, TypedComponents> typed_;
+  unsigned long long componentsVersion_ = 0;
   std::vector<EngineSystem*> systemOrder_;
   double accumulator_ = 0;
   long long nextRoutineId_ = 1;
@@ -169,13 +179,20 @@ T* Engine::FindSystem() {
 
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+  TypedComponents& typed = typed_[std::type_index(typeid(T))];
+  if (typed.version != componentsVersion_) {
+    typed.items.clear();
+    for (Component* c : components_) {
+      if (!c) continue;
+      if (auto* t = dynamic_cast<T*>(c)) typed.items.emplace_back(c, static_cast<void*>(t));
+    }
+    typed.version = componentsVersion_;
+  }
   std::vector<T*> out;
-  for (Component* c : components_) {
-    if (!c || c->destroyed_) continue;
-    auto* t = dynamic_cast<T*>(c);
-    if (!t) continue;
+  for (const auto& [c, t] : typed.items) {
+    if (c->destroyed_) continue;
     if (!includeInactive && !c->isActiveAndEnabled()) continue;
-    out.push_back(t);
+    out.push_back(static_cast<T*>(t));
   }
   return out;
 }

@@ -6,6 +6,8 @@
 
 namespace deepcast {
 namespace {
+unsigned long long gHierarchyVersion = 0;
+
 Vector3 Mul(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 Vector3 Div(const Vector3& a, const Vector3& b) {
   auto safe = [](float n, float d) { return d == 0.f ? 0.f : n / d; };
@@ -100,6 +102,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  ++gHierarchyVersion;
   if (worldPositionStays) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos;
     localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * worldRot).normalized() : worldRot;
@@ -157,6 +160,8 @@ Transform* Transform::Find(std::string_view path) const {
   }
   return const_cast<Transform*>(current);
 }
+
+unsigned long long Transform::hierarchyVersion() { return gHierarchyVersion; }
 
 unsigned long long Transform::poseVersion() const {
   unsigned long long v = ownVersion_;

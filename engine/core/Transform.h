@@ -67,6 +67,9 @@ class Transform : public Component {
   // Bumped whenever this transform or an ancestor moves; physics uses it to
   // notice hand-made moves.
   unsigned long long poseVersion() const;
+  // Bumped whenever any transform anywhere changes parent; physics uses it to know that the body
+  // a collider hangs from is still the one it found.
+  static unsigned long long hierarchyVersion();
 
  private:
   friend class SceneObject;

@@ -9,6 +9,7 @@ class BoxCollider : public Collider {
   Vector3 size{1.0f, 1.0f, 1.0f};  // full edge lengths in local units
 
   ColliderShape WorldShape() const override;
+  ShapeKey LocalShapeKey() const override { return {center.x, center.y, center.z, size.x, size.y, size.z, 0, 0}; }
 };
 
 }  // namespace deepcast

@@ -2,6 +2,8 @@
 // The base of every collider. A collider belongs to the nearest enabled Rigidbody on its
 // object or a parent; without one it is static. A trigger collider takes no part in the
 // dynamics and reports overlaps through OnTriggerEnter/Stay/Exit instead.
+#include <array>
+
 #include "engine/core/Component.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -45,6 +47,10 @@ class Collider : public Component {
   Vector3 ClosestPoint(const Vector3& point) const;
 
   virtual ColliderShape WorldShape() const = 0;
+  // The shape's own settings (centre, sizes, axis) side by side: the physics world compares them
+  // with the ones it built from to tell, without working out the world shape, that nothing changed.
+  using ShapeKey = std::array<float, 8>;
+  virtual ShapeKey LocalShapeKey() const = 0;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -18,6 +18,13 @@ using detail::ToBt;
 
 namespace {
 constexpr float kPoseTolerance = 1e-4f;
+// How far below 1 the dot of two unit quaternions may fall and still be the same turn (about
+// 0.16°). It must stay well above float rounding: a collider on its body's own object, on a
+// body that turns, works out to the identity only to within a few units in the last place, and
+// reading that as a move rebuilt the collider (and dropped its contacts) every step.
+constexpr float kTurnTolerance = 1e-6f;
+// Spare room around a collider's box in the query tree, in units.
+constexpr btScalar kQueryRoom = 0.25f;
 
 bool SameShape(const ColliderShape& a, const ColliderShape& b) {
   return a.kind == b.kind && a.radius == b.radius && a.halfExtents == b.halfExtents &&
@@ -28,7 +35,7 @@ bool Near(const btTransform& a, const btTransform& b) {
   const btVector3 d = a.getOrigin() - b.getOrigin();
   const btQuaternion qa = a.getRotation(), qb = b.getRotation();
   const float dot = std::fabs(qa.dot(qb));
-  return d.length() <= kPoseTolerance && dot >= 1.0f - kPoseTolerance * kPoseTolerance;
+  return d.length() <= kPoseTolerance && dot >= 1.0f - kTurnTolerance;
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
@@ -48,6 +55,10 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
       return std::make_unique<btCapsuleShape>(s.radius, 2 * s.halfSegment);
   }
   return nullptr;
+}
+
+bool IsIdentity(const btTransform& t) {
+  return t.getOrigin() == btVector3(0, 0, 0) && t.getBasis() == btMatrix3x3::getIdentity();
 }
 
 btTransform BodyPose(const Rigidbody& body) {
@@ -153,6 +164,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   body.world_ = this;
   body.record_ = rec.get();
   m.bodies.push_back(std::move(rec));
+  ++m.bodiesVersion;
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
@@ -171,6 +183,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   body.world_ = nullptr;
   body.record_ = nullptr;
   std::erase_if(m.bodies, [rec](const auto& p) { return p.get() == rec; });
+  ++m.bodiesVersion;
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
@@ -186,6 +199,8 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderRecord& c) {
   BodyRecord* b = c.body;
   if (!b) return;
   b->compound->removeChildShape(c.shape.get());
+  // The body may be using this collider's shape directly; it must not outlive the shape.
+  if (b->rb->getCollisionShape() == c.shape.get()) b->rb->setCollisionShape(b->compound.get());
   std::erase(b->children, &c);
   b->shapeDirty = true;
   if (b->rb->getBroadphaseHandle()) {
@@ -241,8 +256,22 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
 
 void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape) {
   const btTransform pose = ToBt(shape.center, shape.rotation);
+  c.built.center = shape.center;
+  c.built.rotation = shape.rotation;
   c.query->setWorldTransform(pose);
-  query.updateSingleAabb(c.query.get());
+  // The query tree files each object under a box with room to spare (more along its way); while
+  // the object stays inside it the tree need not hear of the move. Every query tests the shapes
+  // themselves, so a roomy box costs only a few more candidates.
+  btVector3 low, high;
+  c.query->getCollisionShape()->getAabb(pose, low, high);
+  const btScalar near = gContactBreakingThreshold;
+  const btVector3 margin(near, near, near), room(kQueryRoom, kQueryRoom, kQueryRoom);
+  auto* proxy = static_cast<btDbvtProxy*>(c.query->getBroadphaseHandle());
+  if (!proxy || !proxy->leaf) {
+    query.updateSingleAabb(c.query.get());
+  } else if (!proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low - margin, high + margin))) {
+    query.getBroadphase()->setAabb(proxy, low - margin - room, high + margin + room, query.getDispatcher());
+  }
   if (c.fixed) {
     c.fixed->setWorldTransform(pose);
     world.updateSingleAabb(c.fixed.get());
@@ -250,10 +279,36 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape) {
   c.placedVersion = c.collider->transform().poseVersion();
 }
 
-void PhysicsWorld::Impl::PlaceQueryObjects() {
+void PhysicsWorld::Impl::PlaceQueryObjects(bool afterStep) {
   for (auto& c : colliders) {
-    if (!c->query || c->collider->transform().poseVersion() == c->placedVersion) continue;
+    const unsigned long long pose = c->collider->transform().poseVersion();
+    if (!c->query || pose == c->placedVersion) continue;
     Place(*c, c->collider->WorldShape());
+    // Right after a step only the step has moved anything, and it moves bodies with their
+    // colliders: nothing for the next Refresh to rebuild.
+    if (afterStep) c->refreshedVersion = pose;
+  }
+}
+
+void PhysicsWorld::PrepareQuery(int layerMask) {
+  Impl& m = *impl_;
+  // Only colliders the query can see need to be where their transforms are. One that needs more
+  // than moving its query object (new, reshaped, on another body, or a solid part of a body moved
+  // by hand) brings the whole world in line.
+  for (auto& cp : m.colliders) {
+    ColliderRecord& c = *cp;
+    Collider& collider = *c.collider;
+    const int layer = collider.sceneObject().layer;
+    if (layer < 0 || layer >= kLayerCount || !(layerMask & (1 << layer))) continue;
+    const unsigned long long pose = collider.transform().poseVersion();
+    const bool regrouped = c.ownerBodies != m.bodiesVersion || c.ownerHierarchy != Transform::hierarchyVersion();
+    if (!c.shape || regrouped || collider.isTrigger() != c.builtTrigger || collider.LocalShapeKey() != c.builtKey ||
+        (pose != c.refreshedVersion && c.body)) {
+      Refresh();
+      m.PlaceQueryObjects(false);
+      return;
+    }
+    if (pose != c.placedVersion) m.Place(c, collider.WorldShape());
   }
 }
 
@@ -283,6 +338,11 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
     }
   }
   btRigidBody& rb = *b.rb;
+  // A body with one collider, centred on it and unturned, collides with that collider's own shape:
+  // a compound would add a tree walk and a manifold of its own to every contact.
+  btCollisionShape* shape = &compound;
+  if (b.children.size() == 1 && IsIdentity(b.children.front()->inBody)) shape = b.children.front()->shape.get();
+  if (rb.getCollisionShape() != shape) rb.setCollisionShape(shape);
   if (b.inWorld && kinematic != b.kinematic) {
     world.removeRigidBody(&rb);
     b.inWorld = false;
@@ -316,20 +376,44 @@ void PhysicsWorld::Refresh() {
   for (auto& cp : m.colliders) {
     ColliderRecord& c = *cp;
     Collider& collider = *c.collider;
-    const ColliderShape shape = collider.WorldShape();
     const bool trigger = collider.isTrigger();
-    Rigidbody* owner = collider.attachedRigidbody();
+    // The body a collider moves with changes only when a body joins or leaves or an object
+    // changes parent, so the walk up the hierarchy is kept until then.
+    const bool regrouped = c.ownerBodies != m.bodiesVersion || c.ownerHierarchy != Transform::hierarchyVersion();
+    if (regrouped) {
+      c.attached = collider.attachedRigidbody();
+      c.ownerBodies = m.bodiesVersion;
+      c.ownerHierarchy = Transform::hierarchyVersion();
+    }
+    Rigidbody* owner = c.attached;
     BodyRecord* body = owner ? owner->record_ : nullptr;
+    const unsigned long long pose = collider.transform().poseVersion();
+    const Collider::ShapeKey key = collider.LocalShapeKey();
+    // Not moved since last looked at, same settings, same body: nothing to bring in line.
+    if (c.shape && !regrouped && pose == c.refreshedVersion && trigger == c.builtTrigger && body == c.owner &&
+        key == c.builtKey) {
+      continue;
+    }
+    c.builtKey = key;
+    const ColliderShape shape = collider.WorldShape();
     btTransform inBody = btTransform::getIdentity();
-    if (body) inBody = BodyPose(*owner).inverse() * ToBt(shape.center, shape.rotation);
+    if (body && &collider.transform() == &owner->transform()) {
+      // On the body's own object only the centre offset can differ, and working that out without
+      // the round trip through the body's turn keeps it exact from step to step.
+      const Transform& t = owner->transform();
+      inBody.setOrigin(ToBt(Quaternion::Inverse(t.rotation()) * (shape.center - t.position())));
+    } else if (body) {
+      inBody = BodyPose(*owner).inverse() * ToBt(shape.center, shape.rotation);
+    }
     const bool changed = !c.shape || !SameShape(shape, c.built) || trigger != c.builtTrigger || body != c.owner ||
                          (body && !trigger && !Near(inBody, c.inBody));
     if (changed) {
       m.RemoveFromWorlds(c);
       m.BuildCollider(c, shape, trigger, body, inBody);
-    } else if (collider.transform().poseVersion() != c.placedVersion) {
+    } else if (pose != c.placedVersion) {
       m.Place(c, shape);
     }
+    c.refreshedVersion = pose;
   }
   for (auto& b : m.bodies) {
     if (b->shapeDirty || !b->inWorld || b->body->isKinematic() != b->kinematic || b->body->mass() != b->mass) {
@@ -392,14 +476,23 @@ void PhysicsWorld::OnFixedStep(float dt) {
 
   m.world.stepSimulation(dt, 0);
 
-  // Parents first, so a body below another body lands where physics put it.
-  std::vector<BodyRecord*> order;
-  order.reserve(m.bodies.size());
-  for (auto& b : m.bodies) order.push_back(b.get());
-  std::stable_sort(order.begin(), order.end(), [](BodyRecord* a, BodyRecord* b) {
-    return Depth(a->body->transform()) < Depth(b->body->transform());
-  });
-  for (BodyRecord* b : order) {
+  // Parents first, so a body below another body lands where physics put it. The order is kept
+  // while the bodies and their depths stay as they were.
+  bool sameDepths = m.depths.size() == m.bodies.size();
+  m.depths.resize(m.bodies.size());
+  for (size_t i = 0; i < m.bodies.size(); ++i) {
+    const int d = Depth(m.bodies[i]->body->transform());
+    sameDepths = sameDepths && m.depths[i] == d;
+    m.depths[i] = d;
+  }
+  if (!sameDepths || m.order.size() != m.bodies.size() || m.orderBodies != m.bodiesVersion) {
+    m.order.clear();
+    for (size_t i = 0; i < m.bodies.size(); ++i) m.order.push_back(static_cast<uint32_t>(i));
+    std::stable_sort(m.order.begin(), m.order.end(), [&m](uint32_t a, uint32_t b) { return m.depths[a] < m.depths[b]; });
+    m.orderBodies = m.bodiesVersion;
+  }
+  for (uint32_t index : m.order) {
+    BodyRecord* b = m.bodies[index].get();
     const bool moved = b->hasMovePosition || b->hasMoveRotation;
     b->hasMovePosition = b->hasMoveRotation = false;
     if (b->kinematic && !moved) continue;
@@ -408,7 +501,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
     t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     b->poseVersion = t.poseVersion();
   }
-  m.PlaceQueryObjects();
+  m.PlaceQueryObjects(true);
   DeliverTriggers();
 }
 

@@ -59,6 +59,8 @@ class PhysicsWorld : public EngineSystem {
 
  private:
   void DeliverTriggers();
+  // Brings in line what a ray or overlap query against `layerMask` can see.
+  void PrepareQuery(int layerMask);
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
   unsigned int layerMasks_[kLayerCount];
   std::unique_ptr<Impl> impl_;

@@ -9,6 +9,7 @@ class SphereCollider : public Collider {
   float radius = 0.5f;   // local units; scaled by the largest axis of the lossy scale
 
   ColliderShape WorldShape() const override;
+  ShapeKey LocalShapeKey() const override { return {center.x, center.y, center.z, radius, 0, 0, 0, 0}; }
 };
 
 }  // namespace deepcast

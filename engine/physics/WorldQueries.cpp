@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/internal/BulletConvert.h"
+#include "engine/physics/internal/ShapeTouch.h"
 #include "engine/physics/internal/WorldImpl.h"
 
 namespace deepcast {
@@ -17,7 +18,7 @@ namespace {
 // Rays longer than this reach past anything a scene holds; Bullet needs a finite end.
 constexpr float kLongestRay = 1e5f;
 
-const ColliderRecord* RecordOf(const btCollisionObject* o) {
+const ColliderRecord* RecordOfObject(const btCollisionObject* o) {
   return o && o->getUserIndex() == detail::kColliderRecord ? static_cast<const ColliderRecord*>(o->getUserPointer())
                                                            : nullptr;
 }
@@ -31,7 +32,7 @@ struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
   RayFilter(const btVector3& from, const btVector3& to, int mask, bool triggers)
       : ClosestRayResultCallback(from, to), layerMask(mask), hitTriggers(triggers) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const ColliderRecord* c = RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const ColliderRecord* c = RecordOfObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     return c && InMask(*c, layerMask) && (hitTriggers || !c->builtTrigger);
   }
   int layerMask;
@@ -43,14 +44,14 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
   explicit TouchCollector(const btCollisionObject* self, int mask = ~0) : self(self), layerMask(mask) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const ColliderRecord* c = RecordOf(o);
+    const ColliderRecord* c = RecordOfObject(o);
     return o != self && c && InMask(*c, layerMask);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                            const btCollisionObjectWrapper* b, int, int) override {
     if (cp.getDistance() > 0) return 0;
     const btCollisionObject* other = a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
-    if (const ColliderRecord* c = RecordOf(other)) {
+    if (const ColliderRecord* c = RecordOfObject(other)) {
       if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
     }
     return 0;
@@ -60,21 +61,45 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
   std::vector<const ColliderRecord*> found;
 };
 
+// The broadphase's candidates: everything whose box meets the box asked about.
+struct BoxCandidates : btBroadphaseAabbCallback {
+  explicit BoxCandidates(std::vector<const btCollisionObject*>& out) : out(out) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    out.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+  std::vector<const btCollisionObject*>& out;
+};
+
 enum class TriggerEvent { Enter, Stay, Exit };
 
 // Every component on the collider's object hears of it, and the body's object too when the
 // collider sits on a child of its body. Disabled components hear as well, so a script can
-// switch itself on in response.
+// switch itself on in response. Listeners are held by reference while they are called, so one
+// that goes away meanwhile is skipped; a handful of them fit on the stack.
 void Send(Collider& self, Collider& other, TriggerEvent e) {
-  std::vector<SceneObject*> targets{&self.sceneObject()};
-  if (Rigidbody* body = self.attachedRigidbody(); body && &body->sceneObject() != targets.front()) {
-    targets.push_back(&body->sceneObject());
+  SceneObject* targets[2] = {&self.sceneObject(), nullptr};
+  if (Rigidbody* body = self.attachedRigidbody(); body && &body->sceneObject() != targets[0]) {
+    targets[1] = &body->sceneObject();
   }
   Ref<Collider> otherRef(other);
+  constexpr size_t kOnStack = 12;
   for (SceneObject* target : targets) {
-    std::vector<Ref<Component>> listeners;
-    for (const auto& c : target->components()) listeners.emplace_back(c.get());
-    for (auto& l : listeners) {
+    if (!target) break;
+    const auto& components = target->components();
+    Ref<Component> onStack[kOnStack];
+    std::vector<Ref<Component>> onHeap;
+    const size_t count = components.size();
+    if (count > kOnStack) onHeap.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+      if (count > kOnStack) {
+        onHeap.emplace_back(components[i].get());
+      } else {
+        onStack[i] = components[i].get();
+      }
+    }
+    for (size_t i = 0; i < count; ++i) {
+      Component* l = count > kOnStack ? onHeap[i].get() : onStack[i].get();
       if (!l || !otherRef || !l->awoken()) continue;
       switch (e) {
         case TriggerEvent::Enter: l->OnTriggerEnter(other); break;
@@ -84,6 +109,12 @@ void Send(Collider& self, Collider& other, TriggerEvent e) {
     }
   }
 }
+
+bool BulletSaysTouching(btCollisionWorld& world, btCollisionObject& self, btCollisionObject& other) {
+  TouchCollector cb(&self);
+  world.contactPairTest(&self, &other, cb);
+  return !cb.found.empty();
+}
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
@@ -91,12 +122,11 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   const Vector3 dir = direction.normalized();
   if (dir == Vector3() || !(maxDistance > 0)) return false;
   const float length = std::min(maxDistance, kLongestRay);
-  Refresh();
-  impl_->PlaceQueryObjects();
+  PrepareQuery(layerMask);
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   RayFilter cb(from, to, layerMask, hitTriggers);
   impl_->query.rayTest(from, to, cb);
-  const ColliderRecord* c = RecordOf(cb.m_collisionObject);
+  const ColliderRecord* c = RecordOfObject(cb.m_collisionObject);
   if (!cb.hasHit() || !c) return false;
   hit.point = FromBt(cb.m_hitPointWorld);
   hit.normal = FromBt(cb.m_hitNormalWorld).normalized();
@@ -111,75 +141,135 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
     Log::Warning("[Physics] OverlapSphere needs a radius of zero or more, not {}", radius);
     return out;
   }
-  Refresh();
-  impl_->PlaceQueryObjects();
+  PrepareQuery(layerMask);
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  TouchCollector cb(&probe, layerMask);
-  impl_->query.contactTest(&probe, cb);
-  for (const ColliderRecord* c : cb.found) out.push_back(c->collider);
+  ColliderShape shape;
+  shape.center = center;
+  shape.radius = radius;
+  std::vector<const ColliderRecord*> found;
+  impl_->FindTouching(probe, shape, layerMask, found, [](const ColliderRecord&) { return true; });
+  for (const ColliderRecord* c : found) out.push_back(c->collider);
   std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->instanceId() < b->instanceId(); });
   return out;
 }
 
+template <class Keep>
+void PhysicsWorld::Impl::FindTouching(const btCollisionObject& self, const ColliderShape& shape, int layerMask,
+                                       std::vector<const ColliderRecord*>& out, Keep&& keep) {
+  out.clear();
+  btVector3 low, high;
+  self.getCollisionShape()->getAabb(self.getWorldTransform(), low, high);
+  candidates.clear();
+  BoxCandidates cb(candidates);
+  query.getBroadphase()->aabbTest(low, high, cb);
+  for (const btCollisionObject* o : candidates) {
+    const ColliderRecord* c = RecordOfObject(o);
+    if (o == &self || !c || !c->query || !InMask(*c, layerMask) || !keep(*c)) continue;
+    const detail::Touch touch = detail::ShapesTouch(shape, c->built);
+    if (touch == detail::Touch::No) continue;
+    if (touch == detail::Touch::AskBullet &&
+        !BulletSaysTouching(query, const_cast<btCollisionObject&>(self), *c->query)) {
+      continue;
+    }
+    out.push_back(c);
+  }
+}
+
 void PhysicsWorld::DeliverTriggers() {
   Impl& m = *impl_;
-  using Key = std::pair<uint64_t, uint64_t>;
-  std::map<Key, Impl::TriggerPair> now;
+  using Pair = Impl::TriggerPair;
+  auto& now = m.touching;
+  now.clear();
   for (auto& tp : m.colliders) {
     ColliderRecord& t = *tp;
     if (!t.query || !t.builtTrigger) continue;
-    TouchCollector cb(t.query.get());
-    m.query.contactTest(t.query.get(), cb);
-    for (const ColliderRecord* o : cb.found) {
-      if (!t.owner && !o->owner) continue;       // an event needs a body on one side
-      if (t.owner && t.owner == o->owner) continue;  // parts of one body do not meet
-      if (!LayersCollide(t.collider->sceneObject().layer, o->collider->sceneObject().layer)) continue;
+    const int layer = t.collider->sceneObject().layer;
+    m.FindTouching(*t.query, t.built, ~0, m.found, [&](const ColliderRecord& o) {
+      if (!t.owner && !o.owner) return false;       // an event needs a body on one side
+      if (t.owner && t.owner == o.owner) return false;  // parts of one body do not meet
+      return LayersCollide(layer, o.collider->sceneObject().layer);
+    });
+    for (const ColliderRecord* o : m.found) {
       const uint64_t ia = t.collider->instanceId(), ib = o->collider->instanceId();
-      Key key = ia < ib ? Key{ia, ib} : Key{ib, ia};
-      if (!now.count(key)) now.emplace(key, Impl::TriggerPair{Ref<Collider>(t.collider), Ref<Collider>(o->collider)});
+      now.push_back({std::min(ia, ib), std::max(ia, ib), t.collider, o->collider, now.size()});
     }
   }
-  struct Event {
-    Key key;
-    Impl::TriggerPair pair;
-    TriggerEvent kind;
-  };
-  std::vector<Event> events;
-  for (auto& [key, pair] : m.pairs) {
-    if (!now.count(key)) events.push_back({key, pair, TriggerEvent::Exit});
+  std::sort(now.begin(), now.end(), [](const Impl::Touching& x, const Impl::Touching& y) {
+    if (x.first != y.first) return x.first < y.first;
+    return x.second != y.second ? x.second < y.second : x.found < y.found;
+  });
+  now.erase(std::unique(now.begin(), now.end(),
+                        [](const Impl::Touching& x, const Impl::Touching& y) {
+                          return x.first == y.first && x.second == y.second;
+                        }),
+            now.end());
+
+  // Old and new overlaps side by side, both in id order: an old one missing now has ended; one in
+  // both stays, keeping its references; the rest have just begun.
+  auto& next = m.nextPairs;
+  auto& ended = m.endedPairs;
+  next.clear();
+  ended.clear();
+  size_t i = 0, j = 0;
+  while (i < m.pairs.size() || j < now.size()) {
+    Pair probe;
+    if (j < now.size()) {
+      probe.first = now[j].first;
+      probe.second = now[j].second;
+    }
+    if (j == now.size() || (i < m.pairs.size() && m.pairs[i].KeyBefore(probe))) {
+      ended.push_back(std::move(m.pairs[i++]));
+    } else if (i == m.pairs.size() || probe.KeyBefore(m.pairs[i])) {
+      next.push_back({probe.first, probe.second, Ref<Collider>(now[j].a), Ref<Collider>(now[j].b), true, true});
+      ++j;
+    } else {
+      Pair stay = std::move(m.pairs[i++]);
+      if (stay.a.get() != now[j].a) std::swap(stay.a, stay.b);
+      stay.entered = false;
+      next.push_back(std::move(stay));
+      ++j;
+    }
   }
-  for (auto& [key, pair] : now) {
-    events.push_back({key, pair, m.pairs.count(key) ? TriggerEvent::Stay : TriggerEvent::Enter});
+  std::swap(m.pairs, next);
+  next.clear();
+
+  m.delivering = true;
+  for (Pair& e : ended) {
+    if (!e.a || !e.b) continue;
+    Send(*e.a, *e.b, TriggerEvent::Exit);
+    if (!e.a || !e.b) continue;
+    Send(*e.b, *e.a, TriggerEvent::Exit);
   }
-  m.pairs = std::move(now);
-  for (Event& e : events) {
+  // Nothing is added to `pairs` while its events go out, so the indices hold.
+  for (size_t k = 0; k < m.pairs.size(); ++k) {
     // A callback may have switched off a collider of a later pair; its exit has been sent already.
-    if (e.kind != TriggerEvent::Exit && !m.pairs.count(e.key)) continue;
-    if (!e.pair.a || !e.pair.b) continue;
-    Send(*e.pair.a, *e.pair.b, e.kind);
-    if (e.kind != TriggerEvent::Exit && !m.pairs.count(e.key)) continue;
-    if (!e.pair.a || !e.pair.b) continue;
-    Send(*e.pair.b, *e.pair.a, e.kind);
+    const TriggerEvent kind = m.pairs[k].entered ? TriggerEvent::Enter : TriggerEvent::Stay;
+    if (!m.pairs[k].live || !m.pairs[k].a || !m.pairs[k].b) continue;
+    Send(*m.pairs[k].a, *m.pairs[k].b, kind);
+    if (!m.pairs[k].live || !m.pairs[k].a || !m.pairs[k].b) continue;
+    Send(*m.pairs[k].b, *m.pairs[k].a, kind);
   }
+  m.delivering = false;
+  std::erase_if(m.pairs, [](const Pair& p) { return !p.live; });
+  ended.clear();
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider, bool sendExits) {
   ColliderRecord* rec = collider.record_;
   if (!rec) return;
   Impl& m = *impl_;
-  // Its overlaps end now, while both sides are still whole.
+  // Its overlaps end now, while both sides are still whole. While a step's events are going out
+  // the pairs are only marked, so the step's walk over them stays in place.
   std::vector<Impl::TriggerPair> ended;
-  for (auto it = m.pairs.begin(); it != m.pairs.end();) {
-    if (it->second.a.get() == &collider || it->second.b.get() == &collider) {
-      ended.push_back(it->second);
-      it = m.pairs.erase(it);
-    } else {
-      ++it;
-    }
+  for (Impl::TriggerPair& p : m.pairs) {
+    if (!p.live || (p.a.get() != &collider && p.b.get() != &collider)) continue;
+    ended.push_back(p);
+    p.live = false;
   }
+  if (!m.delivering) std::erase_if(m.pairs, [](const Impl::TriggerPair& p) { return !p.live; });
   for (auto& p : ended) {
     if (!sendExits || !p.a || !p.b) continue;
     Send(*p.a, *p.b, TriggerEvent::Exit);

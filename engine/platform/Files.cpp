@@ -1,11 +1,13 @@
 #include "engine/platform/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -38,6 +40,26 @@ bool WriteFully(int fd, std::string_view text, int* err) {
     left -= static_cast<size_t>(n);
   }
   return true;
+}
+
+// Temporaries are named .<name>.tmp-<pid>-XXXXXX, so one left behind by a writer that was
+// killed half way can be told from one another process is still writing.
+std::string TemporaryPrefix(const std::filesystem::path& path) { return "." + path.filename().string() + ".tmp-"; }
+
+void RemoveOrphanedTemporaries(const std::filesystem::path& folder, const std::string& prefix) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : folder, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const char* digits = name.c_str() + prefix.size();
+    char* end = nullptr;
+    const long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '-' || pid <= 0 || pid == ::getpid()) continue;
+    // EPERM means the writer lives on under another user: not ours to judge.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlink(it->path().c_str());
+  }
 }
 
 // The rename is only durable once the folder entry itself is on disk. Some file systems
@@ -86,7 +108,8 @@ bool Files::WriteAllTextAtomic(const std::filesystem::path& path, std::string_vi
   }
 
   // A unique name per write, so two writers never share a temporary file.
-  std::string tempName = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+  const std::string prefix = TemporaryPrefix(path);
+  std::string tempName = (folder / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
   int fd = ::mkstemp(tempName.data());
   if (fd < 0) return Fail(error, "cannot create a temporary file in '" + folder.string() + "': " + ErrnoText(errno));
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -106,6 +129,7 @@ bool Files::WriteAllTextAtomic(const std::filesystem::path& path, std::string_vi
   if (closed != 0) return abandon(ErrnoText(errno));
   if (::rename(tempName.c_str(), path.c_str()) != 0) return abandon(ErrnoText(errno));
   SyncFolder(folder);
+  RemoveOrphanedTemporaries(folder, prefix);
   return true;
 }
 
@@ -126,6 +150,31 @@ bool Files::MoveAside(const std::filesystem::path& path, std::string_view suffix
     if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) continue;
     if (::rename(path.c_str(), target.c_str()) != 0) return false;
     if (movedTo) *movedTo = target;
+    return true;
+  }
+  return false;
+}
+
+bool Files::KeepAside(const std::filesystem::path& path, std::string_view suffix, std::filesystem::path* keptAs) {
+  if (!Exists(path)) return false;
+  const std::string base = path.string() + std::string(suffix);
+  std::optional<std::string> text;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string target = attempt == 0 ? base : base + "." + std::to_string(attempt);
+    if (!text) {
+      // A hard link is the second name itself, made in one step and refused when the name is taken.
+      if (::link(path.c_str(), target.c_str()) == 0) {
+        if (keptAs) *keptAs = target;
+        return true;
+      }
+      if (errno == EEXIST) continue;
+      // No hard links on this file system: keep a copy instead.
+      if (!(text = ReadAllText(path))) return false;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) continue;
+    if (!WriteAllTextAtomic(target, *text)) return false;
+    if (keptAs) *keptAs = target;
     return true;
   }
   return false;

@@ -15,7 +15,8 @@ bool Exists(const std::filesystem::path& path);
 std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::string* error = nullptr);
 
 // Replaces the file with `text`, creating missing parent folders. On failure the old file
-// is untouched, no temporary file is left behind and *error says why.
+// is untouched, no temporary file is left behind and *error says why. A temporary that a
+// writer killed half way left beside the file is removed by the next successful write.
 bool WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text,
                         std::string* error = nullptr);
 
@@ -23,6 +24,10 @@ bool WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text
 // Never overwrites or deletes anything.
 bool MoveAside(const std::filesystem::path& path, std::string_view suffix,
                std::filesystem::path* movedTo = nullptr);
+
+// Gives the file a second name, <name><suffix> (or .1, .2 … when taken), so that a later write
+// replaces only its first name and the old bytes live on under the second. Never overwrites.
+bool KeepAside(const std::filesystem::path& path, std::string_view suffix, std::filesystem::path* keptAs = nullptr);
 
 // While set, every write fails with this error after its temporary file was created.
 void SetWriteFailureForTesting(std::optional<std::string> error);

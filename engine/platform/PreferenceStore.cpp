@@ -55,6 +55,9 @@ void PreferenceStore::Load() {
     problem = Problem(doc);
   } catch (const nlohmann::json::parse_error& e) {
     problem = "not valid JSON (at byte " + std::to_string(e.byte) + ")";
+  } catch (const nlohmann::json::exception&) {
+    // A number too large for any type (4e867304) is refused as out of range, not as a parse error.
+    problem = "not valid JSON (a number out of range)";
   }
 
   if (!problem) {

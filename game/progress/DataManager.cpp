@@ -1,5 +1,7 @@
 #include "game/progress/DataManager.h"
 
+#include <fmt/ranges.h>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -12,6 +14,7 @@ namespace deepcast {
 
 namespace {
 constexpr const char* kDamagedSuffix = ".damaged";
+constexpr const char* kNewerSuffix = ".newer";
 }  // namespace
 
 void DataManager::Awake() { instance = this; }
@@ -46,13 +49,20 @@ void DataManager::LoadGameData() {
     _gameData = GameData{};
   } else {
     std::string problem;
+    std::vector<std::string> unknown;
     const std::optional<std::string> text = Files::ReadAllText(path, &problem);
-    const std::optional<GameData> loaded = text ? ParseGameData(*text, &problem) : std::nullopt;
+    const std::optional<GameData> loaded = text ? ParseGameData(*text, &problem, &unknown) : std::nullopt;
     if (!loaded) {
       SetAside(path, problem);
       _gameData = GameData{};
     } else {
       Log::Info("세이브 파일 불러오기 성공{}", path.string());
+      if (!unknown.empty()) {
+        keepNewerFile_ = true;
+        Log::Warning("[DataManager] The save file {} holds members this build does not know ({}): a newer build "
+                     "wrote it, and it is kept as {}{} before this build first saves",
+                     path.string(), fmt::join(unknown, ", "), path.string(), kNewerSuffix);
+      }
       _gameData = *loaded;
       const GameData data = *loaded;
       LogValues(data);
@@ -121,6 +131,16 @@ bool DataManager::WriteRecord(const GameData& data) {
       return false;
     }
     keepDamagedFile_ = false;
+  }
+  if (keepNewerFile_) {
+    std::filesystem::path keptAs;
+    if (Files::Exists(path) && !Files::KeepAside(path, kNewerSuffix, &keptAs)) {
+      Log::Error("[DataManager] The save file {} was not written: the newer build's file there could not be kept",
+                 path.string());
+      return false;
+    }
+    if (!keptAs.empty()) Log::Info("[DataManager] The newer build's save file is kept as {}", keptAs.string());
+    keepNewerFile_ = false;
   }
   std::string error;
   if (!Files::WriteAllTextAtomic(path, GameDataToJson(data), &error)) {

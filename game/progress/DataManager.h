@@ -58,6 +58,8 @@ class DataManager : public Component {
 
   // A damaged save that could not be moved aside is never written over.
   bool keepDamagedFile_ = false;
+  // A newer build's save keeps its bytes under a second name before this build writes over it.
+  bool keepNewerFile_ = false;
 };
 
 }  // namespace deepcast

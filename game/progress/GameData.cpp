@@ -66,7 +66,8 @@ std::string GameDataToJson(const GameData& data) {
                      FloatToJson(data.haptic));
 }
 
-std::optional<GameData> ParseGameData(std::string_view text, std::string* problem) {
+std::optional<GameData> ParseGameData(std::string_view text, std::string* problem,
+                                      std::vector<std::string>* unknownMembers) {
   const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) {
     Fail(problem, "not JSON");
@@ -99,6 +100,15 @@ std::optional<GameData> ParseGameData(std::string_view text, std::string* proble
     if (it != doc.end() && !ReadFloat(*it, *m.field)) {
       Fail(problem, fmt::format("\"{}\" is not a finite number", m.name));
       return std::nullopt;
+    }
+  }
+  if (unknownMembers) {
+    unknownMembers->clear();
+    for (const auto& [name, value] : doc.items()) {
+      if (name != "money" && name != "needleUpgrade" && name != "lineUpgrade" && name != "reelUpgrade" &&
+          name != "sound" && name != "haptic") {
+        unknownMembers->push_back(name);
+      }
     }
   }
   return data;

@@ -1,19 +1,54 @@
 #include "game/sea/Flock.h"
 
+#include <limits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 
 namespace deepcast {
+namespace {
+// Never within any radius, so an empty slot drops out of the neighbour search on its own.
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+}  // namespace
 
 void Flock::Start() { GenerateUnits(); }
 
 void Flock::Update() {
+  const size_t count = allUnits.size();
+  states_.resize(count);
+  positions_.resize(count);
+  // A unit listed twice would leave a stale copy behind when it moves; such a flock reads the objects.
+  stepping_ = true;
+  ++stateStamp_;
+  for (size_t i = 0; i < count; ++i) {
+    FlockUnit* unit = allUnits[i].get();
+    if (unit) {
+      if (unit->stateStamp_ == stateStamp_) stepping_ = false;
+      unit->stateStamp_ = stateStamp_;
+    }
+    SetState(i, unit);
+  }
   // By index: a unit stepped earlier may not change the list, but it must see the others' new state.
   for (size_t i = 0; i < allUnits.size(); ++i) {
-    if (FlockUnit* unit = allUnits[i].get()) unit->MoveUnit();
+    FlockUnit* unit = allUnits[i].get();
+    if (!unit) continue;
+    unit->MoveUnit();
+    if (i < states_.size()) SetState(i, unit);
   }
+  stepping_ = false;
+}
+
+Flock::UnitState Flock::StateOf(FlockUnit* unit) {
+  if (!unit) return {};
+  const Transform& body = unit->Body();
+  return {unit, body.position(), body.forward(), unit->speed};
+}
+
+void Flock::SetState(size_t i, FlockUnit* unit) {
+  states_[i] = StateOf(unit);
+  positions_[i] = unit ? states_[i].position : Vector3(kNaN, kNaN, kNaN);
 }
 
 void Flock::GenerateUnits() {

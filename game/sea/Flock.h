@@ -50,7 +50,24 @@ class Flock : public Component {
   void Update() override;
 
  private:
+  friend class FlockUnit;
+  // What a unit's neighbours need of allUnits[i], copied once a frame and brought up to date as
+  // each unit moves, so the every-unit-against-every-unit search reads one flat array.
+  struct UnitState {
+    FlockUnit* unit = nullptr;  // null for an empty or destroyed slot
+    Vector3 position;
+    Vector3 forward;
+    float speed = 0;
+  };
+  static UnitState StateOf(FlockUnit* unit);
+  void SetState(size_t i, FlockUnit* unit);
   void GenerateUnits();
+  // The states while Update steps the units, else null (a unit stepped on its own reads the objects).
+  const UnitState* steppingStates() const { return stepping_ ? states_.data() : nullptr; }
+  std::vector<UnitState> states_;
+  std::vector<Vector3> positions_;  // states_[i].position again, packed; NaN for an empty slot
+  bool stepping_ = false;
+  unsigned stateStamp_ = 0;
 };
 
 }  // namespace deepcast

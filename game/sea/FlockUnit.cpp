@@ -1,5 +1,8 @@
 #include "game/sea/FlockUnit.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/core/Time.h"
@@ -9,6 +12,18 @@ namespace deepcast {
 namespace {
 
 constexpr float kZeroMove = 1e-10f;  // squared length below which a step has no direction
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegToRad = kPi / 180.0;
+
+template <class T>
+void Put(std::vector<Ref<T>>& list, size_t& count, const Ref<T>& ref) {
+  if (count < list.size()) {
+    list[count] = ref;
+  } else {
+    list.push_back(ref);
+  }
+  ++count;
+}
 
 }  // namespace
 
@@ -22,6 +37,15 @@ void FlockUnit::MoveUnit() {
   if (!assignedFlock) return;
   const Flock& flock = *assignedFlock;
   Transform& self = Body();
+  here_ = self.position();
+  ahead_ = self.forward();
+  // The view test compares cosines; only a neighbour within a thousandth of a degree of the edge
+  // needs the angle itself.
+  // (Out-of-range cosines, 2 and -2, mean "always ask the angle".)
+  constexpr double kEdge = 1e-3 * kDegToRad;
+  const double fov = static_cast<double>(FOVAngle) * kDegToRad;
+  viewInside_ = fov - kEdge > 0.0 && fov - kEdge < kPi ? std::cos(fov - kEdge) : 2.0;
+  viewOutside_ = fov + kEdge > 0.0 && fov + kEdge < kPi ? std::cos(fov + kEdge) : -2.0;
 
   FindNeighbours();
   CalculateSpeed();
@@ -32,71 +56,101 @@ void FlockUnit::MoveUnit() {
                  CalculateBoundsVector() * flock.boundsWeight() +
                  CalculateObstacleVector() * flock.obstacleWeight();
   const float dt = Time::deltaTime();
-  move = Vector3::SmoothDamp(self.forward(), move, currentVelocity, smoothDamp, dt, Mathf::kInfinity);
+  move = Vector3::SmoothDamp(ahead_, move, currentVelocity, smoothDamp, dt, Mathf::kInfinity);
   move = move.normalized() * speed;
-  if (move.sqrMagnitude() < kZeroMove) move = self.forward();
+  if (move.sqrMagnitude() < kZeroMove) move = ahead_;
 
   self.SetRotation(Quaternion::LookRotation(move));
-  self.SetPosition(self.position() + move * dt);
+  self.SetPosition(here_ + move * dt);
 }
 
 void FlockUnit::FindNeighbours() {
-  cohesionNeighbours.clear();
-  avoidanceNeighbours.clear();
-  aligementNeighbours.clear();
   const Flock& flock = *assignedFlock;
   const float cohesion = flock.cohesionDistance() * flock.cohesionDistance();
   const float avoidance = flock.avoidanceDistance() * flock.avoidanceDistance();
   const float aligement = flock.aligementDistance() * flock.aligementDistance();
-  const Vector3 here = Body().position();
-  for (const Ref<FlockUnit>& ref : flock.allUnits) {
-    FlockUnit* other = ref.get();
-    if (!other || other == this) continue;
-    const float d2 = (other->Body().position() - here).sqrMagnitude();
-    if (d2 <= cohesion) cohesionNeighbours.push_back(ref);
-    if (d2 <= avoidance) avoidanceNeighbours.push_back(ref);
-    if (d2 <= aligement) aligementNeighbours.push_back(ref);
+  // The lists are overwritten in place: a neighbour in the same slot as last frame costs no new reference.
+  size_t nCohesion = 0, nAvoidance = 0, nAligement = 0;
+  cohesionSeen_.clear();
+  avoidanceSeen_.clear();
+  aligementSeen_.clear();
+  const std::vector<Ref<FlockUnit>>& units = flock.allUnits;
+  const Flock::UnitState* states = flock.steppingStates();
+  if (states && flock.states_.size() != units.size()) states = nullptr;
+  // While the flock steps, a first pass over the flat positions keeps the indices within the
+  // widest radius (without a branch per unit); the second looks only at those.
+  size_t candidates = units.size();
+  if (states) {
+    const float reach = std::max({cohesion, avoidance, aligement});
+    const Vector3* positions = flock.positions_.data();
+    const Vector3 here = here_;
+    candidates_.resize(units.size());
+    candidates = 0;
+    for (size_t i = 0; i < units.size(); ++i) {
+      candidates_[candidates] = static_cast<uint32_t>(i);
+      candidates += (positions[i] - here).sqrMagnitude() <= reach ? 1 : 0;
+    }
   }
+  for (size_t k = 0; k < candidates; ++k) {
+    const size_t i = states ? candidates_[k] : k;
+    Flock::UnitState other;
+    if (states) {
+      other = states[i];
+      if (!other.unit || other.unit == this) continue;
+    } else {
+      FlockUnit* unit = units[i].get();
+      if (!unit || unit == this) continue;
+      other = Flock::StateOf(unit);
+    }
+    const float d2 = (other.position - here_).sqrMagnitude();
+    const bool inCohesion = d2 <= cohesion, inAvoidance = d2 <= avoidance, inAligement = d2 <= aligement;
+    if (!inCohesion && !inAvoidance && !inAligement) continue;
+    const Seen seen{other.position, other.forward, other.speed, IsInFOV(other.position)};
+    if (inCohesion) {
+      Put(cohesionNeighbours, nCohesion, units[i]);
+      cohesionSeen_.push_back(seen);
+    }
+    if (inAvoidance) {
+      Put(avoidanceNeighbours, nAvoidance, units[i]);
+      avoidanceSeen_.push_back(seen);
+    }
+    if (inAligement) {
+      Put(aligementNeighbours, nAligement, units[i]);
+      aligementSeen_.push_back(seen);
+    }
+  }
+  cohesionNeighbours.resize(nCohesion);
+  avoidanceNeighbours.resize(nAvoidance);
+  aligementNeighbours.resize(nAligement);
 }
 
 void FlockUnit::CalculateSpeed() {
-  if (cohesionNeighbours.empty()) return;
+  if (cohesionSeen_.empty()) return;
   float sum = 0;
-  int count = 0;
   // Every cohesion neighbour counts here, in view or not.
-  for (const Ref<FlockUnit>& n : cohesionNeighbours) {
-    if (!n) continue;
-    sum += n->speed;
-    ++count;
-  }
-  if (count == 0) return;
+  for (const Seen& n : cohesionSeen_) sum += n.speed;
   const Flock& flock = *assignedFlock;
-  speed = Mathf::Clamp(sum / static_cast<float>(count), flock.minSpeed(), flock.maxSpeed());
+  speed = Mathf::Clamp(sum / static_cast<float>(cohesionSeen_.size()), flock.minSpeed(), flock.maxSpeed());
 }
 
 Vector3 FlockUnit::CalculateCohesionVector() {
   Vector3 sum;
   int inView = 0;
-  for (const Ref<FlockUnit>& n : cohesionNeighbours) {
-    if (!n) continue;
-    const Vector3 p = n->Body().position();
-    if (!IsInFOV(p)) continue;
-    sum += p;
+  for (const Seen& n : cohesionSeen_) {
+    if (!n.inView) continue;
+    sum += n.position;
     ++inView;
   }
   if (inView == 0) return Vector3::zero();
-  return (sum / static_cast<float>(inView) - Body().position()).normalized();
+  return (sum / static_cast<float>(inView) - here_).normalized();
 }
 
 Vector3 FlockUnit::CalculateAvoidanceVector() {
   Vector3 sum;
   int inView = 0;
-  const Vector3 here = Body().position();
-  for (const Ref<FlockUnit>& n : avoidanceNeighbours) {
-    if (!n) continue;
-    const Vector3 p = n->Body().position();
-    if (!IsInFOV(p)) continue;
-    sum += here - p;
+  for (const Seen& n : avoidanceSeen_) {
+    if (!n.inView) continue;
+    sum += here_ - n.position;
     ++inView;
   }
   if (inView == 0) return Vector3::zero();
@@ -104,30 +158,26 @@ Vector3 FlockUnit::CalculateAvoidanceVector() {
 }
 
 Vector3 FlockUnit::CalculateAligementVector() {
-  const Vector3 own = Body().forward();
-  Vector3 sum = own;
+  Vector3 sum = ahead_;
   int inView = 0;
-  for (const Ref<FlockUnit>& n : aligementNeighbours) {
-    if (!n) continue;
-    const Transform& other = n->Body();
-    if (!IsInFOV(other.position())) continue;
-    sum += other.forward();
+  for (const Seen& n : aligementSeen_) {
+    if (!n.inView) continue;
+    sum += n.forward;
     ++inView;
   }
-  if (inView == 0) return own;
+  if (inView == 0) return ahead_;
   return sum.normalized();
 }
 
 Vector3 FlockUnit::CalculateBoundsVector() {
-  const Vector3 offset = assignedFlock->transform().position() - Body().position();
+  const Vector3 offset = assignedFlock->transform().position() - here_;
   if (offset.magnitude() >= 0.9f * assignedFlock->boundsDistance()) return offset.normalized();
   return Vector3::zero();
 }
 
 Vector3 FlockUnit::CalculateObstacleVector() {
-  const Transform& self = Body();
   RaycastHit hit;
-  if (!Physics::Raycast(self.position(), self.forward(), hit, assignedFlock->obstacleDistance(), obstacleMask)) {
+  if (!Physics::Raycast(here_, ahead_, hit, assignedFlock->obstacleDistance(), obstacleMask)) {
     currentObstacleAvoidanceVector = Vector3::zero();
     return Vector3::zero();
   }
@@ -136,7 +186,7 @@ Vector3 FlockUnit::CalculateObstacleVector() {
 
 Vector3 FlockUnit::FindBestDirectionToAvoidObstacle() {
   const Transform& self = Body();
-  const Vector3 here = self.position();
+  const Vector3 here = here_;
   const float reach = assignedFlock->obstacleDistance();
   float farthest = static_cast<float>(std::numeric_limits<int>::min());
   Vector3 chosen;
@@ -157,12 +207,17 @@ Vector3 FlockUnit::FindBestDirectionToAvoidObstacle() {
 }
 
 bool FlockUnit::IsInFOV(const Vector3& position) const {
-  const Transform& self = Body();
-  const Vector3 forward = self.forward();
-  const Vector3 toTarget = position - self.position();
-  const float angle =
-      (forward.sqrMagnitude() == 0.0f || toTarget.sqrMagnitude() == 0.0f) ? 0.0f : Vector3::Angle(forward, toTarget);
-  return angle <= FOVAngle;
+  const Vector3 toTarget = position - here_;
+  if (ahead_.sqrMagnitude() == 0.0f || toTarget.sqrMagnitude() == 0.0f) return 0.0f <= FOVAngle;
+  // The same products the angle is made of, in double: cos(angle) = dot / (|cross|² + dot²)^½.
+  const double cx = double(ahead_.y) * toTarget.z - double(ahead_.z) * toTarget.y;
+  const double cy = double(ahead_.z) * toTarget.x - double(ahead_.x) * toTarget.z;
+  const double cz = double(ahead_.x) * toTarget.y - double(ahead_.y) * toTarget.x;
+  const double dot = double(ahead_.x) * toTarget.x + double(ahead_.y) * toTarget.y + double(ahead_.z) * toTarget.z;
+  const double length = std::sqrt(cx * cx + cy * cy + cz * cz + dot * dot);
+  if (dot >= length * viewInside_) return true;
+  if (dot <= length * viewOutside_) return false;
+  return Vector3::Angle(ahead_, toTarget) <= FOVAngle;
 }
 
 }  // namespace deepcast

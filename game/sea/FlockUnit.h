@@ -3,6 +3,7 @@
 // separation, alignment, a pull back towards the flock, obstacle avoidance by
 // rays), counts only neighbours inside its field of view, matches its speed to
 // its neighbours' and smooths its turning.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -39,6 +40,15 @@ class FlockUnit : public Component {
   void Awake() override;
 
  private:
+  friend class Flock;
+  // A neighbour as this step sees it, kept beside the public lists (same order) so the rules
+  // read each neighbour once and test its view once.
+  struct Seen {
+    Vector3 position;
+    Vector3 forward;
+    float speed = 0;
+    bool inView = false;
+  };
   void FindNeighbours();
   void CalculateSpeed();
   Vector3 CalculateCohesionVector();
@@ -49,6 +59,14 @@ class FlockUnit : public Component {
   Vector3 FindBestDirectionToAvoidObstacle();
   bool IsInFOV(const Vector3& position) const;
   Transform& Body() const { return myTransform ? *myTransform : transform(); }
+
+  // Fixed for the length of one MoveUnit: the unit moves only at its end.
+  Vector3 here_;
+  Vector3 ahead_;
+  double viewInside_ = 0, viewOutside_ = 0;  // cosines just inside and just outside the field of view
+  std::vector<Seen> cohesionSeen_, avoidanceSeen_, aligementSeen_;
+  std::vector<uint32_t> candidates_;
+  unsigned stateStamp_ = 0;  // the flock's copy of its states that last listed this unit
 };
 
 }  // namespace deepcast

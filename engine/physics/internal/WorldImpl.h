@@ -9,7 +9,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,7 +28,8 @@ struct BodyRecord;
 struct ColliderRecord {
   Collider* collider = nullptr;
   std::unique_ptr<btCollisionShape> shape;
-  ColliderShape built;                         // what `shape` was made from
+  ColliderShape built;                         // what `shape` was made from, at the pose last placed
+  Collider::ShapeKey builtKey{};               // the collider's own settings when last looked at
   bool builtTrigger = false;
   std::unique_ptr<btCollisionObject> query;    // in the query world
   std::unique_ptr<btCollisionObject> fixed;    // solid and static: in the dynamics world
@@ -37,6 +37,9 @@ struct ColliderRecord {
   BodyRecord* body = nullptr;                  // solid and attached: a child of body's compound
   btTransform inBody;                          // pose within the body
   unsigned long long placedVersion = ~0ull;    // transform pose the query and static objects were placed at
+  unsigned long long refreshedVersion = ~0ull; // transform pose Refresh (or the step itself) last accounted for
+  Rigidbody* attached = nullptr;               // attachedRigidbody(), as of the two versions below
+  unsigned long long ownerBodies = ~0ull, ownerHierarchy = ~0ull;
 };
 
 struct BodyRecord {
@@ -94,7 +97,16 @@ struct PhysicsWorld::Impl {
       : dispatcher(&config, owner),
         world(&dispatcher, &broadphase, &solver, &config),
         queryDispatcher(&queryConfig),
-        query(&queryDispatcher, &queryBroadphase, &queryConfig) {}
+        queryBroadphase(&queryPairs),
+        query(&queryDispatcher, &queryBroadphase, &queryConfig) {
+    // The query world only answers questions, so its broadphase keeps no pairs: a moved object
+    // is not tested against the others (Bullet's default), and nothing piles up in a pair cache
+    // that no step ever cleans. Its boxes may also run ahead of the shapes, which spares
+    // re-filing a swimming collider in the tree nearly every step.
+    queryBroadphase.m_deferedcollide = true;
+    queryBroadphase.setVelocityPrediction(kQueryPrediction);
+  }
+  static constexpr btScalar kQueryPrediction = 0;
 
   btDefaultCollisionConfiguration config;
   detail::LayerDispatcher dispatcher;
@@ -104,6 +116,7 @@ struct PhysicsWorld::Impl {
 
   btDefaultCollisionConfiguration queryConfig;
   btCollisionDispatcher queryDispatcher;
+  btNullPairCache queryPairs;
   btDbvtBroadphase queryBroadphase;
   btCollisionWorld query;
 
@@ -111,12 +124,37 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<detail::BodyRecord>> bodies;
   std::vector<std::unique_ptr<detail::ColliderRecord>> colliders;
   std::vector<std::unique_ptr<detail::JointRecord>> joints;
+  unsigned long long bodiesVersion = 0;  // bumped when a body joins or leaves
+  // The order bodies write back their poses in (indices into `bodies`), parents first, and the
+  // depths and body list it was made for.
+  std::vector<uint32_t> order;
+  std::vector<int> depths;
+  unsigned long long orderBodies = ~0ull;
 
   struct TriggerPair {
+    uint64_t first = 0, second = 0;  // the two colliders' instance ids, smaller first
     Ref<Collider> a, b;
+    bool entered = false;  // new this step
+    bool live = true;      // false once it ended while this step's events were going out
+    bool SameKey(const TriggerPair& o) const { return first == o.first && second == o.second; }
+    bool KeyBefore(const TriggerPair& o) const {
+      return first != o.first ? first < o.first : second < o.second;
+    }
   };
-  // Current trigger overlaps, keyed by the two colliders' instance ids (smaller first).
-  std::map<std::pair<uint64_t, uint64_t>, TriggerPair> pairs;
+  // Current trigger overlaps, sorted by their ids. While `delivering`, ended ones are only marked.
+  std::vector<TriggerPair> pairs;
+  bool delivering = false;
+  // Kept from step to step so a settled scene steps without allocating.
+  struct Touching {
+    uint64_t first, second;
+    Collider* a;
+    Collider* b;
+    size_t found;  // in the order found, so a pair found from both sides keeps its first way round
+  };
+  std::vector<Touching> touching;
+  std::vector<TriggerPair> nextPairs, endedPairs;
+  std::vector<const detail::ColliderRecord*> found;
+  std::vector<const btCollisionObject*> candidates;  // FindTouching's broadphase hits (it calls no script)
 
   detail::BodyRecord* RecordOf(const Rigidbody* body) const;
   void DetachFromBody(detail::ColliderRecord& c);
@@ -125,7 +163,12 @@ struct PhysicsWorld::Impl {
   void BuildCollider(detail::ColliderRecord& c, const ColliderShape& shape, bool trigger, detail::BodyRecord* body,
                      const btTransform& inBody);
   void RebuildCompound(detail::BodyRecord& b);
-  void PlaceQueryObjects();
+  void PlaceQueryObjects(bool afterStep);
+  // Every enabled collider in layerMask touching `self` (a query object of shape `shape`), once
+  // each; `keep` turns candidates away before their shapes are tested. (WorldQueries.cpp only.)
+  template <class Keep>
+  void FindTouching(const btCollisionObject& self, const ColliderShape& shape, int layerMask,
+                    std::vector<const detail::ColliderRecord*>& out, Keep&& keep);
   void DropJoint(detail::JointRecord& j);
   void BuildJoint(detail::JointRecord& j, const detail::JointConfig& config);
   void RefreshJoint(detail::JointRecord& j);

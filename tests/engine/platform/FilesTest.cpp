@@ -1,6 +1,8 @@
 #include "engine/platform/Files.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "TempDir.h"
 
@@ -40,6 +42,40 @@ TEST(Files, WriteIntoUnwritableTargetFailsWithReason) {
   EXPECT_FALSE(Files::WriteAllTextAtomic(dir / "taken", "x", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(dir.FileCount(), 1);
+}
+
+TEST(Files, WriteRemovesTemporariesOfDeadWritersOnly) {
+  TempDir dir;
+  const auto file = dir / "save";
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string orphan = ".save.tmp-" + std::to_string(dead) + "-a1b2c3";
+  const std::string live = ".save.tmp-1-a1b2c3";  // init never dies
+  const std::string others = ".other.tmp-" + std::to_string(dead) + "-a1b2c3";
+  for (const std::string& name : {orphan, live, others}) ASSERT_TRUE(Files::WriteAllTextAtomic(dir / name, "x"));
+
+  ASSERT_TRUE(Files::WriteAllTextAtomic(file, "saved"));
+  EXPECT_FALSE(Files::Exists(dir / orphan));
+  EXPECT_TRUE(Files::Exists(dir / live));
+  EXPECT_TRUE(Files::Exists(dir / others));
+  EXPECT_EQ(Files::ReadAllText(file), "saved");
+}
+
+TEST(Files, KeepAsideKeepsTheBytesThatALaterWriteReplaces) {
+  TempDir dir;
+  const auto file = dir / "save";
+  std::filesystem::path kept;
+  for (const char* expected : {"save.newer", "save.newer.1"}) {
+    ASSERT_TRUE(Files::WriteAllTextAtomic(file, expected));
+    ASSERT_TRUE(Files::KeepAside(file, ".newer", &kept));
+    EXPECT_EQ(kept, dir / expected);
+    ASSERT_TRUE(Files::WriteAllTextAtomic(file, "mine"));
+    EXPECT_EQ(Files::ReadAllText(kept), expected);
+    EXPECT_EQ(Files::ReadAllText(file), "mine");
+  }
+  EXPECT_FALSE(Files::KeepAside(dir / "none", ".newer"));
 }
 
 TEST(Files, ReadMissingFileSaysWhy) {

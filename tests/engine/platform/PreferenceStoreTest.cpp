@@ -67,6 +67,7 @@ TEST(PreferenceStore, DamagedFileIsMovedAsideAndLoggedOnce) {
       {"out of int range", R"({"ChallengeNum": 4294967296})"},
       {"boolean", R"({"ClearZero": true})"},
       {"truncated", R"({"ChallengeNum": 3, "Clear)"},
+      {"number beyond any type", R"({"":4e867304})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,94 @@
+// The window: its options, where it cannot open, and the real program drawing to one under a
+// virtual X server.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "GameRun.h"
+#include "app/Options.h"
+#include "app/WindowPlay.h"
+
+namespace deepcast {
+namespace {
+
+using Window = test::GameRun;
+
+TEST(WindowOptions, WindowSecondsIsCheckedLikeTheOthers) {
+  auto ok = ParseOptions({"--window-seconds", "3", "--screenshot", "a.png"});
+  EXPECT_EQ(ok.exitCode, -1) << ok.message;
+  EXPECT_DOUBLE_EQ(*ok.options.windowSeconds, 3);
+  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+           {"--window-seconds", "0"},
+           {"--window-seconds", "-1"},
+           {"--window-seconds", "soon"},
+           {"--window-seconds", "3", "--headless", "--autoplay"},
+           {"--window-seconds", "3", "--script", "a.txt"},
+           {"--window-seconds", "3", "--screenshot", "a.png", "--seconds", "5"}}) {
+    EXPECT_EQ(ParseOptions(bad).exitCode, 2) << bad[0] << " " << bad[1] << " " << bad.size();
+  }
+}
+
+TEST(WindowOptions, NoDisplayMeansNoWindow) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  EXPECT_NE(NoDisplayReason().find("dummy"), std::string::npos);
+  ::unsetenv("SDL_VIDEODRIVER");
+  ::unsetenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const std::string savedWayland = wayland ? wayland : "";
+  ::unsetenv("WAYLAND_DISPLAY");
+  EXPECT_NE(NoDisplayReason().find("DISPLAY"), std::string::npos);
+  ::setenv("DISPLAY", ":99", 1);
+  EXPECT_EQ(NoDisplayReason(), "");
+  if (display) ::setenv("DISPLAY", saved.c_str(), 1); else ::unsetenv("DISPLAY");
+  if (wayland) ::setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+}
+
+// Distinct colours in a coarse sample of the picture: a blank or one-colour frame has one or two.
+int Colours(SDL_Surface* s) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return 0;
+  std::set<uint32_t> seen;
+  for (int y = 0; y < rgba->h; y += 8) {
+    const auto* row = static_cast<const uint32_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * (rgba->pitch / 4);
+    for (int x = 0; x < rgba->w; x += 8) seen.insert(row[x] & 0xF0F0F0F0u);
+  }
+  SDL_FreeSurface(rgba);
+  return static_cast<int>(seen.size());
+}
+
+TEST_F(Window, TheProgramDrawsAWindowUnderAVirtualScreen) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::filesystem::path shot = dir() / "window.png";
+  const std::filesystem::path log = dir() / "window.log";
+  const std::string command = std::string("xvfb-run -a -s \"-screen 0 1280x1024x24\" env SDL_VIDEODRIVER=x11 ") +
+                              "SDL_AUDIODRIVER=dummy '" + DEEPCAST_PROGRAM + "' --data-dir '" +
+                              (dir() / "data").string() + "' --window-seconds 3 --screenshot '" + shot.string() +
+                              "' >'" + log.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::string output;
+  if (auto text = std::ifstream(log)) output.assign(std::istreambuf_iterator<char>(text), {});
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("the window closed after"), std::string::npos) << output;
+
+  SDL_Surface* picture = IMG_Load(shot.string().c_str());
+  ASSERT_NE(picture, nullptr) << output;
+  EXPECT_EQ(picture->w, 540);
+  EXPECT_EQ(picture->h, 960);
+  EXPECT_GT(Colours(picture), 20) << "the window's picture is blank";
+  SDL_FreeSurface(picture);
+  // Closing the window paused the game, and the pause saved it.
+  EXPECT_TRUE(std::filesystem::exists(dir() / "data" / "prefs.json"));
+}
+
+}  // namespace
+}  // namespace deepcast
