@@ -69,11 +69,6 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
     result.message = "deepcast: --dump-state goes with --script";
     return result;
   }
-  if (!o.screenshot.empty() && !o.script.empty()) {
-    result.exitCode = 2;
-    result.message = "deepcast: --screenshot and --script cannot be used together";
-    return result;
-  }
   if (!o.summaryJson.empty() && !o.autoplay) {
     result.exitCode = 2;
     result.message = "deepcast: --summary-json goes with --autoplay";

@@ -54,8 +54,25 @@ int RunScriptFile(const Options& o, std::ostream& out, std::ostream& err) {
     err << "deepcast: " << error << "\n";
     return 1;
   }
+  std::shared_ptr<OffscreenTarget> picture;
+  if (!o.screenshot.empty()) {
+    picture = std::make_shared<OffscreenTarget>();
+    if (!picture->valid()) {
+      err << "deepcast: offscreen drawing is not available on this machine\n";
+      return 2;
+    }
+    session.engine().System<DrawSystem>().SetTarget(picture);
+  }
   ScriptRunner runner(session, *script, [&err](const std::string& note) { err << "deepcast: " << note << "\n"; });
   bool ok = runner.Run();
+  if (picture) {
+    if (picture->SavePng(o.screenshot)) {
+      out << "deepcast: the last frame saved to " << o.screenshot << "\n";
+    } else {
+      err << "deepcast: cannot save the screenshot to " << o.screenshot << "\n";
+      ok = false;
+    }
+  }
   if (!o.dumpState.empty()) {
     if (WriteState(CaptureState(session), o.dumpState, &error)) {
       out << "deepcast: state at " << session.lastFrameTime() << " s written to " << o.dumpState << "\n";
@@ -129,8 +146,8 @@ int RunProgram(const Options& o, std::ostream& out, std::ostream& err) {
     if (code < 0) err << "deepcast: cannot open the window: " << why << "\n";
     return code < 0 ? 1 : code;
   }
-  if (!o.screenshot.empty()) return RunScreenshot(o, out, err);
   if (!o.script.empty()) return RunScriptFile(o, out, err);
+  if (!o.screenshot.empty()) return RunScreenshot(o, out, err);
   if (o.headless) return RunAutoplayMode(o, o.seconds.value_or(kDefaultAutoplaySeconds), out, err);
   std::string why;
   const int code = RunWindow(SettingsFrom(o), {}, out, err, &why);

@@ -31,7 +31,6 @@ TEST(Options, RefusesBadValuesWithExitTwoAndOneLine) {
       {"--seconds", "5"},
       {"--headless"},
       {"--summary-json", "s.json"},
-      {"--screenshot", "a.png", "--script", "a"},
   };
   for (const auto& args : bad) {
     auto r = ParseOptions(args);

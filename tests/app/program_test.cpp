@@ -116,3 +116,20 @@ TEST_F(Program, AScreenshotSavesTheLastFrameAsAPng) {
 
 }  // namespace
 }  // namespace deepcast::test
+
+namespace deepcast::test {
+namespace {
+
+TEST_F(Program, AScriptCanEndWithAScreenshotOfItsLastFrame) {
+  const auto png = dir() / "last.png";
+  Result r = Run({"--script", WriteScript("shot.txt", "at 0.5 tap StartButton\nat 1 quit\n"), "--data-dir",
+                  (dir() / "data").string(), "--screenshot", png.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::ifstream in(png, std::ios::binary);
+  char magic[8] = {};
+  in.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+}  // namespace
+}  // namespace deepcast::test
