@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -96,6 +97,9 @@ void Engine::ForEachSystem(const std::function<void(EngineSystem&)>& fn) {
 
 void Engine::Register(Component* c) {
   components_.push_back(c);
+  // A plain transform has no frame hooks; a scene holds one per object, so leaving them out
+  // of the frame's walks roughly halves them.
+  if (typeid(*c) != typeid(Transform)) framed_.push_back(c);
   ++componentsVersion_;
 }
 
@@ -106,6 +110,7 @@ void Engine::Unregister(Component* c) {
     componentsDirty_ = true;
     ++componentsVersion_;
   }
+  if (auto f = std::find(framed_.begin(), framed_.end(), c); f != framed_.end()) *f = nullptr;
   std::replace(pendingStarts_.begin(), pendingStarts_.end(), c, static_cast<Component*>(nullptr));
 }
 
@@ -129,9 +134,9 @@ void Engine::RunStarts() {
 
 template <class Fn>
 void Engine::ForEachLive(Fn&& fn) {
-  size_t n = components_.size();
-  for (size_t i = 0; i < n && i < components_.size(); ++i) {
-    Component* c = components_[i];
+  size_t n = framed_.size();
+  for (size_t i = 0; i < n && i < framed_.size(); ++i) {
+    Component* c = framed_[i];
     if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) fn(c);
   }
 }
@@ -177,6 +182,7 @@ void Engine::Tick(float dt) {
   ForEachSystem([](EngineSystem& s) { s.OnFrameEnd(); });
   if (componentsDirty_) {
     std::erase(components_, nullptr);
+    std::erase(framed_, nullptr);
     componentsDirty_ = false;
   }
   std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->dead && !r->running; });

@@ -119,6 +119,7 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<SceneManager> sceneManager_;
   std::vector<Component*> components_;
+  std::vector<Component*> framed_;  // components_ less the plain transforms: the frame's hooks walk these
   std::vector<Component*> pendingStarts_;
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<InvokeEntry> invokes_;

@@ -100,6 +100,7 @@ void Scene::DestroyNow(SceneObject* obj) {
       Component* c = o->components_[i].get();
       if (c->awoken_ && !c->destroyed_) c->OnDestroy();
       c->destroyed_ = true;
+      o->ComponentsChanged();
       if (hasEngine) {
         engine_->StopAllRoutines(c);
         engine_->CancelInvokes(c);

@@ -8,6 +8,9 @@
 
 namespace deepcast {
 namespace {
+// Bumped whenever any object's own active flag changes: every cached activeInHierarchy is stale.
+unsigned long long gActivity = 1;
+
 struct ActivationScope {
   ActivationScope() {
     if (Engine::HasCurrent()) Engine::Current().BeginActivation();
@@ -28,13 +31,17 @@ SceneObject::SceneObject(Scene& scene, std::string objectName) : name(std::move(
 
 SceneObject::~SceneObject() {
   // Components go in reverse order so the Transform is last.
-  while (!components_.empty()) components_.pop_back();
+  while (!components_.empty()) {
+    components_.pop_back();
+    ComponentsChanged();
+  }
 }
 
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, Cloner cloner) {
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
+  ComponentsChanged();
   cloners_.push_back(cloner);
   if (Engine::HasCurrent()) Engine::Current().Register(raw);
   if (scene_->building() || !activeInHierarchy()) return raw;
@@ -69,6 +76,7 @@ void SceneObject::RemoveComponent(Component* c) {
   }
   if (c->awoken_ && !c->destroyed_) c->OnDestroy();
   c->destroyed_ = true;
+  ComponentsChanged();
   if (Engine::HasCurrent()) {
     Engine::Current().StopAllRoutines(c);
     Engine::Current().CancelInvokes(c);
@@ -76,6 +84,7 @@ void SceneObject::RemoveComponent(Component* c) {
   }
   size_t index = static_cast<size_t>(it - components_.begin());
   components_.erase(it);
+  ComponentsChanged();
   cloners_.erase(cloners_.begin() + static_cast<long>(index));
 }
 
@@ -85,10 +94,21 @@ SceneObject* SceneObject::ParentObject() const {
 }
 
 bool SceneObject::activeInHierarchy() const {
+  // Asked for every component several times a frame; the walk up the parents is redone only
+  // after some object anywhere has been switched on or off or has changed parent.
+  const unsigned long long hierarchy = Transform::hierarchyVersion();
+  if (activeStamp_ == gActivity && activeHierarchyStamp_ == hierarchy) return activeCached_;
+  bool active = true;
   for (const SceneObject* o = this; o; o = o->ParentObject()) {
-    if (!o->activeSelf_) return false;
+    if (!o->activeSelf_) {
+      active = false;
+      break;
+    }
   }
-  return true;
+  activeCached_ = active;
+  activeStamp_ = gActivity;
+  activeHierarchyStamp_ = hierarchy;
+  return active;
 }
 
 void SceneObject::SendActivation() {
@@ -133,17 +153,22 @@ void SceneObject::SendDeactivation() {
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool was = activeInHierarchy();
-  activeSelf_ = active;
+  SetActiveSelf(active);
   bool now = activeInHierarchy();
   if (was == now || scene_->building()) return;
   if (now) {
     SendActivation();
   } else {
     // Send to this subtree as it was: mark ourselves active for the walk.
-    activeSelf_ = true;
+    SetActiveSelf(true);
     SendDeactivation();
-    activeSelf_ = false;
+    SetActiveSelf(false);
   }
+}
+
+void SceneObject::SetActiveSelf(bool active) {
+  activeSelf_ = active;
+  ++gActivity;
 }
 
 void SceneObject::CollectInChildren(std::vector<Component*>& out, bool includeInactive,

@@ -1,9 +1,11 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, one Transform and an ordered
 // list of components. Created and destroyed through its Scene.
+#include <array>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -71,7 +73,21 @@ class SceneObject : public Object {
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<Cloner> cloners_;
+  void SetActiveSelf(bool active);
+  void ComponentsChanged() { ++componentsVersion_; }
+  // The last few GetComponent answers (misses too), good while no component has joined, left or
+  // been marked destroyed: interface layout asks each object for its canvas many times a frame.
+  struct FoundComponent {
+    const void* type = nullptr;  // &typeid(T)
+    void* component = nullptr;   // the T*, or null for none
+    unsigned long long version = 0;
+  };
+  mutable std::array<FoundComponent, 4> found_{};
+  mutable unsigned nextFound_ = 0;
+  unsigned long long componentsVersion_ = 1;
   bool activeSelf_ = true;
+  mutable bool activeCached_ = false;  // activeInHierarchy() as of the two stamps below
+  mutable unsigned long long activeStamp_ = 0, activeHierarchyStamp_ = ~0ull;
   bool destroyRequested_ = false;
   bool inScene_ = true;
 };
@@ -103,10 +119,19 @@ T* SceneObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* SceneObject::GetComponent() const {
-  for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+  const void* type = &typeid(T);
+  for (const FoundComponent& f : found_) {
+    if (f.type == type && f.version == componentsVersion_) return static_cast<T*>(f.component);
   }
-  return nullptr;
+  T* result = nullptr;
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) {
+      result = t;
+      break;
+    }
+  }
+  found_[nextFound_++ % found_.size()] = {type, static_cast<void*>(result), componentsVersion_};
+  return result;
 }
 
 template <class T>

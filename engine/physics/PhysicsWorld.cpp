@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/internal/BulletConvert.h"
 #include "engine/physics/internal/WorldImpl.h"
@@ -193,6 +194,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   collider.world_ = this;
   collider.record_ = rec.get();
   impl_->colliders.push_back(std::move(rec));
+  ++impl_->collidersVersion;
 }
 
 void PhysicsWorld::Impl::DetachFromBody(ColliderRecord& c) {
@@ -290,12 +292,39 @@ void PhysicsWorld::Impl::PlaceQueryObjects(bool afterStep) {
   }
 }
 
+std::vector<ColliderRecord*>& PhysicsWorld::Impl::CollidersIn(int layerMask) {
+  const long long frame = Time::frameCount();
+  QueryLayers* list = nullptr;
+  for (QueryLayers& q : queryLayers) {
+    if (q.mask == layerMask) list = &q;
+  }
+  if (!list) {
+    // A handful of masks are asked for; should a script ask for many, start again.
+    if (queryLayers.size() >= 16) queryLayers.clear();
+    list = &queryLayers.emplace_back();
+    list->mask = layerMask;
+  }
+  // Outside a frame (a test or a tool between frames) nothing is kept.
+  const bool inFrame = Engine::HasCurrent() && Engine::Current().inFrame();
+  if (!inFrame || list->frame != frame || list->version != collidersVersion) {
+    list->records.clear();
+    for (auto& c : colliders) {
+      const int layer = c->collider->sceneObject().layer;
+      if (layer >= 0 && layer < kLayerCount && (layerMask & (1 << layer))) list->records.push_back(c.get());
+    }
+    list->frame = frame;
+    list->version = collidersVersion;
+  }
+  return list->records;
+}
+
 void PhysicsWorld::PrepareQuery(int layerMask) {
   Impl& m = *impl_;
   // Only colliders the query can see need to be where their transforms are. One that needs more
   // than moving its query object (new, reshaped, on another body, or a solid part of a body moved
-  // by hand) brings the whole world in line.
-  for (auto& cp : m.colliders) {
+  // by hand) brings the whole world in line. Which colliders lie in the mask is read once a frame
+  // (a flock asks the same question for every unit).
+  for (ColliderRecord* cp : m.CollidersIn(layerMask)) {
     ColliderRecord& c = *cp;
     Collider& collider = *c.collider;
     const int layer = collider.sceneObject().layer;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/internal/BulletConvert.h"
 #include "engine/physics/internal/ShapeTouch.h"
@@ -73,34 +74,35 @@ struct BoxCandidates : btBroadphaseAabbCallback {
 
 enum class TriggerEvent { Enter, Stay, Exit };
 
+// The body a collider moves with: the physics world's own note of it while that is current.
+Rigidbody* BodyOf(const Collider& c, unsigned long long bodiesVersion) {
+  const ColliderRecord* rec = c.physicsRecord();
+  if (rec && rec->ownerBodies == bodiesVersion && rec->ownerHierarchy == Transform::hierarchyVersion()) {
+    return rec->attached;
+  }
+  return c.attachedRigidbody();
+}
+
 // Every component on the collider's object hears of it, and the body's object too when the
 // collider sits on a child of its body. Disabled components hear as well, so a script can
-// switch itself on in response. Listeners are held by reference while they are called, so one
-// that goes away meanwhile is skipped; a handful of them fit on the stack.
-void Send(Collider& self, Collider& other, TriggerEvent e) {
+// switch itself on in response. The components are read afresh from their object before each
+// call (so one removed meanwhile is never called), up to the number there were at the start.
+void Send(Collider& self, Collider& other, TriggerEvent e, unsigned long long bodiesVersion) {
   SceneObject* targets[2] = {&self.sceneObject(), nullptr};
-  if (Rigidbody* body = self.attachedRigidbody(); body && &body->sceneObject() != targets[0]) {
+  if (Rigidbody* body = BodyOf(self, bodiesVersion); body && &body->sceneObject() != targets[0]) {
     targets[1] = &body->sceneObject();
   }
   Ref<Collider> otherRef(other);
-  constexpr size_t kOnStack = 12;
   for (SceneObject* target : targets) {
     if (!target) break;
-    const auto& components = target->components();
-    Ref<Component> onStack[kOnStack];
-    std::vector<Ref<Component>> onHeap;
-    const size_t count = components.size();
-    if (count > kOnStack) onHeap.reserve(count);
+    Ref<SceneObject> targetRef(target);
+    const size_t count = target->components().size();
     for (size_t i = 0; i < count; ++i) {
-      if (count > kOnStack) {
-        onHeap.emplace_back(components[i].get());
-      } else {
-        onStack[i] = components[i].get();
-      }
-    }
-    for (size_t i = 0; i < count; ++i) {
-      Component* l = count > kOnStack ? onHeap[i].get() : onStack[i].get();
-      if (!l || !otherRef || !l->awoken()) continue;
+      if (!targetRef || !otherRef) break;
+      const auto& components = target->components();
+      if (i >= components.size()) break;
+      Component* l = components[i].get();
+      if (!l || !l->awoken()) continue;
       switch (e) {
         case TriggerEvent::Enter: l->OnTriggerEnter(other); break;
         case TriggerEvent::Stay: l->OnTriggerStay(other); break;
@@ -239,18 +241,18 @@ void PhysicsWorld::DeliverTriggers() {
   m.delivering = true;
   for (Pair& e : ended) {
     if (!e.a || !e.b) continue;
-    Send(*e.a, *e.b, TriggerEvent::Exit);
+    Send(*e.a, *e.b, TriggerEvent::Exit, m.bodiesVersion);
     if (!e.a || !e.b) continue;
-    Send(*e.b, *e.a, TriggerEvent::Exit);
+    Send(*e.b, *e.a, TriggerEvent::Exit, m.bodiesVersion);
   }
   // Nothing is added to `pairs` while its events go out, so the indices hold.
   for (size_t k = 0; k < m.pairs.size(); ++k) {
     // A callback may have switched off a collider of a later pair; its exit has been sent already.
     const TriggerEvent kind = m.pairs[k].entered ? TriggerEvent::Enter : TriggerEvent::Stay;
     if (!m.pairs[k].live || !m.pairs[k].a || !m.pairs[k].b) continue;
-    Send(*m.pairs[k].a, *m.pairs[k].b, kind);
+    Send(*m.pairs[k].a, *m.pairs[k].b, kind, m.bodiesVersion);
     if (!m.pairs[k].live || !m.pairs[k].a || !m.pairs[k].b) continue;
-    Send(*m.pairs[k].b, *m.pairs[k].a, kind);
+    Send(*m.pairs[k].b, *m.pairs[k].a, kind, m.bodiesVersion);
   }
   m.delivering = false;
   std::erase_if(m.pairs, [](const Pair& p) { return !p.live; });
@@ -272,8 +274,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool sendExits) {
   if (!m.delivering) std::erase_if(m.pairs, [](const Impl::TriggerPair& p) { return !p.live; });
   for (auto& p : ended) {
     if (!sendExits || !p.a || !p.b) continue;
-    Send(*p.a, *p.b, TriggerEvent::Exit);
-    if (p.a && p.b) Send(*p.b, *p.a, TriggerEvent::Exit);
+    Send(*p.a, *p.b, TriggerEvent::Exit, m.bodiesVersion);
+    if (p.a && p.b) Send(*p.b, *p.a, TriggerEvent::Exit, m.bodiesVersion);
   }
   rec = collider.record_;
   if (!rec) return;
@@ -281,6 +283,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool sendExits) {
   collider.world_ = nullptr;
   collider.record_ = nullptr;
   std::erase_if(m.colliders, [rec](const auto& p) { return p.get() == rec; });
+  ++m.collidersVersion;
 }
 
 }  // namespace deepcast

@@ -71,8 +71,11 @@ Routine Fish::ChangeTargetPosition() {
 void Fish::Update() {
   if (hooked) return;
   if (rigid) rigid->SetVelocity(moveSpeed * dirToTarget);
-  const Quaternion facing = Quaternion::Euler(0.0f, targetAngle.y, targetAngle.z);
-  transform().SetRotation(Quaternion::Lerp(transform().rotation(), facing, rotationSpeed * Time::deltaTime()));
+  if (!(facingAngle_ == targetAngle)) {
+    facing_ = Quaternion::Euler(0.0f, targetAngle.y, targetAngle.z);
+    facingAngle_ = targetAngle;
+  }
+  transform().SetRotation(Quaternion::Lerp(transform().rotation(), facing_, rotationSpeed * Time::deltaTime()));
 }
 
 void Fish::Hooked(Transform* hook) {

@@ -61,6 +61,12 @@ class Fish : public Component {
  protected:
   // One draw of the swim-target routine: targetPosition, dirToTarget, targetAngle.
   void DrawTarget();
+
+ private:
+  // The turn targetAngle stands for, worked out again only when targetAngle changes (each run,
+  // not each frame).
+  Vector3 facingAngle_{Mathf::kInfinity, 0, 0};
+  Quaternion facing_;
 };
 
 }  // namespace deepcast

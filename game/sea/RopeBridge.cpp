@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "game/sea/FishPool.h"
+#include "game/sea/RopePasses.h"
 
 namespace deepcast {
 namespace {
@@ -90,9 +91,7 @@ void RopeBridge::Simulate() {
   }
   // The ends stay put for the whole step, so they are read once for all the passes.
   const Vector2 start = InPlane(*StartPoint), end = InPlane(*EndPoint);
-  int pass = 0;
-  for (; pass + kPassesAtOnce <= kConstraintPasses; pass += kPassesAtOnce) PullTogether(start, end, kPassesAtOnce);
-  if (pass < kConstraintPasses) PullTogether(start, end, kConstraintPasses - pass);
+  PullTogether(start, end, kConstraintPasses);
 }
 
 void RopeBridge::ApplyConstraint() {
@@ -100,69 +99,8 @@ void RopeBridge::ApplyConstraint() {
   PullTogether(InPlane(*StartPoint), InPlane(*EndPoint), 1);
 }
 
-namespace {
-
-// One pair of one pass: pull a and b back to the rest spacing.
-inline void PullPair(Vector2& a, Vector2& b, float rest, bool first) {
-  const Vector2 apart = a - b;
-  const float dist = apart.magnitude();
-  const float error = Mathf::Abs(dist - rest);
-  // The unit vector towards a when too far apart, towards b when too close: one length serves
-  // both, and too short a gap has no direction at all.
-  Vector2 direction;
-  if (dist > Mathf::kEpsilon) {
-    if (dist > rest) {
-      direction = Vector2(apart.x / dist, apart.y / dist);
-    } else if (dist < rest) {
-      direction = Vector2(-apart.x / dist, -apart.y / dist);
-    }
-  }
-  const Vector2 change = direction * error;
-  if (first) {
-    // The first point stays on the chest.
-    b += change;
-  } else {
-    a -= change * 0.5f;
-    b += change * 0.5f;
-  }
-}
-
-}  // namespace
-
-// `passes` passes, run as a wavefront: pass q works on pair j as soon as pass q - 1 is done with
-// pair j + 1, the last moment either pass's points change hands. Every pair then sees exactly the
-// values it would see pass after pass, but the passes' chains of square roots and divisions
-// overlap instead of waiting on each other.
 void RopeBridge::PullTogether(const Vector2& start, const Vector2& end, int passes) {
-  RopeSegment* points = ropeSegments.data();
-  const int count = static_cast<int>(ropeSegments.size());
-  const float rest = ropeSegLen;
-  if (count < 1 || passes < 1) return;
-  // Nothing moves the first point once it is pinned, so it is pinned once.
-  points[0].posNow = start;
-  points[count - 1].posNow = end;
-  if (count < 2) return;
-  const int lastPair = count - 2;
-  auto step = [&](int k) {
-    for (int q = 0; q < passes; ++q) {
-      const int j = k - q;
-      if (j < 0) break;
-      if (j > lastPair) continue;
-      PullPair(points[j].posNow, points[j + 1].posNow, rest, j == 0);
-      // The next pass pins the last point again once this one has let go of it.
-      if (j == lastPair && q + 1 < passes) points[count - 1].posNow = end;
-    }
-  };
-  int k = 0;
-  // In the middle of the rope every pass of a full wavefront has a pair to work on.
-  if (passes == kPassesAtOnce) {
-    for (; k < kPassesAtOnce; ++k) step(k);
-    for (; k < lastPair; ++k) {
-      PullPair(points[k].posNow, points[k + 1].posNow, rest, false);
-      for (int q = 1; q < kPassesAtOnce; ++q) PullPair(points[k - q].posNow, points[k - q + 1].posNow, rest, false);
-    }
-  }
-  for (; k <= lastPair + passes - 1; ++k) step(k);
+  RunConstraintPasses(ropeSegments.data(), static_cast<int>(ropeSegments.size()), ropeSegLen, start, end, passes);
 }
 
 }  // namespace deepcast

@@ -40,7 +40,6 @@ class RopeBridge : public Component {
   void Simulate();
   // Runs `passes` constraint passes with the ends at start and end.
   void PullTogether(const Vector2& start, const Vector2& end, int passes);
-  static constexpr int kPassesAtOnce = 4;
 };
 
 }  // namespace deepcast

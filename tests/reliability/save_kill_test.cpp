@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <random>
 #include <set>
-#include <thread>
 
 #include "tests/reliability/SaveRig.h"
 
@@ -26,18 +25,47 @@ int ThreadCount() {
 }
 
 // The restarted game: reads both files as the start-up does, then plays and saves until killed.
-// Every other child writes the preferences first, so both files meet kills just as often.
-[[noreturn]] void SaveUntilKilled(SaveRig& rig, bool prefsFirst) {
+// Before each save it sends a beat ('s' for the save file, 'p' for the preferences), so the
+// parent can aim a kill into that save.
+[[noreturn]] void SaveUntilKilled(SaveRig& rig, bool prefsFirst, int beats) {
   rig.s.data->LoadGameData();
   PreferenceStore prefs(rig.prefsPath());
   int save = rig.s.r.hook->money / 1009;
   int pref = prefs.GetInt("ChallengeNum");
+  auto beat = [beats](char tag) { (void)!::write(beats, &tag, 1); };
   for (;;) {
-    if (prefsFirst) SaveRig::SavePrefs(prefs, ++pref);
+    if (prefsFirst) {
+      beat('p');
+      SaveRig::SavePrefs(prefs, ++pref);
+    }
     rig.Play(++save);
+    beat('s');
     rig.PauseSave();
-    if (!prefsFirst) SaveRig::SavePrefs(prefs, ++pref);
+    if (!prefsFirst) {
+      beat('p');
+      SaveRig::SavePrefs(prefs, ++pref);
+    }
   }
+}
+
+// Waits for the n-th beat `tag`; false when the child stopped first.
+bool AwaitBeat(int beats, char tag, int n) {
+  for (char c; n > 0;) {
+    if (::read(beats, &c, 1) != 1) return false;
+    n -= c == tag;
+  }
+  return true;
+}
+
+// Sleeping cannot hit a window of a few microseconds; spinning can.
+void Spin(std::chrono::microseconds delay) {
+  const auto until = std::chrono::steady_clock::now() + delay;
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
+std::chrono::microseconds::rep Micros(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
 }
 
 std::set<std::string> Temporaries(const std::filesystem::path& dir) {
@@ -53,27 +81,47 @@ TEST(SaveUnderKill, EveryKillLeavesTheOldOrTheNewFile) {
   SaveRig rig;
   rig.s.Frame();
   PreferenceStore first(rig.prefsPath());
-  // One save pair sets the kill window, so kills land inside writes on a slow disk and a fast one.
-  const auto started = std::chrono::steady_clock::now();
+  // How long each save takes here sets where the kills fall, on a slow disk as on a fast one.
   rig.Play(1);
+  auto t0 = std::chrono::steady_clock::now();
   rig.PauseSave();
+  auto t1 = std::chrono::steady_clock::now();
   SaveRig::SavePrefs(first, 1);
-  const auto pair = std::chrono::steady_clock::now() - started;
-  const auto window = std::clamp<std::chrono::microseconds::rep>(
-      3 * std::chrono::duration_cast<std::chrono::microseconds>(pair).count(), 500, 15000);
+  auto t2 = std::chrono::steady_clock::now();
+  const auto saveTime = std::max<std::chrono::microseconds::rep>(Micros(t1 - t0), 1);
+  const auto prefsTime = std::max<std::chrono::microseconds::rep>(Micros(t2 - t1), 1);
   ASSERT_EQ(ThreadCount(), 1) << "the child must own the only thread";
 
+  // Half the kills fall at any moment of the child's life, from its start-up on; the other half
+  // are aimed into the first, second or third save of one file.
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<std::chrono::microseconds::rep> delay(0, window);
+  std::uniform_int_distribution<std::chrono::microseconds::rep> anyMoment(0, std::clamp<long long>(
+                                                                                 3 * (saveTime + prefsTime), 500, 15000));
+  std::uniform_int_distribution<int> nth(1, 3);
   int lastSave = 1, lastPrefs = 1, insideSave = 0, insidePrefs = 0;
   std::set<std::string> seen;
   for (int kill = 0; kill < kKills; ++kill) {
+    int beats[2];
+    ASSERT_EQ(::pipe(beats), 0);
     std::fflush(nullptr);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) SaveUntilKilled(rig, kill % 2 == 1);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    if (child == 0) {
+      ::close(beats[0]);
+      SaveUntilKilled(rig, random() % 2 == 0, beats[1]);
+    }
+    ::close(beats[1]);
+    if (kill % 2 == 0) {
+      Spin(std::chrono::microseconds(anyMoment(random)));
+    } else {
+      const bool aimAtSave = kill % 4 == 1;
+      const auto span = aimAtSave ? saveTime : prefsTime;
+      if (AwaitBeat(beats[0], aimAtSave ? 's' : 'p', nth(random))) {
+        Spin(std::chrono::microseconds(std::uniform_int_distribution<std::chrono::microseconds::rep>(0, span)(random)));
+      }
+    }
     ::kill(child, SIGKILL);
+    ::close(beats[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saver stopped by itself: " << status;
@@ -94,7 +142,7 @@ TEST(SaveUnderKill, EveryKillLeavesTheOldOrTheNewFile) {
 
   EXPECT_EQ(rig.CountFiles("playerFishingData.damaged"), 0);
   EXPECT_EQ(rig.CountFiles("prefs.json.damaged"), 0);
-  EXPECT_GT(lastSave, 1) << "no save ever completed: the kill window is too short";
+  EXPECT_GT(lastSave, 1) << "no save ever completed";
   EXPECT_GT(insideSave, 0) << "no kill landed inside a write of the save file";
   EXPECT_GT(insidePrefs, 0) << "no kill landed inside a write of the preferences";
   // What killed writers leave behind is swept by the next write that completes.

@@ -3,8 +3,8 @@
 // catch, the money never goes below zero, nothing piles up, and every pause leaves a save file
 // and a preference file that read back as the state of the game.
 //
-// Ten simulated minutes by default (a minute and a half in the much slower sanitized build);
-// DEEPCAST_SOAK_SECONDS sets another length (`make soak` plays two hours).
+// Ten simulated minutes by default; DEEPCAST_SOAK_SECONDS sets another length (`make soak`
+// plays two hours).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,11 +31,7 @@ namespace deepcast::test {
 namespace {
 
 double SoakSeconds() {
-#ifdef DEEPCAST_SANITIZED
-  constexpr double kDefault = 90.0;
-#else
   constexpr double kDefault = 600.0;
-#endif
   const char* text = std::getenv("DEEPCAST_SOAK_SECONDS");
   const double seconds = text ? std::atof(text) : 0.0;
   return seconds > 0 ? seconds : kDefault;

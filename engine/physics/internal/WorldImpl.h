@@ -124,7 +124,17 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<detail::BodyRecord>> bodies;
   std::vector<std::unique_ptr<detail::ColliderRecord>> colliders;
   std::vector<std::unique_ptr<detail::JointRecord>> joints;
-  unsigned long long bodiesVersion = 0;  // bumped when a body joins or leaves
+  unsigned long long bodiesVersion = 0;     // bumped when a body joins or leaves
+  unsigned long long collidersVersion = 0;  // bumped when a collider joins or leaves
+  // The colliders a query's layer mask can see, as of a frame and a collider list.
+  struct QueryLayers {
+    int mask = 0;
+    long long frame = -1;
+    unsigned long long version = ~0ull;
+    std::vector<detail::ColliderRecord*> records;
+  };
+  std::vector<QueryLayers> queryLayers;
+  std::vector<detail::ColliderRecord*>& CollidersIn(int layerMask);
   // The order bodies write back their poses in (indices into `bodies`), parents first, and the
   // depths and body list it was made for.
   std::vector<uint32_t> order;

@@ -1,0 +1,209 @@
+// GameFrame: one 1/60 s frame of the shipped game scene, headless (logic and physics, nothing
+// drawn), timed only while the bot is reeling the hook up through the sea; GameFrame/Sea:N the
+// same with the starting population grown to N fish. DrawFrame: that scene drawn once to a
+// 540 × 960 offscreen picture by the software renderer.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Bot.h"
+#include "app/GameSession.h"
+#include "bench/BenchSupport.h"
+#include "content/ContentTables.h"
+#include "content/GameSceneBuilder.h"
+#include "content/SplashScene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/DrawSystem.h"
+#include "engine/render/OffscreenTarget.h"
+#include "game/round/FishingLogic.h"
+
+namespace deepcast::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The shipped tables with the species' starting counts scaled so they add up to `fish`, each
+// species keeping its share (largest remainders first, then table order).
+std::shared_ptr<const ContentTables> ScaledTables(int fish) {
+  std::string problem;
+  auto tables = LoadContentTables(DEEPCAST_CONTENT_DIR, &problem);
+  if (!tables) return nullptr;
+  int shipped = 0;
+  for (const SpeciesEntry& s : tables->species) shipped += s.count;
+  if (shipped <= 0) return nullptr;
+  std::vector<std::pair<double, size_t>> remainders;
+  int given = 0;
+  for (size_t i = 0; i < tables->species.size(); ++i) {
+    const double share = static_cast<double>(fish) * tables->species[i].count / shipped;
+    tables->species[i].count = static_cast<int>(std::floor(share));
+    given += tables->species[i].count;
+    remainders.emplace_back(share - std::floor(share), i);
+  }
+  std::stable_sort(remainders.begin(), remainders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t k = 0; given < fish && k < remainders.size(); ++k, ++given) tables->species[remainders[k].second].count++;
+  return std::make_shared<const ContentTables>(std::move(*tables));
+}
+
+// One headless game in its own data directory, played by the bot.
+class BotGame {
+ public:
+  // `fish` > 0 rebuilds the game scene from tables scaled to that many fish before it opens.
+  explicit BotGame(int fish = 0) {
+    char pattern[] = "/tmp/deepcast-bench-XXXXXX";
+    if (char* made = mkdtemp(pattern)) dataDir_ = made;
+    SessionSettings settings;
+    settings.dataDirectory = dataDir_;
+    settings.seed = 1;
+    settings.headless = true;
+    std::string error;
+    ok_ = session_.Start(settings, &error);
+    if (ok_ && fish > 0) ok_ = Regrow(fish);
+    if (ok_) ok_ = session_.RunUntilGameScene(&error);
+    if (!ok_) error_ = error.empty() ? "the game did not start" : error;
+  }
+  ~BotGame() {
+    std::error_code ec;
+    if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
+  }
+  BotGame(const BotGame&) = delete;
+  BotGame& operator=(const BotGame&) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+  GameSession& session() { return session_; }
+
+  void Frame() {
+    BeforeFrame();
+    session_.Frame();
+  }
+  void BeforeFrame() { bot_.BeforeFrame(session_); }
+  static bool Reeling() { return FishingLogic::instance && FishingLogic::instance->pulling; }
+  // Plays on (untimed) until the hook is being reeled; false if that never comes.
+  bool UntilReeling() {
+    for (int i = 0; i < 60 * 120 && !Reeling(); ++i) Frame();
+    return Reeling();
+  }
+
+ private:
+  bool Regrow(int fish) {
+    tables_ = ScaledTables(fish);
+    if (!tables_) return false;
+    SceneManager& scenes = session_.engine().sceneManager();
+    if (scenes.sceneCountInBuildSettings() < 2) return false;
+    // Same names and builders as the shipped list; only the game scene's tables differ.
+    auto splash = LoadContentTables(DEEPCAST_CONTENT_DIR, nullptr);
+    if (!splash) return false;
+    auto shipped = std::make_shared<const ContentTables>(std::move(*splash));
+    scenes.ClearBuildList();
+    scenes.AddScene("Splash", [shipped](Scene& s) { BuildSplashScene(s, *shipped); });
+    scenes.AddScene("Game", [t = tables_](Scene& s) { BuildGameScene(s, *t); });
+    return true;
+  }
+
+  std::filesystem::path dataDir_;
+  GameSession session_;
+  Bot bot_;
+  std::shared_ptr<const ContentTables> tables_;
+  bool ok_ = false;
+  std::string error_;
+};
+
+int ShippedFish() {
+  auto tables = LoadContentTables(DEEPCAST_CONTENT_DIR, nullptr);
+  int n = 0;
+  if (tables) {
+    for (const SpeciesEntry& s : tables->species) n += s.count;
+  }
+  return n;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+void GameFrames(benchmark::State& state, int fish) {
+  QuietEngine quiet;
+  BotGame game(fish);
+  if (!game.ok()) {
+    state.SkipWithError(game.error().c_str());
+    return;
+  }
+  std::vector<double> reeling;
+  for (auto _ : state) {
+    // Between reels the bot sells, buys and casts again; those frames are played but not timed.
+    if (!game.UntilReeling()) {
+      state.SkipWithError("the bot never reeled");
+      return;
+    }
+    game.BeforeFrame();
+    const auto t0 = Clock::now();
+    game.session().Frame();
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    reeling.push_back(seconds * 1e3);
+  }
+  state.counters["median_ms"] = Percentile(reeling, 0.5);
+  state.counters["p95_ms"] = Percentile(reeling, 0.95);
+  state.counters["max_ms"] = Percentile(reeling, 1.0);
+  state.counters["fish"] = static_cast<double>(fish > 0 ? fish : ShippedFish());
+}
+
+// The reel steers by the bot's input, queued before each timed frame like every other.
+void GameFrame(benchmark::State& state) { GameFrames(state, 0); }
+BENCHMARK(GameFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void GameFrameSea(benchmark::State& state) { GameFrames(state, static_cast<int>(state.range(0))); }
+BENCHMARK(GameFrameSea)
+    ->Name("GameFrame")
+    ->ArgName("Sea")
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+
+void DrawFrame(benchmark::State& state) {
+  QuietEngine quiet;
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  BotGame game;
+  if (!game.ok() || !game.UntilReeling()) {
+    state.SkipWithError(game.ok() ? "the bot never reeled" : game.error().c_str());
+    return;
+  }
+  // A few seconds into the reel, with the hook among the fish.
+  for (int i = 0; i < 60 && BotGame::Reeling(); ++i) game.Frame();
+  OffscreenTarget target(OffscreenTarget::kDefaultWidth, OffscreenTarget::kDefaultHeight);
+  if (!target.valid()) {
+    state.SkipWithError("no offscreen target");
+    return;
+  }
+  DrawSystem& draw = game.session().engine().System<DrawSystem>();
+  std::vector<double> frames;
+  for (auto _ : state) {
+    game.Frame();  // the scene moves on between pictures, undrawn (and untimed)
+    const auto t0 = Clock::now();
+    draw.DrawFrame(target);
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    frames.push_back(seconds * 1e3);
+  }
+  const auto& stats = draw.lastFrame();
+  state.counters["median_ms"] = Percentile(frames, 0.5);
+  state.counters["triangles"] = stats.triangles;
+  state.counters["objects"] = stats.worldObjects;
+}
+BENCHMARK(DrawFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+}  // namespace
+}  // namespace deepcast::bench
