@@ -7,6 +7,14 @@
 namespace deepcast {
 namespace {
 
+// Thin or far-off triangles give slopes and coordinates beyond what an int holds; clamping
+// first keeps the conversion defined (NaN becomes 0).
+int ClampToInt(float v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(v, -1.0e9f, 1.0e9f));
+}
+
+
 constexpr uint32_t Pack(int r, int g, int b, int a) {
   return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 |
          static_cast<uint32_t>(b);
@@ -32,7 +40,7 @@ inline uint32_t Over(uint32_t dst, int r, int g, int b, int a) {
 
 // Colours step along a row in 16.16 fixed point.
 constexpr int kOne = 1 << 16;
-inline int Fixed(float v) { return static_cast<int>(v * kOne) + kOne / 2; }
+inline int Fixed(float v) { return ClampToInt(v * kOne) + kOne / 2; }
 inline int Channel(int fixed) { return std::clamp(fixed >> 16, 0, 255); }
 
 // A colour ready to blend many pixels with: its premultiplied parts and what is kept below.
@@ -76,8 +84,8 @@ void SoftwareRaster::Triangle(const DrawVertex& va, const DrawVertex& vb, const 
   if (p2->y < p1->y) std::swap(p1, p2);
   if (p1->y < p0->y) std::swap(p0, p1);
 
-  const int yStart = std::max(0, static_cast<int>(std::ceil(p0->y - 0.5f)));
-  const int yEnd = std::min(height_, static_cast<int>(std::ceil(p2->y - 0.5f)));
+  const int yStart = std::max(0, ClampToInt(std::ceil(p0->y - 0.5f)));
+  const int yEnd = std::min(height_, ClampToInt(std::ceil(p2->y - 0.5f)));
   if (yStart >= yEnd) return;
 
   const Rgba8 c0 = va.color, c1 = vb.color, c2 = vc.color;
@@ -87,8 +95,8 @@ void SoftwareRaster::Triangle(const DrawVertex& va, const DrawVertex& vb, const 
   const Gradient b(c0.b, c1.b, c2.b, va, vb, vc, area), a(c0.a, c1.a, c2.a, va, vb, vc, area);
 
   const Blender flat(c0);
-  const int stepR = static_cast<int>(r.dx * kOne), stepG = static_cast<int>(g.dx * kOne);
-  const int stepB = static_cast<int>(b.dx * kOne), stepA = static_cast<int>(a.dx * kOne);
+  const int stepR = ClampToInt(r.dx * kOne), stepG = ClampToInt(g.dx * kOne);
+  const int stepB = ClampToInt(b.dx * kOne), stepA = ClampToInt(a.dx * kOne);
 
   const float longSlope = (p2->x - p0->x) / (p2->y - p0->y);
   const float upperSlope = p1->y > p0->y ? (p1->x - p0->x) / (p1->y - p0->y) : 0.0f;
@@ -100,8 +108,8 @@ void SoftwareRaster::Triangle(const DrawVertex& va, const DrawVertex& vb, const 
     const float xShort = yc < p1->y ? p0->x + (yc - p0->y) * upperSlope : p1->x + (yc - p1->y) * lowerSlope;
     const float left = std::min(xLong, xShort), right = std::max(xLong, xShort);
     // A pixel is in when its centre is: on the left edge counts, on the right edge does not.
-    const int xStart = std::max(0, static_cast<int>(std::ceil(left - 0.5f)));
-    const int xEnd = std::min(width_, static_cast<int>(std::ceil(right - 0.5f)));
+    const int xStart = std::max(0, ClampToInt(std::ceil(left - 0.5f)));
+    const int xEnd = std::min(width_, ClampToInt(std::ceil(right - 0.5f)));
     if (xStart >= xEnd) continue;
     uint32_t* row = Row(y);
     if (uniform) {
@@ -126,8 +134,8 @@ void SoftwareRaster::Triangle(const DrawVertex& va, const DrawVertex& vb, const 
 }
 
 void SoftwareRaster::Rect(const DrawBatch::FilledRect& rect, bool blend) {
-  const int x0 = std::max(0, static_cast<int>(rect.x)), x1 = std::min(width_, static_cast<int>(rect.x + rect.width));
-  const int y0 = std::max(0, static_cast<int>(rect.y)), y1 = std::min(height_, static_cast<int>(rect.y + rect.height));
+  const int x0 = std::max(0, ClampToInt(rect.x)), x1 = std::min(width_, ClampToInt(rect.x + rect.width));
+  const int y0 = std::max(0, ClampToInt(rect.y)), y1 = std::min(height_, ClampToInt(rect.y + rect.height));
   const Rgba8 c = rect.color;
   if (x0 >= x1 || y0 >= y1 || (blend && c.a == 0)) return;
   const Blender over(c);
