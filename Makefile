@@ -15,7 +15,7 @@ ifeq ($(WERROR),1)
 CMAKE_FLAGS += -DDEEPCAST_WERROR=ON
 endif
 
-.PHONY: all deps configure build test play fuzz soak clean
+.PHONY: all deps configure build test play fuzz soak bench clean
 
 all: build
 
@@ -64,6 +64,16 @@ fuzz: deps
 	  fi; \
 	  grep -E 'stat::number_of_executed_units|^Done' $$work.log; \
 	done
+
+# Every benchmark, in Release, written to bench/results.json: the physics step against bare Bullet,
+# the flock and the chest rope, whole game frames, drawing, and the autoplay process itself
+# (`deepcast --headless --autoplay --seconds 3600`, with its peak memory). Takes a few minutes.
+BENCH_DIR := build/bench
+bench: deps
+	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEEPCAST_BENCH=ON -DDEEPCAST_TESTS=OFF >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target deepcast_bench
+	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BENCH_DIR)/bench/deepcast_bench \
+	  --benchmark_out=bench/results.json --benchmark_out_format=json
 
 clean:
 	rm -rf build

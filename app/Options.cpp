@@ -2,6 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <string>
+#include <utility>
+
 namespace deepcast {
 
 OptionsResult ParseOptions(const std::vector<std::string>& args) {
@@ -37,6 +41,15 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
     result.exitCode = 2;
     result.message = std::string("deepcast: ") + e.what();
     return result;
+  }
+  // The range checks let NaN through (every comparison with it is false), so finite values are asked for here.
+  for (auto [name, value] : {std::pair{"--seconds", o.seconds}, std::pair{"--ad-fill", o.adFill},
+                             std::pair{"--ad-latency", o.adLatency}}) {
+    if (value && !std::isfinite(*value)) {
+      result.exitCode = 2;
+      result.message = std::string("deepcast: ") + name + " must be a finite number";
+      return result;
+    }
   }
   if (o.seconds && *o.seconds <= 0) {
     result.exitCode = 2;

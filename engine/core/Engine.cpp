@@ -95,11 +95,28 @@ void Engine::ForEachSystem(const std::function<void(EngineSystem&)>& fn) {
   for (EngineSystem* s : snapshot) fn(*s);
 }
 
+namespace {
+std::vector<const std::type_info*>& TypesWithoutFrameHooks() {
+  // A plain transform has no frame hooks; a scene holds one per object, so leaving them out of
+  // the frame's walks roughly halves them.
+  static std::vector<const std::type_info*> types{&typeid(Transform)};
+  return types;
+}
+
+bool HasFrameHooks(const Component& c) {
+  const std::type_info& type = typeid(c);
+  for (const std::type_info* t : TypesWithoutFrameHooks()) {
+    if (*t == type) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void Engine::DeclareWithoutFrameHooks(const std::type_info& type) { TypesWithoutFrameHooks().push_back(&type); }
+
 void Engine::Register(Component* c) {
   components_.push_back(c);
-  // A plain transform has no frame hooks; a scene holds one per object, so leaving them out
-  // of the frame's walks roughly halves them.
-  if (typeid(*c) != typeid(Transform)) framed_.push_back(c);
+  if (HasFrameHooks(*c)) framed_.push_back(c);
   ++componentsVersion_;
 }
 

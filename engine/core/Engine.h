@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -78,6 +79,9 @@ class Engine {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
 
   // Component registry (engine side).
+  // A component type (that exact type, not its subclasses) overriding none of FixedUpdate, Update
+  // and LateUpdate: the frame's walks leave its components out. Plain transforms are one already.
+  static void DeclareWithoutFrameHooks(const std::type_info& type);
   void Register(Component* c);
   void Unregister(Component* c);
   void QueueStart(Component* c);

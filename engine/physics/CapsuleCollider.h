@@ -11,7 +11,9 @@ class CapsuleCollider : public Collider {
   int direction = 1;     // the long axis: 0 = x, 1 = y, 2 = z
 
   ColliderShape WorldShape() const override;
-  ShapeKey LocalShapeKey() const override { return {center.x, center.y, center.z, radius, height, static_cast<float>(direction), 0, 0}; }
+  ShapeKey LocalShapeKey() const override {
+    return {center.x, center.y, center.z, radius, height, static_cast<float>(direction), 0, 0};
+  }
 };
 
 }  // namespace deepcast

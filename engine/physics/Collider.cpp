@@ -12,6 +12,14 @@
 
 namespace deepcast {
 namespace {
+// The physics world keeps the colliders in line; they have nothing to do in the frame's own walks.
+[[maybe_unused]] const bool kPlacedByTheWorld = [] {
+  Engine::DeclareWithoutFrameHooks(typeid(SphereCollider));
+  Engine::DeclareWithoutFrameHooks(typeid(BoxCollider));
+  Engine::DeclareWithoutFrameHooks(typeid(CapsuleCollider));
+  return true;
+}();
+
 Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 Vector3 Mul(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 float MaxOf(const Vector3& v) { return std::fmax(v.x, std::fmax(v.y, v.z)); }

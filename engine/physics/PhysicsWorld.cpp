@@ -34,6 +34,8 @@ bool SameShape(const ColliderShape& a, const ColliderShape& b) {
 
 bool Near(const btTransform& a, const btTransform& b) {
   const btVector3 d = a.getOrigin() - b.getOrigin();
+  // Most colliders sit unturned on their body's own object: equal bases need no quaternions.
+  if (a.getBasis() == b.getBasis()) return d.length() <= kPoseTolerance;
   const btQuaternion qa = a.getRotation(), qb = b.getRotation();
   const float dot = std::fabs(qa.dot(qb));
   return d.length() <= kPoseTolerance && dot >= 1.0f - kTurnTolerance;
@@ -517,7 +519,8 @@ void PhysicsWorld::OnFixedStep(float dt) {
   if (!sameDepths || m.order.size() != m.bodies.size() || m.orderBodies != m.bodiesVersion) {
     m.order.clear();
     for (size_t i = 0; i < m.bodies.size(); ++i) m.order.push_back(static_cast<uint32_t>(i));
-    std::stable_sort(m.order.begin(), m.order.end(), [&m](uint32_t a, uint32_t b) { return m.depths[a] < m.depths[b]; });
+    std::stable_sort(m.order.begin(), m.order.end(),
+                     [&m](uint32_t a, uint32_t b) { return m.depths[a] < m.depths[b]; });
     m.orderBodies = m.bodiesVersion;
   }
   for (uint32_t index : m.order) {

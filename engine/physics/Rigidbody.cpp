@@ -13,7 +13,13 @@ using detail::ToBt;
 
 namespace {
 constexpr float kMinMass = 1e-7f;
-}
+
+// The physics world steps the bodies; they have nothing to do in the frame's own walks.
+[[maybe_unused]] const bool kStepsItself = [] {
+  Engine::DeclareWithoutFrameHooks(typeid(Rigidbody));
+  return true;
+}();
+}  // namespace
 
 Rigidbody::Rigidbody(const Rigidbody& other)
     : Component(other),

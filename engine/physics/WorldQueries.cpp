@@ -18,6 +18,8 @@ using detail::ToBt;
 namespace {
 // Rays longer than this reach past anything a scene holds; Bullet needs a finite end.
 constexpr float kLongestRay = 1e5f;
+// Up to this many colliders in a ray's mask are tried one by one rather than through the tree.
+constexpr size_t kFewForRays = 32;
 
 const ColliderRecord* RecordOfObject(const btCollisionObject* o) {
   return o && o->getUserIndex() == detail::kColliderRecord ? static_cast<const ColliderRecord*>(o->getUserPointer())
@@ -127,7 +129,25 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   PrepareQuery(layerMask);
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   RayFilter cb(from, to, layerMask, hitTriggers);
-  impl_->query.rayTest(from, to, cb);
+  // A mask that sees only a few colliders (a flock's rocks) is quicker to try one by one than
+  // through the tree, which holds every fish as well.
+  const std::vector<ColliderRecord*>& seen = impl_->CollidersIn(layerMask);
+  if (seen.size() <= kFewForRays) {
+    const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+    for (ColliderRecord* rec : seen) {
+      btCollisionObject* o = rec->query.get();
+      const auto* proxy = o ? static_cast<const btDbvtProxy*>(o->getBroadphaseHandle()) : nullptr;
+      if (!proxy || !proxy->leaf) continue;
+      // The tree's box holds the shape wherever it is; a ray that misses the box misses the shape.
+      btVector3 normal;
+      btScalar reach = cb.m_closestHitFraction;
+      if (!btRayAabb(from, to, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs(), reach, normal)) continue;
+      if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+      btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    }
+  } else {
+    impl_->query.rayTest(from, to, cb);
+  }
   const ColliderRecord* c = RecordOfObject(cb.m_collisionObject);
   if (!cb.hasHit() || !c) return false;
   hit.point = FromBt(cb.m_hitPointWorld);

@@ -19,6 +19,15 @@ std::optional<std::string>& InjectedWriteFailure() {
   return failure;
 }
 
+Files::WriteStageHook& StageHook() {
+  static Files::WriteStageHook hook;
+  return hook;
+}
+
+void Reached(const std::filesystem::path& path, Files::WriteStage stage) {
+  if (StageHook()) StageHook()(path, stage);
+}
+
 std::string ErrnoText(int err) { return std::generic_category().message(err); }
 
 bool Fail(std::string* error, std::string text) {
@@ -120,14 +129,21 @@ bool Files::WriteAllTextAtomic(const std::filesystem::path& path, std::string_vi
     return Fail(error, std::move(why));
   };
 
+  Reached(path, WriteStage::TemporaryCreated);
   if (InjectedWriteFailure()) return abandon(*InjectedWriteFailure());
   int err = 0;
-  if (!WriteFully(fd, text, &err)) return abandon(ErrnoText(err));
+  // Written in two halves only so a test can stop the process between them.
+  const size_t half = StageHook() ? text.size() / 2 : text.size();
+  if (!WriteFully(fd, text.substr(0, half), &err)) return abandon(ErrnoText(err));
+  Reached(path, WriteStage::HalfWritten);
+  if (!WriteFully(fd, text.substr(half), &err)) return abandon(ErrnoText(err));
   if (::fsync(fd) != 0) return abandon(ErrnoText(errno));
   int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return abandon(ErrnoText(errno));
+  Reached(path, WriteStage::Flushed);
   if (::rename(tempName.c_str(), path.c_str()) != 0) return abandon(ErrnoText(errno));
+  Reached(path, WriteStage::Renamed);
   SyncFolder(folder);
   RemoveOrphanedTemporaries(folder, prefix);
   return true;
@@ -181,5 +197,7 @@ bool Files::KeepAside(const std::filesystem::path& path, std::string_view suffix
 }
 
 void Files::SetWriteFailureForTesting(std::optional<std::string> error) { InjectedWriteFailure() = std::move(error); }
+
+void Files::SetWriteStageHookForTesting(WriteStageHook hook) { StageHook() = std::move(hook); }
 
 }  // namespace deepcast

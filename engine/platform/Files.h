@@ -3,6 +3,7 @@
 // must leave the previous file as it was, so every write goes through a temporary file
 // that is renamed over the target only once it is complete and on disk.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,5 +32,11 @@ bool KeepAside(const std::filesystem::path& path, std::string_view suffix, std::
 
 // While set, every write fails with this error after its temporary file was created.
 void SetWriteFailureForTesting(std::optional<std::string> error);
+
+// The points of a write where a crash test stops the process.
+enum class WriteStage { TemporaryCreated, HalfWritten, Flushed, Renamed };
+using WriteStageHook = std::function<void(const std::filesystem::path& target, WriteStage stage)>;
+// While set, every write calls the hook at each of its stages.
+void SetWriteStageHookForTesting(WriteStageHook hook);
 
 }  // namespace deepcast::Files

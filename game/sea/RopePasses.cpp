@@ -5,6 +5,8 @@
 // other. The last point is pinned again for a pass once the pass before has let go of it.
 #include "game/sea/RopePasses.h"
 
+#include <algorithm>
+
 #include "engine/math/Mathf.h"
 
 #if defined(__SSE2__)
@@ -54,9 +56,7 @@ void Wavefront(RopeSegment* points, int count, float rest, const Vector2& end, i
 }
 
 #if defined(__SSE2__)
-constexpr int kGroups = 2;              // SSE registers of four lanes each
-constexpr int kLanes = 4 * kGroups;     // passes pulled side by side
-constexpr int kLag = 2;                 // pairs between neighbouring passes: their pairs then share no point
+constexpr int kLag = 2;  // pairs between neighbouring passes: their pairs then share no point
 
 // Four lanes: the pairs j[0..3] (or the nearest real pair, for lanes with none), one operation of
 // PullPair at a time, in PullPair's order, so the results are the same to the last bit.
@@ -113,21 +113,24 @@ inline void PullFour(RopeSegment* points, const int* pair, int lastPair, __m128 
   }
 }
 
-// kLanes passes, two pairs behind each other: one step's pairs share no point, so they are
-// pulled together, four to an SSE register.
-void ManyLanes(RopeSegment* points, int count, float rest, const Vector2& end) {
+// All the passes at once, each two pairs behind the one before: at step k pass q pulls pair
+// k - 2q, so one step's pairs share no point and are pulled four to an SSE register. Only the
+// passes that have a pair this step take part, a window that slides along the rope.
+void Sliding(RopeSegment* points, int count, float rest, const Vector2& end, int passes) {
   const int lastPair = count - 2;
   const __m128 restV = _mm_set1_ps(rest);
-  alignas(16) int pair[kLanes];
-  for (int k = 0; k <= lastPair + kLag * (kLanes - 1); ++k) {
-    // Lanes ahead of the rope (or behind its end) have no pair this step; the oldest lanes that
-    // have one are the first passes.
-    for (int q = 0; q < kLanes; ++q) pair[q] = k - kLag * q;
-    const int busyFrom = k > lastPair ? (k - lastPair + kLag - 1) / kLag : 0;
-    const int busyTo = k / kLag;  // last lane whose pair is not before the rope
-    for (int g = busyFrom / 4; g < kGroups && 4 * g <= busyTo; ++g) PullFour(points, pair + 4 * g, lastPair, restV);
-    for (int q = 0; q + 1 < kLanes; ++q) {
-      if (pair[q] == lastPair) points[count - 1].posNow = end;
+  alignas(16) int pair[4];
+  for (int k = 0; k <= lastPair + kLag * (passes - 1); ++k) {
+    const int from = k > lastPair ? (k - lastPair + kLag - 1) / kLag : 0;  // oldest pass still on the rope
+    const int to = std::min(passes - 1, k / kLag);                        // newest pass already on it
+    for (int q = from; q <= to; q += 4) {
+      for (int lane = 0; lane < 4; ++lane) pair[lane] = q + lane <= to ? k - kLag * (q + lane) : -1;
+      PullFour(points, pair, lastPair, restV);
+    }
+    // The pass that has just left the last pair lets the next one pin the end again.
+    if ((k - lastPair) % kLag == 0 && k >= lastPair) {
+      const int done = (k - lastPair) / kLag;
+      if (done + 1 < passes) points[count - 1].posNow = end;
     }
   }
 }
@@ -142,17 +145,13 @@ void RunConstraintPasses(RopeSegment* points, int count, float rest, const Vecto
   points[0].posNow = start;
   points[count - 1].posNow = end;
   if (count < 2) return;
-  int done = 0;
 #if defined(__SSE2__)
-  for (; done + kLanes <= passes; done += kLanes) {
-    if (done > 0) points[count - 1].posNow = end;
-    ManyLanes(points, count, rest, end);
+  if (passes >= 4) {
+    Sliding(points, count, rest, end, passes);
+    return;
   }
 #endif
-  if (done < passes) {
-    if (done > 0) points[count - 1].posNow = end;
-    Wavefront(points, count, rest, end, passes - done);
-  }
+  Wavefront(points, count, rest, end, passes);
 }
 
 }  // namespace deepcast

@@ -2,6 +2,7 @@
 // process plays and saves without end, as the game does at every pause and challenge step, and
 // is killed with SIGKILL at random moments; after every kill both files must still read back as
 // one whole generation, never a mix, never empty, never older than before.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,15 +20,32 @@ namespace deepcast::test {
 namespace {
 
 constexpr int kKills = 250;
+constexpr unsigned kChildLifetimeSeconds = 20;
 
 int ThreadCount() {
   return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
 }
 
+// A child that kills itself when the n-th write of `file` reaches `stage`.
+struct StopAt {
+  std::string file;
+  Files::WriteStage stage;
+  int nth;
+};
+
 // The restarted game: reads both files as the start-up does, then plays and saves until killed.
 // Before each save it sends a beat ('s' for the save file, 'p' for the preferences), so the
 // parent can aim a kill into that save.
-[[noreturn]] void SaveUntilKilled(SaveRig& rig, bool prefsFirst, int beats) {
+[[noreturn]] void SaveUntilKilled(SaveRig& rig, bool prefsFirst, int beats, std::optional<StopAt> stop) {
+  // A child nobody kills (a write that never reaches its stage) ends itself rather than hang the suite.
+  ::alarm(kChildLifetimeSeconds);
+  ::fcntl(beats, F_SETFL, O_NONBLOCK);
+  if (stop) {
+    Files::SetWriteStageHookForTesting([stop = *stop, seen = 0](const std::filesystem::path& target,
+                                                                 Files::WriteStage stage) mutable {
+      if (target.filename() == stop.file && stage == stop.stage && ++seen == stop.nth) ::kill(::getpid(), SIGKILL);
+    });
+  }
   rig.s.data->LoadGameData();
   PreferenceStore prefs(rig.prefsPath());
   int save = rig.s.r.hook->money / 1009;
@@ -92,11 +110,13 @@ TEST(SaveUnderKill, EveryKillLeavesTheOldOrTheNewFile) {
   const auto prefsTime = std::max<std::chrono::microseconds::rep>(Micros(t2 - t1), 1);
   ASSERT_EQ(ThreadCount(), 1) << "the child must own the only thread";
 
-  // Half the kills fall at any moment of the child's life, from its start-up on; the other half
-  // are aimed into the first, second or third save of one file.
+  // A third of the kills fall at any moment of the child's life, from its start-up on; a third
+  // are aimed into the first, second or third save of one file; a third stop the child at each
+  // stage of a write in turn (temporary made, half written, flushed, renamed), so every stage
+  // meets a kill on a fast disk too.
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<std::chrono::microseconds::rep> anyMoment(0, std::clamp<long long>(
-                                                                                 3 * (saveTime + prefsTime), 500, 15000));
+  const auto lifetime = std::clamp<std::chrono::microseconds::rep>(3 * (saveTime + prefsTime), 500, 15000);
+  std::uniform_int_distribution<std::chrono::microseconds::rep> anyMoment(0, lifetime);
   std::uniform_int_distribution<int> nth(1, 3);
   int lastSave = 1, lastPrefs = 1, insideSave = 0, insidePrefs = 0;
   std::set<std::string> seen;
@@ -104,26 +124,35 @@ TEST(SaveUnderKill, EveryKillLeavesTheOldOrTheNewFile) {
     int beats[2];
     ASSERT_EQ(::pipe(beats), 0);
     std::fflush(nullptr);
+    const bool prefsFirst = random() % 2 == 0;
+    std::optional<StopAt> stop;
+    if (kill % 3 == 2) {
+      const int turn = (kill / 3) % 8;
+      stop = StopAt{turn % 2 ? "prefs.json" : "playerFishingData", static_cast<Files::WriteStage>(turn / 2),
+                    nth(random)};
+    }
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(beats[0]);
-      SaveUntilKilled(rig, random() % 2 == 0, beats[1]);
+      SaveUntilKilled(rig, prefsFirst, beats[1], stop);
     }
     ::close(beats[1]);
-    if (kill % 2 == 0) {
+    if (kill % 3 == 0) {
       Spin(std::chrono::microseconds(anyMoment(random)));
-    } else {
-      const bool aimAtSave = kill % 4 == 1;
+    } else if (kill % 3 == 1) {
+      const bool aimAtSave = kill % 2 == 1;
       const auto span = aimAtSave ? saveTime : prefsTime;
       if (AwaitBeat(beats[0], aimAtSave ? 's' : 'p', nth(random))) {
         Spin(std::chrono::microseconds(std::uniform_int_distribution<std::chrono::microseconds::rep>(0, span)(random)));
       }
     }
-    ::kill(child, SIGKILL);
-    ::close(beats[0]);
+    if (!stop) ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(beats[0]);
+    ASSERT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        << "the saver was never killed" << (stop ? ": its write never reached the stage" : "");
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saver stopped by itself: " << status;
 
     std::string why;

@@ -204,7 +204,7 @@ TEST(Soak, TheBotPlaysWithEveryInvariantHeldEveryFrame) {
     RecordProperty("simulated_seconds", static_cast<int>(seconds));
     RecordProperty("pauses", soak.pauses());
     std::printf("soak: %.0f simulated s in %.0f s: %d rounds, %d fish caught, %d upgrades, %d stages, %d pauses saved "
-                "and read back; the sea began with %s and ended with %s (%d turtles made by the pool); %s\n",
+                "and read back; the sea began with %s and ended with %s (new turtles from the pool: %d); %s\n",
                 seconds, wall, record.rounds(), record.fishCaught(), record.upgradesBought(), record.stagesCleared(),
                 soak.pauses(), soak.population().Counts().c_str(), soak.last().Counts().c_str(), soak.newTurtles(),
                 soak.Peaks().c_str());
