@@ -3,6 +3,14 @@
 // a step or two behind the one before; every pair then sees exactly the values it would have seen
 // pass after pass, but the passes' chains of square roots and divisions no longer wait on each
 // other. The last point is pinned again for a pass once the pass before has let go of it.
+//
+// With every pass two pairs behind the one before, step k pulls the pairs k, k - 2, k - 4, ...:
+// all the even pairs on one step, all the odd ones on the next. The SIMD paths therefore keep
+// the even points and the odd points apart, x and y apart, for the whole run (converting once
+// on the way in and once on the way out), with a lane per pair: even pair number i is (even
+// point i, odd point i), odd pair number i is (odd point i, even point i + 1). Lane l of register
+// g holds number l * registers + g, so even point i + 1 sits in the same lane of the next
+// register, and only the last register's odd pairs need register 0 moved over by one lane.
 #include "game/sea/RopePasses.h"
 
 #include <algorithm>
@@ -10,7 +18,11 @@
 #include "engine/math/Mathf.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
+// Wider registers are switched on for single functions and chosen at run time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define DEEPCAST_ROPE_AVX 1
+#endif
 #endif
 
 namespace deepcast {
@@ -55,102 +67,164 @@ void Wavefront(RopeSegment* points, int count, float rest, const Vector2& end, i
   }
 }
 
+// The shape of the wavefront shared by the SIMD paths.
+struct Front {
+  int count;
+  int lastPair;
+  int passes;
+  int registers;  // per coordinate of the even (or odd) points
+
+  Front(int count, int passes, int lanes)
+      : count(count), lastPair(count - 2), passes(passes), registers(((count + 1) / 2 + lanes - 1) / lanes) {}
+
+  int LastStep() const { return lastPair + 2 * (passes - 1); }
+  // The pass that has just left the last pair lets the next one pin the end again.
+  bool PinsEndAfter(int k) const {
+    const int past = k - lastPair;
+    return past >= 0 && past % 2 == 0 && past / 2 + 1 < passes;
+  }
+  // Where point p lives: the even or odd arrays, at register * lanes + lane.
+  int Slot(int p, int lanes) const {
+    const int i = p / 2;
+    return (i % registers) * lanes + i / registers;
+  }
+};
+
+// Enough room for ropes far longer than any the game draws; longer ones take the plain path.
+constexpr int kMaxSimdPoints = 512;
+
 #if defined(__SSE2__)
-constexpr int kLag = 2;  // pairs between neighbouring passes: their pairs then share no point
-
-// Four lanes: the pairs j[0..3] (or the nearest real pair, for lanes with none), one operation of
-// PullPair at a time, in PullPair's order, so the results are the same to the last bit.
-inline void PullFour(RopeSegment* points, const int* pair, int lastPair, __m128 restV) {
-  const __m128 epsilonV = _mm_set1_ps(Mathf::kEpsilon);
-  const __m128 zero = _mm_setzero_ps();
-  const __m128 half = _mm_set1_ps(0.5f);
-  const __m128 sign = _mm_set1_ps(-0.0f);
-  __m128 ab[4];
-  for (int q = 0; q < 4; ++q) {
-    const int j = pair[q];
-    const RopeSegment* at = &points[j < 0 ? 0 : (j > lastPair ? lastPair : j)];
-    // (a.x, a.y, b.x, b.y) of the lane's pair, each point's position being two floats in a row.
-    const __m128 a = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&at[0].posNow)));
-    ab[q] = _mm_loadh_pi(a, reinterpret_cast<const __m64*>(&at[1].posNow));
-  }
-  // Transposed: one register per coordinate, a lane per pair.
-  const __m128 t0 = _mm_unpacklo_ps(ab[0], ab[1]), t1 = _mm_unpackhi_ps(ab[0], ab[1]);
-  const __m128 t2 = _mm_unpacklo_ps(ab[2], ab[3]), t3 = _mm_unpackhi_ps(ab[2], ab[3]);
-  const __m128 aX = _mm_movelh_ps(t0, t2), aY = _mm_movehl_ps(t2, t0);
-  const __m128 bX = _mm_movelh_ps(t1, t3), bY = _mm_movehl_ps(t3, t1);
-  const __m128 apartX = _mm_sub_ps(aX, bX), apartY = _mm_sub_ps(aY, bY);
-  const __m128 dist = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(apartX, apartX), _mm_mul_ps(apartY, apartY)));
-  // Mathf::Abs: the negated value only where it is below zero.
-  const __m128 diff = _mm_sub_ps(dist, restV);
-  const __m128 below = _mm_cmplt_ps(diff, zero);
-  const __m128 error = _mm_or_ps(_mm_and_ps(below, _mm_xor_ps(diff, sign)), _mm_andnot_ps(below, diff));
-  const __m128 towardsX = _mm_div_ps(apartX, dist), towardsY = _mm_div_ps(apartY, dist);
-  const __m128 far = _mm_cmpgt_ps(dist, restV), close = _mm_cmplt_ps(dist, restV);
-  const __m128 real = _mm_cmpgt_ps(dist, epsilonV);
-  const __m128 dirX =
-      _mm_and_ps(real, _mm_or_ps(_mm_and_ps(far, towardsX), _mm_and_ps(close, _mm_xor_ps(towardsX, sign))));
-  const __m128 dirY =
-      _mm_and_ps(real, _mm_or_ps(_mm_and_ps(far, towardsY), _mm_and_ps(close, _mm_xor_ps(towardsY, sign))));
-  const __m128 changeX = _mm_mul_ps(dirX, error), changeY = _mm_mul_ps(dirY, error);
-  const __m128 halfX = _mm_mul_ps(changeX, half), halfY = _mm_mul_ps(changeY, half);
-  // The first pair leaves its first point on the chest and moves the second by the whole change.
-  const __m128 first =
-      _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pair)), _mm_setzero_si128()));
-  const __m128 newAX = _mm_or_ps(_mm_and_ps(first, aX), _mm_andnot_ps(first, _mm_sub_ps(aX, halfX)));
-  const __m128 newAY = _mm_or_ps(_mm_and_ps(first, aY), _mm_andnot_ps(first, _mm_sub_ps(aY, halfY)));
-  const __m128 newBX = _mm_add_ps(bX, _mm_or_ps(_mm_and_ps(first, changeX), _mm_andnot_ps(first, halfX)));
-  const __m128 newBY = _mm_add_ps(bY, _mm_or_ps(_mm_and_ps(first, changeY), _mm_andnot_ps(first, halfY)));
-  // Back to one (x, y) per point, each written whole so the next step's loads read it at once.
-  const __m128 a01 = _mm_unpacklo_ps(newAX, newAY), a23 = _mm_unpackhi_ps(newAX, newAY);
-  const __m128 b01 = _mm_unpacklo_ps(newBX, newBY), b23 = _mm_unpackhi_ps(newBX, newBY);
-  const __m128 as[4] = {a01, _mm_movehl_ps(a01, a01), a23, _mm_movehl_ps(a23, a23)};
-  const __m128 bs[4] = {b01, _mm_movehl_ps(b01, b01), b23, _mm_movehl_ps(b23, b23)};
-  for (int q = 0; q < 4; ++q) {
-    const int j = pair[q];
-    if (j < 0 || j > lastPair) continue;
-    _mm_storel_pi(reinterpret_cast<__m64*>(&points[j].posNow), as[q]);
-    _mm_storel_pi(reinterpret_cast<__m64*>(&points[j + 1].posNow), bs[q]);
-  }
+// SSE2, which every x86-64 machine has: four pairs to a register.
+namespace sse2 {
+using V = __m128;
+constexpr int kLanes = 4;
+inline V Load(const float* p) { return _mm_load_ps(p); }
+inline void Store(float* p, V v) { _mm_store_ps(p, v); }
+inline V Splat(float f) { return _mm_set1_ps(f); }
+inline V Add(V a, V b) { return _mm_add_ps(a, b); }
+inline V Sub(V a, V b) { return _mm_sub_ps(a, b); }
+inline V Mul(V a, V b) { return _mm_mul_ps(a, b); }
+inline V Div(V a, V b) { return _mm_div_ps(a, b); }
+inline V Sqrt(V a) { return _mm_sqrt_ps(a); }
+inline V Max(V a, V b) { return _mm_max_ps(a, b); }
+inline V And(V a, V b) { return _mm_and_ps(a, b); }
+inline V AndNot(V a, V b) { return _mm_andnot_ps(a, b); }
+inline V Or(V a, V b) { return _mm_or_ps(a, b); }
+inline V Xor(V a, V b) { return _mm_xor_ps(a, b); }
+inline V Less(V a, V b) { return _mm_cmplt_ps(a, b); }
+inline V Greater(V a, V b) { return _mm_cmpgt_ps(a, b); }
+inline V FirstLane() { return _mm_castsi128_ps(_mm_setr_epi32(-1, 0, 0, 0)); }
+inline V LaneNumbers(int regs) {
+  const float r = static_cast<float>(regs);
+  return _mm_setr_ps(0, r, 2 * r, 3 * r);
 }
-
-// All the passes at once, each two pairs behind the one before: at step k pass q pulls pair
-// k - 2q, so one step's pairs share no point and are pulled four to an SSE register. Only the
-// passes that have a pair this step take part, a window that slides along the rope.
-void Sliding(RopeSegment* points, int count, float rest, const Vector2& end, int passes) {
-  const int lastPair = count - 2;
-  const __m128 restV = _mm_set1_ps(rest);
-  alignas(16) int pair[4];
-  for (int k = 0; k <= lastPair + kLag * (passes - 1); ++k) {
-    const int from = k > lastPair ? (k - lastPair + kLag - 1) / kLag : 0;  // oldest pass still on the rope
-    const int to = std::min(passes - 1, k / kLag);                        // newest pass already on it
-    for (int q = from; q <= to; q += 4) {
-      for (int lane = 0; lane < 4; ++lane) pair[lane] = q + lane <= to ? k - kLag * (q + lane) : -1;
-      PullFour(points, pair, lastPair, restV);
-    }
-    // The pass that has just left the last pair lets the next one pin the end again.
-    if ((k - lastPair) % kLag == 0 && k >= lastPair) {
-      const int done = (k - lastPair) / kLag;
-      if (done + 1 < passes) points[count - 1].posNow = end;
-    }
-  }
+// (v1, v2, v3, v3): the points one lane on.
+inline V LaneOn(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 2, 1)); }
+// (keep0, n0, n1, n2): lanes 1 to 3 back where LaneOn took them from, lane 0 as it was.
+inline V LaneBack(V keep, V n) {
+  const V t = _mm_shuffle_ps(keep, n, _MM_SHUFFLE(1, 0, 0, 0));  // (keep0, keep0, n0, n1)
+  return _mm_shuffle_ps(t, n, _MM_SHUFFLE(2, 1, 2, 0));
 }
+#include "game/sea/RopeLanes.inc"
+}  // namespace sse2
 #endif
+
+#if defined(DEEPCAST_ROPE_AVX)
+// AVX, where the machine has it: eight pairs to a register. Only AVX itself is switched on
+// here, not FMA, so no multiply and add can be fused into one differently rounded step.
+#pragma GCC push_options
+#pragma GCC target("avx")
+namespace avx {
+using V = __m256;
+constexpr int kLanes = 8;
+inline V Load(const float* p) { return _mm256_load_ps(p); }
+inline void Store(float* p, V v) { _mm256_store_ps(p, v); }
+inline V Splat(float f) { return _mm256_set1_ps(f); }
+inline V Add(V a, V b) { return _mm256_add_ps(a, b); }
+inline V Sub(V a, V b) { return _mm256_sub_ps(a, b); }
+inline V Mul(V a, V b) { return _mm256_mul_ps(a, b); }
+inline V Div(V a, V b) { return _mm256_div_ps(a, b); }
+inline V Sqrt(V a) { return _mm256_sqrt_ps(a); }
+inline V Max(V a, V b) { return _mm256_max_ps(a, b); }
+inline V And(V a, V b) { return _mm256_and_ps(a, b); }
+inline V AndNot(V a, V b) { return _mm256_andnot_ps(a, b); }
+inline V Or(V a, V b) { return _mm256_or_ps(a, b); }
+inline V Xor(V a, V b) { return _mm256_xor_ps(a, b); }
+inline V Less(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+inline V Greater(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+inline V FirstLane() { return _mm256_castsi256_ps(_mm256_setr_epi32(-1, 0, 0, 0, 0, 0, 0, 0)); }
+inline V LaneNumbers(int regs) {
+  const float r = static_cast<float>(regs);
+  return _mm256_setr_ps(0, r, 2 * r, 3 * r, 4 * r, 5 * r, 6 * r, 7 * r);
+}
+// Within each half, (a1, a2, a3, b0): a's lanes one on, b's first lane after them.
+inline V ShiftIn(V a, V b) {
+  const V t = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 3, 3));  // (a3, a3, b0, b0)
+  return _mm256_shuffle_ps(a, t, _MM_SHUFFLE(2, 0, 2, 1));
+}
+// (v1, ..., v7, v0): the points one lane on.
+inline V LaneOn(V v) { return ShiftIn(v, _mm256_permute2f128_ps(v, v, 0x01)); }
+// (keep0, n0, ..., n6): lanes 1 to 7 back where LaneOn took them from, lane 0 as it was.
+inline V LaneBack(V keep, V n) {
+  // Each half of n one lane back, after lane 3 of (keep0 four times | n0..n3).
+  const V carry = _mm256_permute2f128_ps(_mm256_shuffle_ps(keep, keep, 0), n, 0x20);
+  const V t = _mm256_shuffle_ps(carry, n, _MM_SHUFFLE(0, 0, 3, 3));  // (c3, c3, n0, n0)
+  return _mm256_shuffle_ps(t, n, _MM_SHUFFLE(2, 1, 2, 0));
+}
+#include "game/sea/RopeLanes.inc"
+}  // namespace avx
+#pragma GCC pop_options
+#endif
+
+bool HasAvx() {
+#if defined(DEEPCAST_ROPE_AVX)
+  static const bool has = __builtin_cpu_supports("avx");
+  return has;
+#else
+  return false;
+#endif
+}
 
 }  // namespace
 
+bool CanRunRopeLanes(RopeLanes lanes) {
+  switch (lanes) {
+    case RopeLanes::Plain: return true;
+#if defined(__SSE2__)
+    case RopeLanes::Sse2: return true;
+#endif
+    case RopeLanes::Avx: return HasAvx();
+    default: return false;
+  }
+}
+
 void RunConstraintPasses(RopeSegment* points, int count, float rest, const Vector2& start, const Vector2& end,
                          int passes) {
+  RunConstraintPasses(HasAvx() ? RopeLanes::Avx : RopeLanes::Sse2, points, count, rest, start, end, passes);
+}
+
+void RunConstraintPasses(RopeLanes lanes, RopeSegment* points, int count, float rest, const Vector2& start,
+                         const Vector2& end, int passes) {
   if (count < 1 || passes < 1) return;
   // Nothing moves the first point once it is pinned, so it is pinned once.
   points[0].posNow = start;
   points[count - 1].posNow = end;
   if (count < 2) return;
-#if defined(__SSE2__)
-  if (passes >= 4) {
-    Sliding(points, count, rest, end, passes);
-    return;
-  }
+  // A few passes overlap too little for the registers to pay.
+  if (passes >= 4 && count <= kMaxSimdPoints && CanRunRopeLanes(lanes)) {
+#if defined(DEEPCAST_ROPE_AVX)
+    if (lanes == RopeLanes::Avx) {
+      avx::Sliding(points, rest, end, Front(count, passes, avx::kLanes));
+      return;
+    }
 #endif
+#if defined(__SSE2__)
+    if (lanes != RopeLanes::Plain) {
+      sse2::Sliding(points, rest, end, Front(count, passes, sse2::kLanes));
+      return;
+    }
+#endif
+  }
   Wavefront(points, count, rest, end, passes);
 }
 

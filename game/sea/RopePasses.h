@@ -8,7 +8,16 @@
 
 namespace deepcast {
 
+// The instruction sets the passes can run on. Every one gives the same points to the last bit;
+// the widest the machine has runs unless a caller (a test) asks for another.
+enum class RopeLanes { Plain, Sse2, Avx };
+
+bool CanRunRopeLanes(RopeLanes lanes);
+
 void RunConstraintPasses(RopeSegment* points, int count, float rest, const Vector2& start, const Vector2& end,
                          int passes);
+// As above on the given instruction set, or on the plain one where the machine lacks it.
+void RunConstraintPasses(RopeLanes lanes, RopeSegment* points, int count, float rest, const Vector2& start,
+                         const Vector2& end, int passes);
 
 }  // namespace deepcast

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "engine/render/LineRenderer.h"
 #include "game/sea/FishPool.h"
 #include "game/sea/RopeBridge.h"
+#include "game/sea/RopePasses.h"
 #include "tests/support/Harness.h"
 
 namespace deepcast::test {
@@ -103,7 +107,7 @@ TEST(ChestRope, APhysicsStepIsOneMoveAndFiftyConstraintPasses) {
     for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, (a[i].posNow - stepped[i].posNow).magnitude());
     return worst;
   };
-  EXPECT_LT(farthestApart(byHand(50)), 1e-6f);
+  EXPECT_EQ(farthestApart(byHand(50)), 0.0f);
   EXPECT_GT(farthestApart(byHand(49)), 1e-4f);
   EXPECT_GT(farthestApart(byHand(51)), 1e-4f);
   for (size_t i = 1; i < start.size(); ++i) EXPECT_EQ(stepped[i].posOld, start[i].posNow);
@@ -139,6 +143,48 @@ TEST(ChestRope, ThePoolsTieTheFirstRopeOnTheChestOrBelowIt) {
   EXPECT_EQ(first->StartPoint.get(), &chest->transform());
   EXPECT_EQ(first->EndPoint.get(), &mover->transform());
   EXPECT_FALSE(second->StartPoint);
+}
+
+// However the passes are spread over registers, the points come out exactly as pass after pass
+// would leave them: ropes of every length up to a few registers' worth, real-valued points and
+// points on a lattice (so pairs sit exactly at the rest length or on top of each other).
+TEST(ChestRope, EveryInstructionSetGivesThePassesOneAfterAnotherBitForBit) {
+  std::mt19937 rng(20261223);
+  std::uniform_real_distribution<float> anywhere(-4.0f, 4.0f);
+  auto bits = [](const std::vector<RopeSegment>& rope) {
+    std::vector<uint32_t> b;
+    for (const RopeSegment& s : rope) {
+      for (float f : {s.posNow.x, s.posNow.y, s.posOld.x, s.posOld.y}) b.push_back(std::bit_cast<uint32_t>(f));
+    }
+    return b;
+  };
+  const RopeLanes allLanes[] = {RopeLanes::Plain, RopeLanes::Sse2, RopeLanes::Avx};
+  int compared[3] = {};
+  for (int trial = 0; trial < 1200; ++trial) {
+    const int count = 1 + trial % 70;
+    const int passes = trial % 3 == 0 ? RopeBridge::kConstraintPasses : 1 + static_cast<int>(rng() % 60);
+    const bool lattice = (trial / 70) % 2 == 1;  // every length both ways
+    auto pick = [&] {
+      return lattice ? Vector2(static_cast<float>(rng() % 5), static_cast<float>(rng() % 5))
+                     : Vector2(anywhere(rng), anywhere(rng));
+    };
+    std::vector<RopeSegment> rope;
+    for (int i = 0; i < count; ++i) rope.emplace_back(pick());
+    const float rest = lattice ? static_cast<float>(rng() % 4) : (trial % 7 == 0 ? 0.0f : anywhere(rng) * anywhere(rng));
+    const Vector2 start = pick(), end = pick();
+    std::vector<RopeSegment> oneByOne = rope;
+    for (int p = 0; p < passes; ++p) RunConstraintPasses(RopeLanes::Plain, oneByOne.data(), count, rest, start, end, 1);
+    for (int l = 0; l < 3; ++l) {
+      if (!CanRunRopeLanes(allLanes[l])) continue;
+      std::vector<RopeSegment> together = rope;
+      RunConstraintPasses(allLanes[l], together.data(), count, rest, start, end, passes);
+      ASSERT_EQ(bits(together), bits(oneByOne)) << "lanes " << l << ", trial " << trial << ", " << count
+                                                << " points, " << passes << " passes";
+      ++compared[l];
+    }
+  }
+  EXPECT_EQ(compared[0], 1200);
+  EXPECT_EQ(compared[1], CanRunRopeLanes(RopeLanes::Sse2) ? 1200 : 0);
 }
 
 }  // namespace
