@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace deepcast {
 namespace {
@@ -18,9 +19,13 @@ void Flock::Start() { GenerateUnits(); }
 void Flock::Update() {
   const size_t count = allUnits.size();
   states_.resize(count);
-  positions_.resize(count);
+  const size_t padded = (count + kScanGroup - 1) / kScanGroup * kScanGroup;
+  xs_.assign(padded, kNaN);
+  ys_.assign(padded, kNaN);
+  zs_.assign(padded, kNaN);
   // A unit listed twice would leave a stale copy behind when it moves; such a flock reads the objects.
   stepping_ = true;
+  worldKnown_ = false;
   ++stateStamp_;
   for (size_t i = 0; i < count; ++i) {
     FlockUnit* unit = allUnits[i].get();
@@ -34,10 +39,19 @@ void Flock::Update() {
   for (size_t i = 0; i < allUnits.size(); ++i) {
     FlockUnit* unit = allUnits[i].get();
     if (!unit) continue;
+    unit->stepIndex_ = i;
     unit->MoveUnit();
     if (i < states_.size()) SetState(i, unit);
   }
   stepping_ = false;
+}
+
+PhysicsWorld* Flock::StepWorld() const {
+  if (!worldKnown_) {
+    world_ = Engine::HasCurrent() ? &Engine::Current().System<PhysicsWorld>() : nullptr;
+    worldKnown_ = true;
+  }
+  return world_;
 }
 
 Flock::UnitState Flock::StateOf(FlockUnit* unit) {
@@ -48,7 +62,10 @@ Flock::UnitState Flock::StateOf(FlockUnit* unit) {
 
 void Flock::SetState(size_t i, FlockUnit* unit) {
   states_[i] = StateOf(unit);
-  positions_[i] = unit ? states_[i].position : Vector3(kNaN, kNaN, kNaN);
+  const Vector3 p = unit ? states_[i].position : Vector3(kNaN, kNaN, kNaN);
+  xs_[i] = p.x;
+  ys_[i] = p.y;
+  zs_[i] = p.z;
 }
 
 void Flock::GenerateUnits() {

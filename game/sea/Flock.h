@@ -13,6 +13,7 @@
 namespace deepcast {
 
 class FlockUnit;
+class PhysicsWorld;
 
 class Flock : public Component {
  public:
@@ -64,10 +65,17 @@ class Flock : public Component {
   void GenerateUnits();
   // The states while Update steps the units, else null (a unit stepped on its own reads the objects).
   const UnitState* steppingStates() const { return stepping_ ? states_.data() : nullptr; }
+  // The physics world the units' rays go to, looked up at the first ray of each Update.
+  PhysicsWorld* StepWorld() const;
   std::vector<UnitState> states_;
-  std::vector<Vector3> positions_;  // states_[i].position again, packed; NaN for an empty slot
+  // states_[i].position again, one coordinate to an array, NaN for an empty slot and padded with
+  // NaN to whole groups of kScanGroup, so the neighbour search can take the slots a group at a time.
+  static constexpr size_t kScanGroup = 4;
+  std::vector<float> xs_, ys_, zs_;
   bool stepping_ = false;
   unsigned stateStamp_ = 0;
+  mutable bool worldKnown_ = false;
+  mutable PhysicsWorld* world_ = nullptr;
 };
 
 }  // namespace deepcast

@@ -1,12 +1,17 @@
 #include "game/sea/FlockUnit.h"
 
-#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace deepcast {
 namespace {
@@ -15,15 +20,76 @@ constexpr float kZeroMove = 1e-10f;  // squared length below which a step has no
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegToRad = kPi / 180.0;
 
-template <class T>
-void Put(std::vector<Ref<T>>& list, size_t& count, const Ref<T>& ref) {
-  if (count < list.size()) {
-    list[count] = ref;
-  } else {
-    list.push_back(ref);
+// Outside these the float view test could lose digits to underflow or overflow; such neighbours
+// take the double path.
+constexpr float kSmallestViewD2 = 1e-20f, kLargestViewD2 = 1e20f;
+// How far (as a cosine) a neighbour must be from the edge of the view for float arithmetic to
+// settle it: its rounding is below 1e-6 here, and the angle's own rounding far below that.
+constexpr double kClearOfEdge = 1e-4;
+
+// Lists in candidates (with their squared distances in d2s) the slots of xs, ys, zs within reach
+// of here, in order, leaving out the slot skip; count is a whole number of kScanGroup.
+// The squared distance is the one Vector3::sqrMagnitude gives, operation for operation.
+constexpr size_t kScanGroup = 4;
+size_t Scan(const float* xs, const float* ys, const float* zs, size_t count, const Vector3& here, float reach,
+            size_t skip, uint32_t* candidates, float* d2s) {
+  size_t found = 0;
+#if defined(__SSE2__)
+  const __m128 hx = _mm_set1_ps(here.x), hy = _mm_set1_ps(here.y), hz = _mm_set1_ps(here.z);
+  const __m128 within = _mm_set1_ps(reach);
+  alignas(16) float group[4];
+  for (size_t i = 0; i < count; i += 4) {
+    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(xs + i), hx);
+    const __m128 dy = _mm_sub_ps(_mm_loadu_ps(ys + i), hy);
+    const __m128 dz = _mm_sub_ps(_mm_loadu_ps(zs + i), hz);
+    const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(d2, within)));
+    if (skip - i < 4) mask &= ~(1u << (skip - i));
+    if (mask == 0) continue;
+    _mm_store_ps(group, d2);
+    do {
+      const unsigned lane = static_cast<unsigned>(std::countr_zero(mask));
+      mask &= mask - 1;
+      candidates[found] = static_cast<uint32_t>(i + lane);
+      d2s[found] = group[lane];
+      ++found;
+    } while (mask != 0);
   }
-  ++count;
+#else
+  for (size_t i = 0; i < count; ++i) {
+    const float d2 = (Vector3(xs[i], ys[i], zs[i]) - here).sqrMagnitude();
+    candidates[found] = static_cast<uint32_t>(i);
+    d2s[found] = d2;
+    found += (d2 <= reach) & (i != skip);
+  }
+#endif
+  return found;
 }
+
+// Refills a neighbour list in place: a neighbour in the same slot as last frame costs no new
+// reference, and the list keeps its storage.
+class ListFill {
+ public:
+  explicit ListFill(std::vector<Ref<FlockUnit>>& list) : list_(list), slots_(list.data()), room_(list.size()) {}
+  void Put(const Ref<FlockUnit>& ref) {
+    if (count_ < room_) {
+      slots_[count_] = ref;
+    } else {
+      list_.push_back(ref);
+      slots_ = list_.data();
+      room_ = list_.size();
+    }
+    ++count_;
+  }
+  // Drops what is left of last frame's list.
+  void Finish() { list_.resize(count_); }
+
+ private:
+  std::vector<Ref<FlockUnit>>& list_;
+  Ref<FlockUnit>* slots_;
+  size_t room_;
+  size_t count_ = 0;
+};
 
 }  // namespace
 
@@ -37,15 +103,19 @@ void FlockUnit::MoveUnit() {
   if (!assignedFlock) return;
   const Flock& flock = *assignedFlock;
   Transform& self = Body();
-  here_ = self.position();
-  ahead_ = self.forward();
-  // The view test compares cosines; only a neighbour within a thousandth of a degree of the edge
-  // needs the angle itself.
-  // (Out-of-range cosines, 2 and -2, mean "always ask the angle".)
-  constexpr double kEdge = 1e-3 * kDegToRad;
-  const double fov = static_cast<double>(FOVAngle) * kDegToRad;
-  viewInside_ = fov - kEdge > 0.0 && fov - kEdge < kPi ? std::cos(fov - kEdge) : 2.0;
-  viewOutside_ = fov + kEdge > 0.0 && fov + kEdge < kPi ? std::cos(fov + kEdge) : -2.0;
+  // While the flock steps, its copy already holds this unit's pose as the transform gives it.
+  const Flock::UnitState* states = flock.steppingStates();
+  if (states && stepIndex_ < flock.states_.size() && states[stepIndex_].unit == this) {
+    here_ = states[stepIndex_].position;
+    ahead_ = states[stepIndex_].forward;
+  } else {
+    here_ = self.position();
+    ahead_ = self.forward();
+  }
+  PrepareView();
+  aheadSqr_ = ahead_.sqrMagnitude();
+  // A forward direction far from unit length would strain the float view test; it is left to IsInFOV.
+  floatView_ = aheadSqr_ >= 0.5f && aheadSqr_ <= 2.0f;
 
   FindNeighbours();
   CalculateSpeed();
@@ -64,109 +134,144 @@ void FlockUnit::MoveUnit() {
   self.SetPosition(here_ + move * dt);
 }
 
+void FlockUnit::PrepareView() {
+  if (FOVAngle == viewFov_) return;
+  viewFov_ = FOVAngle;
+  // The view test compares cosines; only a neighbour within a thousandth of a degree of the edge
+  // needs the angle itself. (Out-of-range cosines, 2 and -2, mean "always ask further".)
+  constexpr double kEdge = 1e-3 * kDegToRad;
+  const double fov = static_cast<double>(FOVAngle) * kDegToRad;
+  viewInside_ = fov - kEdge > 0.0 && fov - kEdge < kPi ? std::cos(fov - kEdge) : 2.0;
+  viewOutside_ = fov + kEdge > 0.0 && fov + kEdge < kPi ? std::cos(fov + kEdge) : -2.0;
+  const bool open = fov > 0.0 && fov < kPi;
+  viewClearlyIn_ = open ? static_cast<float>(std::cos(fov) + kClearOfEdge) : 2.0f;
+  viewClearlyOut_ = open ? static_cast<float>(std::cos(fov) - kClearOfEdge) : -2.0f;
+}
+
+inline bool FlockUnit::InView(const Vector3& position, float d2) const {
+  // d2 is the squared length of position - here_, and |ahead_| |toTarget| stands in for the
+  // length the double test builds from the cross and dot products.
+  if (floatView_ && d2 >= kSmallestViewD2 && d2 <= kLargestViewD2) {
+    const float dot = Vector3::Dot(ahead_, position - here_);
+    const float length = std::sqrt(aheadSqr_ * d2);
+    if (dot >= length * viewClearlyIn_) return true;
+    if (dot <= length * viewClearlyOut_) return false;
+  }
+  return IsInFOV(position);
+}
+
 void FlockUnit::FindNeighbours() {
   const Flock& flock = *assignedFlock;
   const float cohesion = flock.cohesionDistance() * flock.cohesionDistance();
   const float avoidance = flock.avoidanceDistance() * flock.avoidanceDistance();
   const float aligement = flock.aligementDistance() * flock.aligementDistance();
-  // The lists are overwritten in place: a neighbour in the same slot as last frame costs no new reference.
-  size_t nCohesion = 0, nAvoidance = 0, nAligement = 0;
-  cohesionSeen_.clear();
-  avoidanceSeen_.clear();
-  aligementSeen_.clear();
+  // The widest radius, passing over a NaN one (which holds no neighbour of its own).
+  float reach = -Mathf::kInfinity;
+  for (const float r : {cohesion, avoidance, aligement}) reach = r > reach ? r : reach;
+
   const std::vector<Ref<FlockUnit>>& units = flock.allUnits;
+  const size_t count = units.size();
   const Flock::UnitState* states = flock.steppingStates();
-  if (states && flock.states_.size() != units.size()) states = nullptr;
-  // While the flock steps, a first pass over the flat positions keeps the indices within the
-  // widest radius (without a branch per unit); the second looks only at those.
-  size_t candidates = units.size();
-  if (states) {
-    const float reach = std::max({cohesion, avoidance, aligement});
-    const Vector3* positions = flock.positions_.data();
-    const Vector3 here = here_;
-    candidates_.resize(units.size());
-    candidates = 0;
-    for (size_t i = 0; i < units.size(); ++i) {
-      candidates_[candidates] = static_cast<uint32_t>(i);
-      candidates += (positions[i] - here).sqrMagnitude() <= reach ? 1 : 0;
-    }
+  if (states && (flock.states_.size() != count || flock.xs_.size() < count || stepIndex_ >= count ||
+                 states[stepIndex_].unit != this)) {
+    states = nullptr;
   }
-  for (size_t k = 0; k < candidates; ++k) {
-    const size_t i = states ? candidates_[k] : k;
-    Flock::UnitState other;
-    if (states) {
-      other = states[i];
-      if (!other.unit || other.unit == this) continue;
-    } else {
+  // Room for every slot (the flock's copy is padded to whole groups).
+  static_assert(Flock::kScanGroup == kScanGroup);
+  const size_t slots = states ? flock.xs_.size() : count;
+  if (candidates_.size() < slots) {
+    candidates_.resize(slots);
+    candidateD2_.resize(slots);
+  }
+  uint32_t* candidates = candidates_.data();
+  float* candidateD2 = candidateD2_.data();
+  size_t found = 0;
+  const Vector3 here = here_;
+  if (states) {
+    // While the flock steps, the first pass runs over its flat positions, leaving out this unit's
+    // own slot; an empty slot's position is NaN, within no radius.
+    found = Scan(flock.xs_.data(), flock.ys_.data(), flock.zs_.data(), slots, here, reach, stepIndex_, candidates,
+                 candidateD2);
+  } else {
+    // Stepped on its own, the unit reads the others' objects.
+    objectStates_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
       FlockUnit* unit = units[i].get();
       if (!unit || unit == this) continue;
-      other = Flock::StateOf(unit);
+      objectStates_[i] = Flock::StateOf(unit);
+      const float d2 = (objectStates_[i].position - here).sqrMagnitude();
+      candidates[found] = static_cast<uint32_t>(i);
+      candidateD2[found] = d2;
+      found += d2 <= reach ? 1 : 0;
     }
-    const float d2 = (other.position - here_).sqrMagnitude();
-    const bool inCohesion = d2 <= cohesion, inAvoidance = d2 <= avoidance, inAligement = d2 <= aligement;
-    if (!inCohesion && !inAvoidance && !inAligement) continue;
-    const Seen seen{other.position, other.forward, other.speed, IsInFOV(other.position)};
-    if (inCohesion) {
-      Put(cohesionNeighbours, nCohesion, units[i]);
-      cohesionSeen_.push_back(seen);
+    states = objectStates_.data();
+  }
+
+  // The sums the rules take, added up in the lists' order.
+  ListFill cohesionList(cohesionNeighbours), avoidanceList(avoidanceNeighbours), aligementList(aligementNeighbours);
+  float speedSum = 0;
+  Vector3 cohesionSum, avoidanceSum, aligementSum = ahead_;
+  int cohesionInView = 0, avoidanceInView = 0, aligementInView = 0;
+  for (size_t k = 0; k < found; ++k) {
+    const Flock::UnitState& other = states[candidates[k]];
+    const Ref<FlockUnit>& ref = units[candidates[k]];
+    const float d2 = candidateD2[k];
+    const bool inView = InView(other.position, d2);
+    if (d2 <= cohesion) {
+      cohesionList.Put(ref);
+      speedSum += other.speed;
+      if (inView) {
+        cohesionSum += other.position;
+        ++cohesionInView;
+      }
     }
-    if (inAvoidance) {
-      Put(avoidanceNeighbours, nAvoidance, units[i]);
-      avoidanceSeen_.push_back(seen);
+    if (d2 <= avoidance) {
+      avoidanceList.Put(ref);
+      if (inView) {
+        avoidanceSum += here - other.position;
+        ++avoidanceInView;
+      }
     }
-    if (inAligement) {
-      Put(aligementNeighbours, nAligement, units[i]);
-      aligementSeen_.push_back(seen);
+    if (d2 <= aligement) {
+      aligementList.Put(ref);
+      if (inView) {
+        aligementSum += other.forward;
+        ++aligementInView;
+      }
     }
   }
-  cohesionNeighbours.resize(nCohesion);
-  avoidanceNeighbours.resize(nAvoidance);
-  aligementNeighbours.resize(nAligement);
+  cohesionList.Finish();
+  avoidanceList.Finish();
+  aligementList.Finish();
+  speedSum_ = speedSum;
+  cohesionSum_ = cohesionSum;
+  avoidanceSum_ = avoidanceSum;
+  aligementSum_ = aligementSum;
+  cohesionInView_ = cohesionInView;
+  avoidanceInView_ = avoidanceInView;
+  aligementInView_ = aligementInView;
 }
 
 void FlockUnit::CalculateSpeed() {
-  if (cohesionSeen_.empty()) return;
-  float sum = 0;
+  if (cohesionNeighbours.empty()) return;
   // Every cohesion neighbour counts here, in view or not.
-  for (const Seen& n : cohesionSeen_) sum += n.speed;
   const Flock& flock = *assignedFlock;
-  speed = Mathf::Clamp(sum / static_cast<float>(cohesionSeen_.size()), flock.minSpeed(), flock.maxSpeed());
+  speed = Mathf::Clamp(speedSum_ / static_cast<float>(cohesionNeighbours.size()), flock.minSpeed(), flock.maxSpeed());
 }
 
 Vector3 FlockUnit::CalculateCohesionVector() {
-  Vector3 sum;
-  int inView = 0;
-  for (const Seen& n : cohesionSeen_) {
-    if (!n.inView) continue;
-    sum += n.position;
-    ++inView;
-  }
-  if (inView == 0) return Vector3::zero();
-  return (sum / static_cast<float>(inView) - here_).normalized();
+  if (cohesionInView_ == 0) return Vector3::zero();
+  return (cohesionSum_ / static_cast<float>(cohesionInView_) - here_).normalized();
 }
 
 Vector3 FlockUnit::CalculateAvoidanceVector() {
-  Vector3 sum;
-  int inView = 0;
-  for (const Seen& n : avoidanceSeen_) {
-    if (!n.inView) continue;
-    sum += here_ - n.position;
-    ++inView;
-  }
-  if (inView == 0) return Vector3::zero();
-  return (sum / static_cast<float>(inView)).normalized();
+  if (avoidanceInView_ == 0) return Vector3::zero();
+  return (avoidanceSum_ / static_cast<float>(avoidanceInView_)).normalized();
 }
 
 Vector3 FlockUnit::CalculateAligementVector() {
-  Vector3 sum = ahead_;
-  int inView = 0;
-  for (const Seen& n : aligementSeen_) {
-    if (!n.inView) continue;
-    sum += n.forward;
-    ++inView;
-  }
-  if (inView == 0) return ahead_;
-  return sum.normalized();
+  if (aligementInView_ == 0) return ahead_;
+  return aligementSum_.normalized();
 }
 
 Vector3 FlockUnit::CalculateBoundsVector() {
@@ -177,7 +282,7 @@ Vector3 FlockUnit::CalculateBoundsVector() {
 
 Vector3 FlockUnit::CalculateObstacleVector() {
   RaycastHit hit;
-  if (!Physics::Raycast(here_, ahead_, hit, assignedFlock->obstacleDistance(), obstacleMask)) {
+  if (!CastRay(ahead_, hit)) {
     currentObstacleAvoidanceVector = Vector3::zero();
     return Vector3::zero();
   }
@@ -187,13 +292,12 @@ Vector3 FlockUnit::CalculateObstacleVector() {
 Vector3 FlockUnit::FindBestDirectionToAvoidObstacle() {
   const Transform& self = Body();
   const Vector3 here = here_;
-  const float reach = assignedFlock->obstacleDistance();
   float farthest = static_cast<float>(std::numeric_limits<int>::min());
   Vector3 chosen;
   for (const Vector3& local : directionsToCheckWhenAvoidingObstacles) {
     const Vector3 direction = self.TransformDirection(local.normalized());
     RaycastHit hit;
-    if (!Physics::Raycast(here, direction, hit, reach, obstacleMask)) {
+    if (!CastRay(direction, hit)) {
       currentObstacleAvoidanceVector = direction;
       return direction;
     }
@@ -204,6 +308,15 @@ Vector3 FlockUnit::FindBestDirectionToAvoidObstacle() {
     }
   }
   return chosen.normalized();
+}
+
+bool FlockUnit::CastRay(const Vector3& direction, RaycastHit& hit) const {
+  const Flock& flock = *assignedFlock;
+  const float reach = flock.obstacleDistance();
+  if (!flock.steppingStates()) return Physics::Raycast(here_, direction, hit, reach, obstacleMask);
+  // What Physics::Raycast does, with the world looked up once for the whole flock's step.
+  PhysicsWorld* world = flock.StepWorld();
+  return world && world->Raycast(here_, direction, hit, reach, obstacleMask, true);
 }
 
 bool FlockUnit::IsInFOV(const Vector3& position) const {

@@ -3,16 +3,19 @@
 // separation, alignment, a pull back towards the flock, obstacle avoidance by
 // rays), counts only neighbours inside its field of view, matches its speed to
 // its neighbours' and smooths its turning.
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
+#include "game/sea/Flock.h"
 
 namespace deepcast {
 
-class Flock;
+struct RaycastHit;
 
 class FlockUnit : public Component {
  public:
@@ -41,14 +44,6 @@ class FlockUnit : public Component {
 
  private:
   friend class Flock;
-  // A neighbour as this step sees it, kept beside the public lists (same order) so the rules
-  // read each neighbour once and test its view once.
-  struct Seen {
-    Vector3 position;
-    Vector3 forward;
-    float speed = 0;
-    bool inView = false;
-  };
   void FindNeighbours();
   void CalculateSpeed();
   Vector3 CalculateCohesionVector();
@@ -60,15 +55,35 @@ class FlockUnit : public Component {
   bool IsInFOV(const Vector3& position) const;
   Transform& Body() const { return myTransform ? *myTransform : transform(); }
 
+  // The field of view as cosines, worked out again only when FOVAngle changes.
+  void PrepareView();
+  // IsInFOV for a neighbour at d2 = its squared distance, settled in float where the answer is
+  // clear by far and handed to IsInFOV only near the edge of the view.
+  bool InView(const Vector3& position, float d2) const;
+  bool CastRay(const Vector3& direction, RaycastHit& hit) const;
+
   // Fixed for the length of one MoveUnit: the unit moves only at its end.
   Vector3 here_;
   Vector3 ahead_;
-  double viewInside_ = 0, viewOutside_ = 0;  // cosines just inside and just outside the field of view
-  std::vector<Seen> cohesionSeen_, avoidanceSeen_, aligementSeen_;
+  float aheadSqr_ = 0;
+  size_t stepIndex_ = 0;  // this unit's place in allUnits, set by the flock as it steps the unit
+
+  // The view as cosines, for viewFov_ (NaN until first worked out, so that it always differs).
+  float viewFov_ = std::numeric_limits<float>::quiet_NaN();
+  double viewInside_ = 0, viewOutside_ = 0;  // just inside and just outside the edge, in double
+  float viewClearlyIn_ = 2, viewClearlyOut_ = -2;  // far enough either side for float arithmetic
+
+  bool floatView_ = false;  // whether InView may settle this step's neighbours in float
+
+  // The neighbours summed as FindNeighbours meets them, in the lists' order; the rules read these.
+  float speedSum_ = 0;
+  Vector3 cohesionSum_, avoidanceSum_, aligementSum_;
+  int cohesionInView_ = 0, avoidanceInView_ = 0, aligementInView_ = 0;
+
   std::vector<uint32_t> candidates_;
+  std::vector<float> candidateD2_;
+  std::vector<Flock::UnitState> objectStates_;  // the others read from their objects, when stepped alone
   unsigned stateStamp_ = 0;  // the flock's copy of its states that last listed this unit
 };
 
 }  // namespace deepcast
-
-#include "game/sea/Flock.h"
