@@ -2,10 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/WorldImpl.h"
 
 namespace deepcast {
 namespace {
-PhysicsWorld* World() { return Engine::HasCurrent() ? &Engine::Current().System<PhysicsWorld>() : nullptr; }
+PhysicsWorld* World() { return Engine::HasCurrent() ? &detail::WorldOf(Engine::Current()) : nullptr; }
 }  // namespace
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,

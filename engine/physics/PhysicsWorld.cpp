@@ -3,6 +3,10 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -60,6 +64,22 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
   return nullptr;
 }
 
+// The same test as the array's == (floats compared as floats: -0 equals 0, NaN equals nothing),
+// asked for every collider a ray can see, so on x86 it is two four-wide compares.
+bool SameKey(const Collider::ShapeKey& a, const Collider::ShapeKey& b) {
+  static_assert(std::tuple_size_v<Collider::ShapeKey> == 8);
+#if defined(__SSE2__)
+  const __m128 low = _mm_cmpeq_ps(_mm_loadu_ps(a.data()), _mm_loadu_ps(b.data()));
+  const __m128 high = _mm_cmpeq_ps(_mm_loadu_ps(a.data() + 4), _mm_loadu_ps(b.data() + 4));
+  return _mm_movemask_ps(_mm_and_ps(low, high)) == 0xF;
+#else
+  return a == b;
+#endif
+}
+
+// Bit for bit, so that a turn kept as it was keeps the basis worked out from it before.
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof(Quaternion)) == 0; }
+
 bool IsIdentity(const btTransform& t) {
   return t.getOrigin() == btVector3(0, 0, 0) && t.getBasis() == btMatrix3x3::getIdentity();
 }
@@ -76,6 +96,20 @@ int Depth(const Transform& t) {
 }  // namespace
 
 namespace detail {
+namespace {
+// Cleared by the world's destructor, so an engine made later at the same address asks afresh.
+const Engine* gRememberedEngine = nullptr;
+PhysicsWorld* gRememberedWorld = nullptr;
+}  // namespace
+
+PhysicsWorld& WorldOf(Engine& engine) {
+  if (gRememberedEngine != &engine || !gRememberedWorld) {
+    gRememberedWorld = &engine.System<PhysicsWorld>();
+    gRememberedEngine = &engine;
+  }
+  return *gRememberedWorld;
+}
+
 int LayerOf(const btCollisionObject* object) {
   if (object->getUserIndex() == kBodyRecord) {
     return static_cast<const BodyRecord*>(object->getUserPointer())->body->sceneObject().layer;
@@ -100,6 +134,10 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(this)) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  if (detail::gRememberedWorld == this) {
+    detail::gRememberedWorld = nullptr;
+    detail::gRememberedEngine = nullptr;
+  }
   Impl& m = *impl_;
   for (auto& j : m.joints) {
     m.DropJoint(*j);
@@ -193,6 +231,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   if (collider.record_) return;
   auto rec = std::make_unique<ColliderRecord>();
   rec->collider = &collider;
+  rec->transform = &collider.transform();
   collider.world_ = this;
   collider.record_ = rec.get();
   impl_->colliders.push_back(std::move(rec));
@@ -214,6 +253,7 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderRecord& c) {
 }
 
 void PhysicsWorld::Impl::RemoveFromWorlds(ColliderRecord& c) {
+  ++builtVersion;
   DetachFromBody(c);
   if (c.fixed) {
     world.removeCollisionObject(c.fixed.get());
@@ -229,6 +269,7 @@ void PhysicsWorld::Impl::RemoveFromWorlds(ColliderRecord& c) {
 
 void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& shape, bool trigger, BodyRecord* body,
                                        const btTransform& inBody) {
+  ++builtVersion;
   c.shape = MakeShape(shape);
   c.shape->setUserPointer(&c);
   c.built = shape;
@@ -241,7 +282,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
   c.query->setUserIndex(detail::kColliderRecord);
   c.query->setWorldTransform(ToBt(shape.center, shape.rotation));
   query.addCollisionObject(c.query.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
-  c.placedVersion = c.collider->transform().poseVersion();
+  c.placedVersion = c.transform->poseVersion();
   if (trigger) return;
   if (body) {
     c.body = body;
@@ -258,8 +299,14 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
                            btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
 }
 
-void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape) {
-  const btTransform pose = ToBt(shape.center, shape.rotation);
+void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, unsigned long long poseVersion) {
+  // A shape that only moved keeps the basis made from its unchanged turn.
+  btTransform pose = c.query->getWorldTransform();
+  if (SameBits(shape.rotation, c.built.rotation)) {
+    pose.setOrigin(ToBt(shape.center));
+  } else {
+    pose = ToBt(shape.center, shape.rotation);
+  }
   c.built.center = shape.center;
   c.built.rotation = shape.rotation;
   c.query->setWorldTransform(pose);
@@ -280,14 +327,16 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape) {
     c.fixed->setWorldTransform(pose);
     world.updateSingleAabb(c.fixed.get());
   }
-  c.placedVersion = c.collider->transform().poseVersion();
+  c.placedVersion = poseVersion;
 }
 
-void PhysicsWorld::Impl::PlaceQueryObjects(bool afterStep) {
+void PhysicsWorld::Impl::PlaceQueryObjects(bool afterStep, bool queryObjects) {
   for (auto& c : colliders) {
-    const unsigned long long pose = c->collider->transform().poseVersion();
+    const unsigned long long pose = c->transform->poseVersion();
     if (!c->query || pose == c->placedVersion) continue;
-    Place(*c, c->collider->WorldShape());
+    // A query object left behind is placed by the next query that can see it (PrepareQuery);
+    // a static object in the dynamics world never is.
+    if (queryObjects || c->fixed) Place(*c, c->collider->WorldShape(), pose);
     // Right after a step only the step has moved anything, and it moves bodies with their
     // colliders: nothing for the next Refresh to rebuild.
     if (afterStep) c->refreshedVersion = pose;
@@ -326,20 +375,21 @@ void PhysicsWorld::PrepareQuery(int layerMask) {
   // than moving its query object (new, reshaped, on another body, or a solid part of a body moved
   // by hand) brings the whole world in line. Which colliders lie in the mask is read once a frame
   // (a flock asks the same question for every unit).
+  const unsigned long long bodies = m.bodiesVersion, hierarchy = Transform::hierarchyVersion();
   for (ColliderRecord* cp : m.CollidersIn(layerMask)) {
     ColliderRecord& c = *cp;
     Collider& collider = *c.collider;
     const int layer = collider.sceneObject().layer;
     if (layer < 0 || layer >= kLayerCount || !(layerMask & (1 << layer))) continue;
-    const unsigned long long pose = collider.transform().poseVersion();
-    const bool regrouped = c.ownerBodies != m.bodiesVersion || c.ownerHierarchy != Transform::hierarchyVersion();
-    if (!c.shape || regrouped || collider.isTrigger() != c.builtTrigger || collider.LocalShapeKey() != c.builtKey ||
+    const unsigned long long pose = c.transform->poseVersion();
+    const bool regrouped = c.ownerBodies != bodies || c.ownerHierarchy != hierarchy;
+    if (!c.shape || regrouped || collider.isTrigger() != c.builtTrigger || !SameKey(collider.LocalShapeKey(), c.builtKey) ||
         (pose != c.refreshedVersion && c.body)) {
       Refresh();
-      m.PlaceQueryObjects(false);
+      m.PlaceQueryObjects(false, true);
       return;
     }
-    if (pose != c.placedVersion) m.Place(c, collider.WorldShape());
+    if (pose != c.placedVersion) m.Place(c, collider.WorldShape(), pose);
   }
 }
 
@@ -404,25 +454,26 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
 
 void PhysicsWorld::Refresh() {
   Impl& m = *impl_;
+  const unsigned long long hierarchy = Transform::hierarchyVersion();
   for (auto& cp : m.colliders) {
     ColliderRecord& c = *cp;
     Collider& collider = *c.collider;
     const bool trigger = collider.isTrigger();
     // The body a collider moves with changes only when a body joins or leaves or an object
     // changes parent, so the walk up the hierarchy is kept until then.
-    const bool regrouped = c.ownerBodies != m.bodiesVersion || c.ownerHierarchy != Transform::hierarchyVersion();
+    const bool regrouped = c.ownerBodies != m.bodiesVersion || c.ownerHierarchy != hierarchy;
     if (regrouped) {
       c.attached = collider.attachedRigidbody();
       c.ownerBodies = m.bodiesVersion;
-      c.ownerHierarchy = Transform::hierarchyVersion();
+      c.ownerHierarchy = hierarchy;
     }
     Rigidbody* owner = c.attached;
     BodyRecord* body = owner ? owner->record_ : nullptr;
-    const unsigned long long pose = collider.transform().poseVersion();
+    const unsigned long long pose = c.transform->poseVersion();
     const Collider::ShapeKey key = collider.LocalShapeKey();
     // Not moved since last looked at, same settings, same body: nothing to bring in line.
     if (c.shape && !regrouped && pose == c.refreshedVersion && trigger == c.builtTrigger && body == c.owner &&
-        key == c.builtKey) {
+        SameKey(key, c.builtKey)) {
       continue;
     }
     c.builtKey = key;
@@ -430,9 +481,16 @@ void PhysicsWorld::Refresh() {
     btTransform inBody = btTransform::getIdentity();
     if (body && &collider.transform() == &owner->transform()) {
       // On the body's own object only the centre offset can differ, and working that out without
-      // the round trip through the body's turn keeps it exact from step to step.
+      // the round trip through the body's turn keeps it exact from step to step. The shape's turn
+      // is its object's, so the body's; with its position it is kept for the step to place the
+      // body from, should the body have been moved by hand.
       const Transform& t = owner->transform();
-      inBody.setOrigin(ToBt(Quaternion::Inverse(t.rotation()) * (shape.center - t.position())));
+      const Vector3 position = t.position();
+      inBody.setOrigin(ToBt(Quaternion::Inverse(shape.rotation) * (shape.center - position)));
+      body->seenPosition = position;
+      body->seenRotation = shape.rotation;
+      body->seenVersion = pose;
+      body->seenStep = m.steps;
     } else if (body) {
       inBody = BodyPose(*owner).inverse() * ToBt(shape.center, shape.rotation);
     }
@@ -441,8 +499,11 @@ void PhysicsWorld::Refresh() {
     if (changed) {
       m.RemoveFromWorlds(c);
       m.BuildCollider(c, shape, trigger, body, inBody);
-    } else if (pose != c.placedVersion) {
-      m.Place(c, shape);
+    } else if (pose != c.placedVersion && c.fixed) {
+      // Only a static object must be in place for the step. Query objects are placed after it
+      // (or by the query that comes first, see PrepareQuery): every caller places them next,
+      // so placing them here as well would only be undone.
+      m.Place(c, shape, pose);
     }
     c.refreshedVersion = pose;
   }
@@ -459,6 +520,7 @@ void PhysicsWorld::Refresh() {
 void PhysicsWorld::OnFixedStep(float dt) {
   if (!(dt > 0)) return;
   Impl& m = *impl_;
+  ++m.steps;
   Refresh();
   const btVector3 g = ToBt(gravity_);
   for (auto& bp : m.bodies) {
@@ -466,11 +528,15 @@ void PhysicsWorld::OnFixedStep(float dt) {
     Rigidbody& body = *b.body;
     btRigidBody& rb = *b.rb;
     Transform& t = body.transform();
-    if (t.poseVersion() != b.poseVersion) {
+    if (const unsigned long long pose = t.poseVersion(); pose != b.poseVersion) {
       // Moved by hand: a dynamic body jumps there, a kinematic one sweeps there over this step.
-      rb.setWorldTransform(ToBt(t.position(), t.rotation()));
+      if (b.seenStep == m.steps && b.seenVersion == pose) {
+        rb.setWorldTransform(ToBt(b.seenPosition, b.seenRotation));
+      } else {
+        rb.setWorldTransform(ToBt(t.position(), t.rotation()));
+      }
       if (!b.kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
-      b.poseVersion = t.poseVersion();
+      b.poseVersion = pose;
     }
     if (b.hasMovePosition || b.hasMoveRotation) {
       btTransform pose = rb.getWorldTransform();
@@ -533,7 +599,9 @@ void PhysicsWorld::OnFixedStep(float dt) {
     t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     b->poseVersion = t.poseVersion();
   }
-  m.PlaceQueryObjects(true);
+  // The triggers ask the query tree about everything, so with any trigger about every query
+  // object is placed now; without one, rays and overlaps place what they can see when asked.
+  m.PlaceQueryObjects(true, !m.Triggers().empty());
   DeliverTriggers();
 }
 

@@ -51,7 +51,8 @@ class PhysicsWorld : public EngineSystem {
   void AddJoint(CharacterJoint& joint);
   void RemoveJoint(CharacterJoint& joint);
   // Brings bodies, shapes and joints in line with the components (after adds, removals,
-  // reparenting or changed shape fields).
+  // reparenting or changed shape fields). A query object that only moved is left for the step,
+  // or the next query that can see it, to place.
   void Refresh();
 
   struct Impl;

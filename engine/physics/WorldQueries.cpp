@@ -89,29 +89,35 @@ Rigidbody* BodyOf(const Collider& c, unsigned long long bodiesVersion) {
 // collider sits on a child of its body. Disabled components hear as well, so a script can
 // switch itself on in response. The components are read afresh from their object before each
 // call (so one removed meanwhile is never called), up to the number there were at the start.
-void Send(Collider& self, Collider& other, TriggerEvent e, unsigned long long bodiesVersion) {
-  SceneObject* targets[2] = {&self.sceneObject(), nullptr};
-  if (Rigidbody* body = BodyOf(self, bodiesVersion); body && &body->sceneObject() != targets[0]) {
-    targets[1] = &body->sceneObject();
-  }
-  Ref<Collider> otherRef(other);
-  for (SceneObject* target : targets) {
-    if (!target) break;
-    Ref<SceneObject> targetRef(target);
-    const size_t count = target->components().size();
-    for (size_t i = 0; i < count; ++i) {
-      if (!targetRef || !otherRef) break;
-      const auto& components = target->components();
-      if (i >= components.size()) break;
-      Component* l = components[i].get();
-      if (!l || !l->awoken()) continue;
-      switch (e) {
-        case TriggerEvent::Enter: l->OnTriggerEnter(other); break;
-        case TriggerEvent::Stay: l->OnTriggerStay(other); break;
-        case TriggerEvent::Exit: l->OnTriggerExit(other); break;
-      }
+void SendTo(SceneObject& target, const Ref<SceneObject>& targetRef, const Ref<Collider>& otherRef, TriggerEvent e) {
+  Collider* other = otherRef.get();
+  if (!other) return;
+  const size_t count = target.components().size();
+  for (size_t i = 0; i < count; ++i) {
+    if (!targetRef || !otherRef) break;
+    const auto& components = target.components();
+    if (i >= components.size()) break;
+    Component* l = components[i].get();
+    if (!l || !l->awoken()) continue;
+    switch (e) {
+      case TriggerEvent::Enter: l->OnTriggerEnter(*other); break;
+      case TriggerEvent::Stay: l->OnTriggerStay(*other); break;
+      case TriggerEvent::Exit: l->OnTriggerExit(*other); break;
     }
   }
+}
+
+// `selfObject` is self's object and `otherRef` the other collider, both the pair's own
+// references (which stay in place while the events go out); self and other must be live.
+void Send(Collider& self, const Ref<SceneObject>& selfObject, const Ref<Collider>& otherRef, TriggerEvent e,
+          unsigned long long bodiesVersion) {
+  SceneObject& own = self.sceneObject();
+  Ref<SceneObject> bodyObject;
+  if (Rigidbody* body = BodyOf(self, bodiesVersion); body && &body->sceneObject() != &own) {
+    bodyObject = &body->sceneObject();
+  }
+  SendTo(own, selfObject, otherRef, e);
+  if (SceneObject* o = bodyObject.get()) SendTo(*o, bodyObject, otherRef, e);
 }
 
 bool BulletSaysTouching(btCollisionWorld& world, btCollisionObject& self, btCollisionObject& other) {
@@ -134,10 +140,21 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   const std::vector<ColliderRecord*>& seen = impl_->CollidersIn(layerMask);
   if (seen.size() <= kFewForRays) {
     const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+    // A box the ray's own box does not meet cannot be crossed: most rocks lie far from a short
+    // ray, and six compares turn them away before the ray is clipped against their box.
+    btVector3 rayLow = from, rayHigh = from;
+    rayLow.setMin(to);
+    rayHigh.setMax(to);
     for (ColliderRecord* rec : seen) {
       btCollisionObject* o = rec->query.get();
       const auto* proxy = o ? static_cast<const btDbvtProxy*>(o->getBroadphaseHandle()) : nullptr;
       if (!proxy || !proxy->leaf) continue;
+      const btVector3& low = proxy->leaf->volume.Mins();
+      const btVector3& high = proxy->leaf->volume.Maxs();
+      if (rayHigh.x() < low.x() || rayLow.x() > high.x() || rayHigh.y() < low.y() || rayLow.y() > high.y() ||
+          rayHigh.z() < low.z() || rayLow.z() > high.z()) {
+        continue;
+      }
       // The tree's box holds the shape wherever it is; a ray that misses the box misses the shape.
       btVector3 normal;
       btScalar reach = cb.m_closestHitFraction;
@@ -200,14 +217,25 @@ void PhysicsWorld::Impl::FindTouching(const btCollisionObject& self, const Colli
   }
 }
 
+const std::vector<ColliderRecord*>& PhysicsWorld::Impl::Triggers() {
+  if (triggersColliders != collidersVersion || triggersBuilt != builtVersion) {
+    triggers.clear();
+    for (auto& c : colliders) {
+      if (c->query && c->builtTrigger) triggers.push_back(c.get());
+    }
+    triggersColliders = collidersVersion;
+    triggersBuilt = builtVersion;
+  }
+  return triggers;
+}
+
 void PhysicsWorld::DeliverTriggers() {
   Impl& m = *impl_;
   using Pair = Impl::TriggerPair;
   auto& now = m.touching;
   now.clear();
-  for (auto& tp : m.colliders) {
+  for (ColliderRecord* tp : m.Triggers()) {
     ColliderRecord& t = *tp;
-    if (!t.query || !t.builtTrigger) continue;
     const int layer = t.collider->sceneObject().layer;
     m.FindTouching(*t.query, t.built, ~0, m.found, [&](const ColliderRecord& o) {
       if (!t.owner && !o.owner) return false;       // an event needs a body on one side
@@ -235,7 +263,22 @@ void PhysicsWorld::DeliverTriggers() {
   auto& ended = m.endedPairs;
   next.clear();
   ended.clear();
-  size_t i = 0, j = 0;
+  // Most steps nothing begins or ends: the pairs then stay where they are.
+  bool unchanged = m.pairs.size() == now.size();
+  for (size_t k = 0; unchanged && k < now.size(); ++k) {
+    unchanged = m.pairs[k].first == now[k].first && m.pairs[k].second == now[k].second;
+  }
+  if (unchanged) {
+    for (size_t k = 0; k < now.size(); ++k) {
+      Pair& stay = m.pairs[k];
+      if (stay.a.get() != now[k].a) {
+        std::swap(stay.a, stay.b);
+        std::swap(stay.aObject, stay.bObject);
+      }
+      stay.entered = false;
+    }
+  }
+  size_t i = unchanged ? m.pairs.size() : 0, j = unchanged ? now.size() : 0;
   while (i < m.pairs.size() || j < now.size()) {
     Pair probe;
     if (j < now.size()) {
@@ -245,34 +288,38 @@ void PhysicsWorld::DeliverTriggers() {
     if (j == now.size() || (i < m.pairs.size() && m.pairs[i].KeyBefore(probe))) {
       ended.push_back(std::move(m.pairs[i++]));
     } else if (i == m.pairs.size() || probe.KeyBefore(m.pairs[i])) {
-      next.push_back({probe.first, probe.second, Ref<Collider>(now[j].a), Ref<Collider>(now[j].b), true, true});
+      next.push_back({probe.first, probe.second, Ref<Collider>(now[j].a), Ref<Collider>(now[j].b), true, true,
+                      Ref<SceneObject>(&now[j].a->sceneObject()), Ref<SceneObject>(&now[j].b->sceneObject())});
       ++j;
     } else {
       Pair stay = std::move(m.pairs[i++]);
-      if (stay.a.get() != now[j].a) std::swap(stay.a, stay.b);
+      if (stay.a.get() != now[j].a) {
+        std::swap(stay.a, stay.b);
+        std::swap(stay.aObject, stay.bObject);
+      }
       stay.entered = false;
       next.push_back(std::move(stay));
       ++j;
     }
   }
-  std::swap(m.pairs, next);
+  if (!unchanged) std::swap(m.pairs, next);
   next.clear();
 
   m.delivering = true;
   for (Pair& e : ended) {
     if (!e.a || !e.b) continue;
-    Send(*e.a, *e.b, TriggerEvent::Exit, m.bodiesVersion);
+    Send(*e.a, e.aObject, e.b, TriggerEvent::Exit, m.bodiesVersion);
     if (!e.a || !e.b) continue;
-    Send(*e.b, *e.a, TriggerEvent::Exit, m.bodiesVersion);
+    Send(*e.b, e.bObject, e.a, TriggerEvent::Exit, m.bodiesVersion);
   }
   // Nothing is added to `pairs` while its events go out, so the indices hold.
   for (size_t k = 0; k < m.pairs.size(); ++k) {
     // A callback may have switched off a collider of a later pair; its exit has been sent already.
     const TriggerEvent kind = m.pairs[k].entered ? TriggerEvent::Enter : TriggerEvent::Stay;
     if (!m.pairs[k].live || !m.pairs[k].a || !m.pairs[k].b) continue;
-    Send(*m.pairs[k].a, *m.pairs[k].b, kind, m.bodiesVersion);
+    Send(*m.pairs[k].a, m.pairs[k].aObject, m.pairs[k].b, kind, m.bodiesVersion);
     if (!m.pairs[k].live || !m.pairs[k].a || !m.pairs[k].b) continue;
-    Send(*m.pairs[k].b, *m.pairs[k].a, kind, m.bodiesVersion);
+    Send(*m.pairs[k].b, m.pairs[k].bObject, m.pairs[k].a, kind, m.bodiesVersion);
   }
   m.delivering = false;
   std::erase_if(m.pairs, [](const Pair& p) { return !p.live; });
@@ -294,8 +341,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool sendExits) {
   if (!m.delivering) std::erase_if(m.pairs, [](const Impl::TriggerPair& p) { return !p.live; });
   for (auto& p : ended) {
     if (!sendExits || !p.a || !p.b) continue;
-    Send(*p.a, *p.b, TriggerEvent::Exit, m.bodiesVersion);
-    if (p.a && p.b) Send(*p.b, *p.a, TriggerEvent::Exit, m.bodiesVersion);
+    Send(*p.a, p.aObject, p.b, TriggerEvent::Exit, m.bodiesVersion);
+    if (p.a && p.b) Send(*p.b, p.bObject, p.a, TriggerEvent::Exit, m.bodiesVersion);
   }
   rec = collider.record_;
   if (!rec) return;

@@ -27,6 +27,7 @@ struct BodyRecord;
 
 struct ColliderRecord {
   Collider* collider = nullptr;
+  const Transform* transform = nullptr;        // the collider's own, which never changes
   std::unique_ptr<btCollisionShape> shape;
   ColliderShape built;                         // what `shape` was made from, at the pose last placed
   Collider::ShapeKey builtKey{};               // the collider's own settings when last looked at
@@ -55,6 +56,11 @@ struct BodyRecord {
   bool hasMovePosition = false, hasMoveRotation = false;
   Vector3 movePosition;
   Quaternion moveRotation;
+  // The transform's world pose as Refresh read it at the start of step `seenStep`, at transform
+  // pose `seenVersion`: a body moved by hand is placed from it without reading it again.
+  Vector3 seenPosition;
+  Quaternion seenRotation;
+  unsigned long long seenVersion = ~0ull, seenStep = ~0ull;
 };
 
 struct JointConfig {
@@ -87,6 +93,10 @@ class LayerDispatcher : public btCollisionDispatcher {
 };
 
 int LayerOf(const btCollisionObject* object);
+
+// The engine's physics world (made on first use), remembered for the engine last asked about:
+// scripts ask for it with every ray, and the engine's lookup hashes the type's name each time.
+PhysicsWorld& WorldOf(Engine& engine);
 
 }  // namespace deepcast::detail
 
@@ -125,7 +135,14 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<detail::ColliderRecord>> colliders;
   std::vector<std::unique_ptr<detail::JointRecord>> joints;
   unsigned long long bodiesVersion = 0;     // bumped when a body joins or leaves
+  unsigned long long steps = 0;             // fixed steps begun
   unsigned long long collidersVersion = 0;  // bumped when a collider joins or leaves
+  unsigned long long builtVersion = 0;      // bumped when a collider's query object is made or dropped
+  // The colliders built as triggers, in collider order, as of the two versions above: most of a
+  // sea's colliders are solid, and the step asks only the triggers what they touch.
+  std::vector<detail::ColliderRecord*> triggers;
+  unsigned long long triggersColliders = ~0ull, triggersBuilt = ~0ull;
+  const std::vector<detail::ColliderRecord*>& Triggers();
   // The colliders a query's layer mask can see, as of a frame and a collider list.
   struct QueryLayers {
     int mask = 0;
@@ -146,6 +163,7 @@ struct PhysicsWorld::Impl {
     Ref<Collider> a, b;
     bool entered = false;  // new this step
     bool live = true;      // false once it ended while this step's events were going out
+    Ref<SceneObject> aObject, bObject;  // the objects a and b sit on, which hear of the pair
     bool SameKey(const TriggerPair& o) const { return first == o.first && second == o.second; }
     bool KeyBefore(const TriggerPair& o) const {
       return first != o.first ? first < o.first : second < o.second;
@@ -169,11 +187,15 @@ struct PhysicsWorld::Impl {
   detail::BodyRecord* RecordOf(const Rigidbody* body) const;
   void DetachFromBody(detail::ColliderRecord& c);
   void RemoveFromWorlds(detail::ColliderRecord& c);
-  void Place(detail::ColliderRecord& c, const ColliderShape& shape);
+  // Moves the collider's query object (and its static object) to `shape`, its transform being at
+  // `poseVersion`.
+  void Place(detail::ColliderRecord& c, const ColliderShape& shape, unsigned long long poseVersion);
   void BuildCollider(detail::ColliderRecord& c, const ColliderShape& shape, bool trigger, detail::BodyRecord* body,
                      const btTransform& inBody);
   void RebuildCompound(detail::BodyRecord& b);
-  void PlaceQueryObjects(bool afterStep);
+  // Places the objects of colliders moved since last placed; with `queryObjects` false only the
+  // static objects (in the dynamics world), leaving the query objects for the queries to place.
+  void PlaceQueryObjects(bool afterStep, bool queryObjects);
   // Every enabled collider in layerMask touching `self` (a query object of shape `shape`), once
   // each; `keep` turns candidates away before their shapes are tested. (WorldQueries.cpp only.)
   template <class Keep>

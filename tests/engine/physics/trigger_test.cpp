@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,21 @@ TEST_F(TriggerTest, DisablingOrDeactivatingEndsTheOverlapOnce) {
   }
 }
 
+TEST_F(TriggerTest, SwitchingIsTriggerEndsAndRestartsTheOverlap) {
+  ballBody->SetIsKinematic(true);  // stays put inside the zone while the zone is solid
+  ball->transform().SetPosition({0, 0, 0});
+  Step();
+  ASSERT_EQ(zoneLog->Count("enter ball"), 1);
+  zoneLog->events.clear();
+  zoneCollider->SetIsTrigger(false);
+  Step(2);
+  EXPECT_EQ(zoneLog->events, std::vector<std::string>{"exit ball"});
+  zoneLog->events.clear();
+  zoneCollider->SetIsTrigger(true);
+  Step();
+  EXPECT_EQ(zoneLog->events, std::vector<std::string>{"enter ball"});
+}
+
 TEST_F(TriggerTest, NoEventsWithoutABodyOnEitherSide) {
   Destroy(ballBody);
   ball->transform().SetPosition({0, 0, 0});
@@ -162,6 +178,53 @@ TEST_F(QueryTest, RaycastFindsNearestColliderInMask) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 1.5f));
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 1, 0}));
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}));
+}
+
+TEST_F(QueryTest, QueriesSeeBodiesWhereTheStepsLeftThem) {
+  // Without a trigger in the scene nothing else asks the query world after a step. Both ways a
+  // ray is answered are tried: a few colliders one by one, many through the tree.
+  for (int others : {0, 40}) {
+    SCOPED_TRACE(others);
+    SceneObject* ball = Make("ball");
+    Body(ball)->SetVelocity({5, 0, 0});  // 0.1 per step
+    Sphere(ball, 0.5f);
+    std::vector<SceneObject*> rocks;
+    for (int i = 0; i < others; ++i) {
+      rocks.push_back(Make("rock", {static_cast<float>(i), 20, 0}));
+      Sphere(rocks.back(), 0.5f);
+    }
+    Step(10);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-5, 0, 0}, {1, 0, 0}, hit));
+    EXPECT_EQ(hit.collider->name(), "ball");
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.4f).size(), 0u);
+    EXPECT_EQ(Physics::OverlapSphere({1.5f, 0, 0}, 0.1f).size(), 1u);
+    Destroy(ball);
+    for (SceneObject* rock : rocks) Destroy(rock);
+    Step();
+  }
+}
+
+TEST(PhysicsLookup, EachNewEngineIsAskedAboutItsOwnWorld) {
+  // Engines made one after another often reuse the same memory, and a world made on its own
+  // between them is likely to sit where the last engine's world was.
+  Log::SetConsole(false);
+  std::vector<std::unique_ptr<PhysicsWorld>> loose;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    auto engine = std::make_unique<Engine>();
+    SceneObject* rock = engine->activeScene().CreateObject("rock");
+    rock->transform().SetPosition({static_cast<float>(round + 2), 0, 0});
+    rock->AddComponent<SphereCollider>()->radius = 0.5f;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+    EXPECT_EQ(hit.collider, rock->GetComponent<SphereCollider>());
+    EXPECT_NEAR(hit.distance, round + 1.5f, 1e-3f);
+    engine.reset();
+    loose.push_back(std::make_unique<PhysicsWorld>());
+  }
+  Log::SetConsole(true);
 }
 
 TEST_F(QueryTest, OverlapSphereListsTouchingCollidersInMask) {
