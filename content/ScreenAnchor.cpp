@@ -23,6 +23,17 @@ void MakeUnlit(Renderer& renderer) {
 
 }  // namespace
 
+template <class T>
+const std::vector<T*>& ScreenAnchor::Found<T>::Under(const SceneObject& object) {
+  const unsigned long long h = Transform::hierarchyVersion(), c = Engine::Current().componentsVersion();
+  if (h != hierarchy || c != components) {
+    items = object.GetComponentsInChildren<T>(true);
+    hierarchy = h;
+    components = c;
+  }
+  return items;
+}
+
 void ScreenAnchor::Awake() { Engine::Current().System<ScreenAnchorSystem>().Add(*this); }
 
 void ScreenAnchor::Follow() {
@@ -33,14 +44,14 @@ void ScreenAnchor::Follow() {
     transform().SetPositionAndRotation(camera->ScreenToWorldPoint(Vector3(centre.x, centre.y, distance)),
                                        camera->transform().rotation());
   }
-  for (Renderer* r : sceneObject().GetComponentsInChildren<Renderer>(true)) {
+  for (Renderer* r : renderers_.Under(sceneObject())) {
     MakeUnlit(*r);
     if (r->enabled() != shown) r->SetEnabled(shown);
   }
-  for (Rigidbody* body : sceneObject().GetComponentsInChildren<Rigidbody>(true)) {
+  for (Rigidbody* body : bodies_.Under(sceneObject())) {
     if (!body->isKinematic()) body->SetIsKinematic(true);
   }
-  for (Collider* c : sceneObject().GetComponentsInChildren<Collider>(true)) {
+  for (Collider* c : colliders_.Under(sceneObject())) {
     if (c->enabled()) c->SetEnabled(false);
   }
 }

@@ -14,6 +14,10 @@
 
 namespace deepcast {
 
+class Renderer;
+class Rigidbody;
+class Collider;
+
 class ScreenAnchor : public Component {
  public:
   Ref<RectTransform> slot;  // the interface element the models sit behind
@@ -21,6 +25,22 @@ class ScreenAnchor : public Component {
   void Awake() override;
   // Moves the anchor behind its slot and settles the models under it.
   void Follow();
+
+ private:
+  // The components of type T under the anchor, found again only once some transform has changed
+  // parent or some component has joined or left: the models are settled every frame.
+  template <class T>
+  struct Found {
+    std::vector<T*> items;
+    unsigned long long hierarchy = ~0ull, components = ~0ull;
+    Found() = default;
+    Found(const Found&) {}  // a copy looks under itself
+    Found& operator=(const Found&) { return *this; }
+    const std::vector<T*>& Under(const SceneObject& object);
+  };
+  Found<Renderer> renderers_;
+  Found<Rigidbody> bodies_;
+  Found<Collider> colliders_;
 };
 
 // Runs the anchors after the camera rig has placed the camera, so a model never lags a frame.

@@ -48,13 +48,15 @@ class Component : public Object {
   void Invoke(std::function<void()> fn, float seconds);
   void CancelInvoke();
 
-  // Engine hooks, in the order the engine calls them.
+  // Engine hooks, in the order the engine calls them. The three frame hooks here note that the
+  // type leaves them out, and the frame's walks then drop the component: an override must not
+  // call these (Component::Update()) itself.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void FixedUpdate() { lacksFixedUpdate_ = true; }
+  virtual void Update() { lacksUpdate_ = true; }
+  virtual void LateUpdate() { lacksLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}
@@ -78,6 +80,8 @@ class Component : public Object {
   bool enableSent_ = false;  // OnEnable delivered and OnDisable not yet
   bool destroyed_ = false;
   bool startQueued_ = false;
+  bool lacksFixedUpdate_ = false, lacksUpdate_ = false, lacksLateUpdate_ = false;
+  unsigned long long serial_ = 0;  // registration order, given by the engine
 };
 
 }  // namespace deepcast

@@ -63,6 +63,7 @@ Engine::~Engine() {
   for (auto& r : routines_) r->DestroyChain();
   routines_.clear();
   systemOrder_.clear();
+  systemBySlot_.clear();
   systems_.clear();
   if (gCurrent == this) gCurrent = nullptr;
 }
@@ -90,11 +91,6 @@ void Engine::SortSystems() {
                    [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
 }
 
-void Engine::ForEachSystem(const std::function<void(EngineSystem&)>& fn) {
-  auto snapshot = systemOrder_;
-  for (EngineSystem* s : snapshot) fn(*s);
-}
-
 namespace {
 std::vector<const std::type_info*>& TypesWithoutFrameHooks() {
   // A plain transform has no frame hooks; a scene holds one per object, so leaving them out of
@@ -114,20 +110,38 @@ bool HasFrameHooks(const Component& c) {
 
 void Engine::DeclareWithoutFrameHooks(const std::type_info& type) { TypesWithoutFrameHooks().push_back(&type); }
 
+size_t Engine::NextTypedSlot() {
+  static size_t next = 0;
+  return next++;
+}
+
 void Engine::Register(Component* c) {
-  components_.push_back(c);
-  if (HasFrameHooks(*c)) framed_.push_back(c);
+  c->serial_ = ++lastSerial_;
   ++componentsVersion_;
+  components_.push_back(c);
+  if (HasFrameHooks(*c)) {
+    fixedWalk_.push_back(c);
+    updateWalk_.push_back(c);
+    lateWalk_.push_back(c);
+  }
 }
 
 void Engine::Unregister(Component* c) {
+  ++componentsVersion_;
   auto it = std::find(components_.begin(), components_.end(), c);
   if (it != components_.end()) {
     *it = nullptr;
     componentsDirty_ = true;
-    ++componentsVersion_;
   }
-  if (auto f = std::find(framed_.begin(), framed_.end(), c); f != framed_.end()) *f = nullptr;
+  for (std::vector<Component*>* walk : {&fixedWalk_, &updateWalk_, &lateWalk_}) {
+    if (auto f = std::find(walk->begin(), walk->end(), c); f != walk->end()) {
+      *f = nullptr;
+      walksDirty_ = true;
+    }
+  }
+  for (TypedComponents& typed : typed_) {
+    std::erase_if(typed.items, [c](const std::pair<Component*, void*>& item) { return item.first == c; });
+  }
   std::replace(pendingStarts_.begin(), pendingStarts_.end(), c, static_cast<Component*>(nullptr));
 }
 
@@ -150,11 +164,19 @@ void Engine::RunStarts() {
 }
 
 template <class Fn>
-void Engine::ForEachLive(Fn&& fn) {
-  size_t n = framed_.size();
-  for (size_t i = 0; i < n && i < framed_.size(); ++i) {
-    Component* c = framed_[i];
-    if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) fn(c);
+void Engine::ForEachLive(std::vector<Component*>& walk, bool Component::*lacksHook, Fn&& fn) {
+  // Components added on the way wait for the next walk. One that has shown it leaves this hook
+  // out is dropped here, before it is touched: after its call it may already be gone.
+  size_t n = walk.size();
+  for (size_t i = 0; i < n && i < walk.size(); ++i) {
+    Component* c = walk[i];
+    if (!c) continue;
+    if (c->*lacksHook) {
+      walk[i] = nullptr;
+      walksDirty_ = true;
+      continue;
+    }
+    if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) fn(c);
   }
 }
 
@@ -182,11 +204,11 @@ void Engine::Tick(float dt) {
   }
   // 4. Update, routines, delayed calls, system updates, LateUpdate.
   RunStarts();
-  ForEachLive([](Component* c) { c->Update(); });
+  ForEachLive(updateWalk_, &Component::lacksUpdate_, [](Component* c) { c->Update(); });
   ResumeRoutines(WaitKind::Seconds);
   RunInvokes();
   ForEachSystem([&](EngineSystem& s) { s.OnUpdate(t.deltaTime); });
-  ForEachLive([](Component* c) { c->LateUpdate(); });
+  ForEachLive(lateWalk_, &Component::lacksLateUpdate_, [](Component* c) { c->LateUpdate(); });
   ForEachSystem([](EngineSystem& s) { s.OnLateUpdate(); });
   // 5. Destroys, scene changes, drawing, end of frame.
   RunDestroys(false);
@@ -199,8 +221,13 @@ void Engine::Tick(float dt) {
   ForEachSystem([](EngineSystem& s) { s.OnFrameEnd(); });
   if (componentsDirty_) {
     std::erase(components_, nullptr);
-    std::erase(framed_, nullptr);
     componentsDirty_ = false;
+  }
+  if (walksDirty_) {
+    std::erase(fixedWalk_, nullptr);
+    std::erase(updateWalk_, nullptr);
+    std::erase(lateWalk_, nullptr);
+    walksDirty_ = false;
   }
   std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->dead && !r->running; });
   inFrame_ = false;
@@ -211,7 +238,7 @@ void Engine::RunFixedStep() {
   t.fixedTime += t.fixedDeltaTime;
   t.inFixedStep = true;
   RunStarts();
-  ForEachLive([](Component* c) { c->FixedUpdate(); });
+  ForEachLive(fixedWalk_, &Component::lacksFixedUpdate_, [](Component* c) { c->FixedUpdate(); });
   ForEachSystem([&](EngineSystem& s) { s.OnFixedStep(t.fixedDeltaTime); });
   ResumeRoutines(WaitKind::FixedUpdate);
   t.inFixedStep = false;

@@ -8,6 +8,7 @@
 //   4. Update; routines whose wait has elapsed; delayed calls; system updates
 //      (tweens); LateUpdate;
 //   5. deferred destroys and scene changes; drawing; end-of-frame routines.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -92,7 +93,12 @@ class Engine {
   void AddInvoke(Component* owner, std::function<void()> fn, float seconds);
   void CancelInvokes(Component* owner);
   const std::vector<Component*>& components() const { return components_; }
-  void ForEachSystem(const std::function<void(EngineSystem&)>& fn);
+  // Bumped whenever a component is registered or unregistered.
+  unsigned long long componentsVersion() const { return componentsVersion_; }
+  // Each system in order, as the list stood when the walk began (a system made on the way waits
+  // for the next walk).
+  template <class Fn>
+  void ForEachSystem(Fn&& fn);
   bool inFrame() const { return inFrame_; }
   // Wake-up walks (Awake/OnEnable over a tree) hold destruction back, so an object that
   // removes itself from its own Awake is freed only once the walk is over.
@@ -117,33 +123,40 @@ class Engine {
   void RunDestroys(bool all);
   void SortSystems();
   template <class Fn>
-  void ForEachLive(Fn&& fn);
+  void ForEachLive(std::vector<Component*>& walk, bool Component::*lacksHook, Fn&& fn);
+  static size_t NextTypedSlot();
 
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<SceneManager> sceneManager_;
   std::vector<Component*> components_;
-  std::vector<Component*> framed_;  // components_ less the plain transforms: the frame's hooks walk these
+  // The components each frame hook is called on, in registration order: all but the types
+  // declared without frame hooks at first, less each component found to leave that hook out.
+  std::vector<Component*> fixedWalk_, updateWalk_, lateWalk_;
   std::vector<Component*> pendingStarts_;
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<InvokeEntry> invokes_;
   std::vector<DestroyEntry> destroys_;
   std::vector<std::function<void()>> frameEndActions_;
   std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+  std::vector<EngineSystem*> systemBySlot_;  // the systems found so far, by their type's slot
   // The components of each type FindObjectsOfType was asked for (each with its cast pointer), in
-  // registration order, sorted out once and kept until a component joins or leaves: the cameras
-  // and canvases are looked up many times a frame among thousands of components.
+  // registration order: the cameras and canvases are looked up many times a frame among thousands
+  // of components. A list takes in the components registered after its `seen` serial when next
+  // asked for, and loses a component when it is unregistered.
   struct TypedComponents {
-    unsigned long long version = ~0ull;
+    unsigned long long seen = 0;
     std::vector<std::pair<Component*, void*>> items;
   };
-  mutable std::unordered_map<std::type_index, TypedComponents> typed_;
+  mutable std::vector<TypedComponents> typed_;  // by the type's slot
+  unsigned long long lastSerial_ = 0;           // of the last component registered
   unsigned long long componentsVersion_ = 0;
   std::vector<EngineSystem*> systemOrder_;
   double accumulator_ = 0;
   long long nextRoutineId_ = 1;
   bool inFrame_ = false;
   bool componentsDirty_ = false;
+  bool walksDirty_ = false;
   int activationDepth_ = 0;
 };
 
@@ -164,34 +177,56 @@ T* Instantiate(const T& originalComponent, Transform* parent = nullptr) {
 
 template <class T>
 T& Engine::System() {
-  auto key = std::type_index(typeid(T));
-  auto it = systems_.find(key);
-  if (it == systems_.end()) {
-    auto sys = std::make_unique<T>();
-    T& ref = *sys;
-    systems_.emplace(key, std::move(sys));
-    SortSystems();
-    return ref;
-  }
-  return static_cast<T&>(*it->second);
+  if (T* known = FindSystem<T>()) return *known;
+  auto sys = std::make_unique<T>();
+  T& ref = *sys;
+  systems_.emplace(std::type_index(typeid(T)), std::move(sys));
+  SortSystems();
+  return ref;
 }
 
 template <class T>
 T* Engine::FindSystem() {
+  // Looked up many times a frame: by a number each type draws once, not by hashing its name.
+  static const size_t slot = NextTypedSlot();
+  if (slot < systemBySlot_.size() && systemBySlot_[slot]) return static_cast<T*>(systemBySlot_[slot]);
   auto it = systems_.find(std::type_index(typeid(T)));
-  return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+  if (it == systems_.end()) return nullptr;
+  if (systemBySlot_.size() <= slot) systemBySlot_.resize(slot + 1, nullptr);
+  systemBySlot_[slot] = it->second.get();
+  return static_cast<T*>(it->second.get());
+}
+
+template <class Fn>
+void Engine::ForEachSystem(Fn&& fn) {
+  // A snapshot on the stack: hooks may add systems, and walks nest (a scene change inside one).
+  constexpr size_t kInline = 32;
+  const size_t n = systemOrder_.size();
+  if (n > kInline) {
+    const std::vector<EngineSystem*> snapshot = systemOrder_;
+    for (EngineSystem* s : snapshot) fn(*s);
+    return;
+  }
+  EngineSystem* snapshot[kInline];
+  std::copy(systemOrder_.begin(), systemOrder_.end(), snapshot);
+  for (size_t i = 0; i < n; ++i) fn(*snapshot[i]);
 }
 
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
-  TypedComponents& typed = typed_[std::type_index(typeid(T))];
-  if (typed.version != componentsVersion_) {
-    typed.items.clear();
-    for (Component* c : components_) {
-      if (!c) continue;
+  static const size_t slot = NextTypedSlot();
+  if (typed_.size() <= slot) typed_.resize(slot + 1);
+  TypedComponents& typed = typed_[slot];
+  if (typed.seen != lastSerial_) {
+    // The newcomers are at the end of the list.
+    size_t i = components_.size();
+    while (i > 0 && (!components_[i - 1] || components_[i - 1]->serial_ > typed.seen)) --i;
+    for (; i < components_.size(); ++i) {
+      Component* c = components_[i];
+      if (!c || c->serial_ <= typed.seen) continue;
       if (auto* t = dynamic_cast<T*>(c)) typed.items.emplace_back(c, static_cast<void*>(t));
     }
-    typed.version = componentsVersion_;
+    typed.seen = lastSerial_;
   }
   std::vector<T*> out;
   for (const auto& [c, t] : typed.items) {

@@ -166,6 +166,8 @@ void SceneObject::SetActive(bool active) {
   }
 }
 
+unsigned long long SceneObject::activityVersion() { return gActivity; }
+
 void SceneObject::SetActiveSelf(bool active) {
   activeSelf_ = active;
   ++gActivity;

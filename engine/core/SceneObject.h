@@ -48,6 +48,8 @@ class SceneObject : public Object {
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
   bool destroyRequested() const { return destroyRequested_; }
+  // Bumped whenever any object anywhere is switched on or off.
+  static unsigned long long activityVersion();
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 

@@ -27,6 +27,7 @@ void Transform::SetLocalPosition(const Vector3& p) {
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
   localRotation_ = q.normalized();
+  inverseLocalKept_ = false;
   Touch();
 }
 void Transform::SetLocalScale(const Vector3& s) {
@@ -34,12 +35,52 @@ void Transform::SetLocalScale(const Vector3& s) {
   Touch();
 }
 
+void Transform::ForgetWorldPose() {
+  if (!cachedBelow_) return;
+  cachedBelow_ = positionKept_ = rotationKept_ = inverseKept_ = false;
+  for (Transform* c : children_) c->ForgetWorldPose();
+}
+
+void Transform::NoteCached() const {
+  for (const Transform* t = this; t && !t->cachedBelow_; t = t->parent_) t->cachedBelow_ = true;
+}
+
 Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  if (!parent_) return localPosition_;
+  if (!positionKept_) {
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    positionKept_ = true;
+    NoteCached();
+  }
+  return worldPosition_;
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  if (!parent_) return localRotation_;
+  if (!rotationKept_) {
+    worldRotation_ = parent_->rotation() * localRotation_;
+    rotationKept_ = true;
+    NoteCached();
+  }
+  return worldRotation_;
+}
+
+Quaternion Transform::InverseRotation() const {
+  if (!parent_) return InverseLocalRotation();
+  if (!inverseKept_) {
+    inverseRotation_ = Quaternion::Inverse(rotation());
+    inverseKept_ = true;
+    NoteCached();
+  }
+  return inverseRotation_;
+}
+
+Quaternion Transform::InverseLocalRotation() const {
+  if (!inverseLocalKept_) {
+    inverseLocal_ = Quaternion::Inverse(localRotation_);
+    inverseLocalKept_ = true;
+  }
+  return inverseLocal_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -51,7 +92,7 @@ void Transform::SetPosition(const Vector3& p) {
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-  SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
+  SetLocalRotation(parent_ ? parent_->InverseRotation() * q : q);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -66,11 +107,11 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
   Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
-  return Div(Quaternion::Inverse(localRotation_) * (inParent - localPosition_), localScale_);
+  return Div(InverseLocalRotation() * (inParent - localPosition_), localScale_);
 }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
-  return Quaternion::Inverse(rotation()) * world;
+  return InverseRotation() * world;
 }
 
 void Transform::Rotate(const Vector3& eulerDegrees) {
@@ -105,7 +146,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   ++gHierarchyVersion;
   if (worldPositionStays) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos;
-    localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * worldRot).normalized() : worldRot;
+    localRotation_ = parent_ ? (parent_->InverseRotation() * worldRot).normalized() : worldRot;
+    inverseLocalKept_ = false;
     localScale_ = parent_ ? Div(worldScale, parent_->lossyScale()) : worldScale;
   }
   Touch();

@@ -74,13 +74,28 @@ class Transform : public Component {
  private:
   friend class SceneObject;
   friend class Scene;
-  void Touch() { ++ownVersion_; }
+  void Touch() {
+    ++ownVersion_;
+    ForgetWorldPose();
+  }
+  // World poses are kept once worked out, until this transform or one above it moves or changes
+  // parent. `cachedBelow_` marks the transforms holding a kept pose and every one above them, so
+  // a move walks down only as far as there is something to forget.
+  void ForgetWorldPose();
+  void NoteCached() const;
+  // Quaternion::Inverse of rotation() and of localRotation_, kept the same way.
+  Quaternion InverseRotation() const;
+  Quaternion InverseLocalRotation() const;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   unsigned long long ownVersion_ = 0;
+  mutable Vector3 worldPosition_{};
+  mutable Quaternion worldRotation_{}, inverseRotation_{}, inverseLocal_{};
+  mutable bool positionKept_ = false, rotationKept_ = false, inverseKept_ = false, cachedBelow_ = false;
+  mutable bool inverseLocalKept_ = false;  // until localRotation_ is written
 };
 
 }  // namespace deepcast

@@ -135,6 +135,7 @@ Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
 
 Quaternion Quaternion::Inverse(const Quaternion& q) {
   const float n = Dot(q, q);
+  if (n == 1.0f) return {-q.x, -q.y, -q.z, q.w};  // the same numbers the division by 1 gives
   if (n <= 0.0f) return identity();
   return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
 }
@@ -197,7 +198,9 @@ bool Quaternion::Approximately(const Quaternion& a, const Quaternion& b, float e
 }
 
 Quaternion Quaternion::normalized() const {
-  const float n = std::sqrt(Dot(*this, *this));
+  const float d = Dot(*this, *this);
+  if (d == 1.0f) return *this;  // dividing by 1 would give back the same numbers
+  const float n = std::sqrt(d);
   if (n <= Mathf::kEpsilon) return identity();
   return {x / n, y / n, z / n, w / n};
 }

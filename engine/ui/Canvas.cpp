@@ -37,10 +37,19 @@ void Canvas::OnEnable() { EnsureSystems(); }
 float Canvas::ScaleFactorFor(Vector2 reference, float match) {
   const Vector2 screen = ScreenSize();
   if (reference.x <= 0 || reference.y <= 0) return 1.0f;
+  // Asked for many times a frame with the same few settings: the last answer is kept.
+  struct Last {
+    Vector2 screen, reference;
+    float match;
+    float factor;
+  };
+  static thread_local Last last{{-1, -1}, {}, 0, 1};
+  if (last.screen == screen && last.reference == reference && last.match == match) return last.factor;
   // A blend in log space treats doubling one side like halving the other.
   const float byWidth = std::log2(screen.x / reference.x);
   const float byHeight = std::log2(screen.y / reference.y);
-  return std::exp2(Mathf::LerpUnclamped(byWidth, byHeight, Mathf::Clamp01(match)));
+  last = {screen, reference, match, std::exp2(Mathf::LerpUnclamped(byWidth, byHeight, Mathf::Clamp01(match)))};
+  return last.factor;
 }
 
 float Canvas::scaleFactor() const { return ScaleFactorFor(referenceResolution, matchWidthOrHeight); }

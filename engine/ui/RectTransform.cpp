@@ -54,7 +54,13 @@ Vector2 RectTransform::AnchorReference() const {
 }
 
 void RectTransform::SyncLayout() const {
-  if (DrivingCanvas(*this)) return;
+  if (DrivingCanvas(*this)) {
+    // A root canvas is placed by the canvas itself; there is nothing here to sync.
+    settled_ = placedByCanvas_ = true;
+    syncedFields_ = fields();
+    return;
+  }
+  placedByCanvas_ = false;
   Transform& t = transform();
   const Vector3 local = t.localPosition();
   const Vector2 localXY(local.x, local.y);
@@ -64,9 +70,24 @@ void RectTransform::SyncLayout() const {
   } else if (anchored_ + reference != localXY) {
     t.SetLocalPosition({anchored_.x + reference.x, anchored_.y + reference.y, local.z});
   }
-  const Vector3 now = t.localPosition();
+  NoteSynced(reference);
+}
+
+void RectTransform::NoteSynced(Vector2 reference) const {
+  const Vector3 now = transform().localPosition();
   lastLocal_ = {now.x, now.y};
   synced_ = true;
+  // A position read back may not survive the round trip through the anchoredPosition; the next
+  // sync then writes it, so this one is not settled yet.
+  settled_ = anchored_ + reference == lastLocal_;
+  syncedFields_ = fields();
+}
+
+bool RectTransform::LayoutSettled() const {
+  if (!settled_ || !(syncedFields_ == fields())) return false;
+  if (placedByCanvas_) return true;
+  const Vector3 local = transform().localPosition();
+  return Vector2(local.x, local.y) == lastLocal_;
 }
 
 void RectTransform::SyncChain() const {
@@ -88,9 +109,8 @@ void RectTransform::SetAnchoredPosition(Vector2 position) {
   const Vector2 reference = AnchorReference();
   anchored_ = position;
   t.SetLocalPosition({position.x + reference.x, position.y + reference.y, t.localPosition().z});
-  const Vector3 now = t.localPosition();
-  lastLocal_ = {now.x, now.y};
-  synced_ = true;
+  placedByCanvas_ = false;
+  NoteSynced(reference);
 }
 
 void RectTransform::Stretch() {

@@ -53,12 +53,26 @@ class RectTransform : public Component {
   void SyncLayout() const;
   // Syncs this element and its ancestors, and puts the root canvas where the screen wants it.
   void SyncChain() const;
+  // True when SyncLayout would change nothing: the last sync left the Transform where the
+  // anchoredPosition says, and neither this element's layout fields nor its Transform's
+  // position have changed since. The element's parents, the screen and the tree are the
+  // caller's to check (the interface system checks every element of a canvas).
+  bool LayoutSettled() const;
 
  private:
+  struct LayoutFields {
+    Vector2 sizeDelta, pivot, anchorMin, anchorMax;
+    bool operator==(const LayoutFields&) const = default;
+  };
+  LayoutFields fields() const { return {sizeDelta, pivot, anchorMin, anchorMax}; }
+  void NoteSynced(Vector2 reference) const;
   Rect ParentRect() const;
   mutable Vector2 anchored_{};
   mutable Vector2 lastLocal_{};
   mutable bool synced_ = false;
+  mutable bool settled_ = false;  // as of the last sync, with the fields it read
+  mutable bool placedByCanvas_ = false;  // a root canvas's own rect: the canvas moves it
+  mutable LayoutFields syncedFields_{};
 };
 
 }  // namespace deepcast

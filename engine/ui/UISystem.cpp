@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -39,6 +40,16 @@ void Deliver(SceneObject* target, Fn&& fn) {
   }
 }
 
+// The elements of a canvas's active tree, parents before children: what
+// GetComponentsInChildren<RectTransform>() finds, asking each object for its one RectTransform
+// (an answer the object keeps) instead of testing every component.
+void CollectElements(const SceneObject& object, std::vector<RectTransform*>& out) {
+  if (RectTransform* rt = object.GetComponent<RectTransform>()) out.push_back(rt);
+  for (Transform* child : object.transform().children()) {
+    if (child->sceneObject().activeSelf()) CollectElements(child->sceneObject(), out);
+  }
+}
+
 SceneObject* FindByName(SceneObject& root, std::string_view name) {
   if (root.name == name) return &root;
   for (Transform* child : root.transform().children()) {
@@ -65,11 +76,42 @@ std::vector<Canvas*> UISystem::RootCanvases(bool includeInactive) const {
   return canvases;
 }
 
+UISystem::LayoutKey UISystem::CurrentLayoutKey(const std::vector<Canvas*>& canvases) const {
+  LayoutKey key;
+  key.hierarchy = Transform::hierarchyVersion();
+  key.activity = SceneObject::activityVersion();
+  key.components = Engine::Current().componentsVersion();
+  key.screenWidth = Screen::width();
+  key.screenHeight = Screen::height();
+  key.canvases = canvases;
+  for (const Canvas* c : canvases) key.sizes.push_back({c->referenceResolution, c->matchWidthOrHeight});
+  return key;
+}
+
+bool UISystem::LayoutSettled(const std::vector<Canvas*>& canvases) const {
+  // The key first: while it holds, no element of the list has been destroyed.
+  if (!laidOut_ || !(CurrentLayoutKey(canvases) == layoutKey_)) return false;
+  return std::all_of(layoutElements_.begin(), layoutElements_.end(),
+                     [](const RectTransform* rt) { return rt->LayoutSettled(); });
+}
+
 void UISystem::RefreshLayout() const {
-  for (Canvas* canvas : RootCanvases()) {
-    canvas->Refresh();
-    for (RectTransform* rt : canvas->sceneObject().GetComponentsInChildren<RectTransform>()) rt->SyncLayout();
+  if (!Engine::HasCurrent()) return;
+  const std::vector<Canvas*> canvases = RootCanvases();
+  if (LayoutSettled(canvases)) {
+    // Cameras still move: the canvases follow them.
+    for (Canvas* canvas : canvases) canvas->Refresh();
+    return;
   }
+  layoutElements_.clear();
+  for (Canvas* canvas : canvases) {
+    canvas->Refresh();
+    const size_t first = layoutElements_.size();
+    if (canvas->sceneObject().activeInHierarchy()) CollectElements(canvas->sceneObject(), layoutElements_);
+    for (size_t i = first; i < layoutElements_.size(); ++i) layoutElements_[i]->SyncLayout();
+  }
+  layoutKey_ = CurrentLayoutKey(canvases);
+  laidOut_ = true;
 }
 
 SceneObject* UISystem::Raycast(Vector2 screenPoint) const {

@@ -22,6 +22,7 @@
 namespace deepcast {
 
 class Canvas;
+class RectTransform;
 
 class UISystem : public EngineSystem {
  public:
@@ -54,6 +55,26 @@ class UISystem : public EngineSystem {
   void Move(const PointerEvent& event);
   void Up(const PointerEvent& event);
   std::unordered_map<int, Press> presses_;
+
+  // What the last full layout pass saw. The pass is skipped while the tree, the screen, the root
+  // canvases and every element it laid out are as they were (see RectTransform::LayoutSettled).
+  struct CanvasSize {
+    Vector2 referenceResolution;
+    float matchWidthOrHeight;
+    bool operator==(const CanvasSize&) const = default;
+  };
+  struct LayoutKey {
+    unsigned long long hierarchy = 0, activity = 0, components = 0;
+    int screenWidth = 0, screenHeight = 0;
+    std::vector<Canvas*> canvases;
+    std::vector<CanvasSize> sizes;
+    bool operator==(const LayoutKey&) const = default;
+  };
+  LayoutKey CurrentLayoutKey(const std::vector<Canvas*>& canvases) const;
+  bool LayoutSettled(const std::vector<Canvas*>& canvases) const;
+  mutable bool laidOut_ = false;
+  mutable LayoutKey layoutKey_;
+  mutable std::vector<RectTransform*> layoutElements_;  // every element the last pass synced
 };
 
 }  // namespace deepcast

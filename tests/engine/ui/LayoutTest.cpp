@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiFixture.h"
 #include "engine/ui/RectTransformUtility.h"
 
@@ -107,6 +109,61 @@ TEST_F(UILayout, CornerAnchoredElementFollowsItsCornerWhenTheScreenResizes) {
   money->transform().SetLocalPosition({0, 0, 0});
   const Vector2 corner = money->AnchorReference();
   ExpectNear(money->anchoredPosition(), -corner);
+}
+
+TEST_F(UILayout, FrameLayoutStillFollowsEveryChangeOnceSettled) {
+  // The frame's layout pass is skipped while nothing has changed; each step below changes one
+  // thing and reads the Transform straight after a frame, before any query could sync it.
+  RectTransform* panel = Element("Panel", {400, 400});
+  RectTransform* other = Element("Other", {100, 100});
+  RectTransform* badge = Element("Badge", {20, 20}, {}, &panel->sceneObject());
+  badge->anchorMin = badge->anchorMax = {1, 1};
+  badge->SetAnchoredPosition({-10, -10});
+  auto local = [&] {
+    const Vector3 p = badge->transform().localPosition();
+    return Vector2(p.x, p.y);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Vector2 expected;
+  };
+  const Step steps[] = {
+      {"nothing", [] {}, {190, 190}},
+      {"parent resized", [&] { panel->sizeDelta = {600, 400}; }, {290, 190}},
+      {"own anchors moved", [&] { badge->anchorMin = badge->anchorMax = {0, 1}; }, {-310, 190}},
+      {"parent resized while switched off",
+       [&] {
+         badge->sceneObject().SetActive(false);
+         panel->sizeDelta = {400, 400};
+         engine.Tick(1 / 60.f);
+         badge->sceneObject().SetActive(true);
+       },
+       {-210, 190}},
+      {"moved to another parent", [&] { badge->transform().SetParent(&other->transform(), false); }, {-60, 40}},
+      {"written directly, then the parent resized",
+       [&] {
+         badge->transform().SetLocalPosition({0, 0, 0});
+         engine.Tick(1 / 60.f);
+         other->sizeDelta = {200, 200};
+       },
+       {-50, 50}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    for (int i = 0; i < 3; ++i) engine.Tick(1 / 60.f);
+    ExpectNear(local(), step.expected);
+  }
+  // The screen resized: an element anchored to the canvas's corner goes with the corner.
+  RectTransform* corner = Element("Corner", {20, 20});
+  corner->anchorMin = corner->anchorMax = {0, 1};
+  corner->SetAnchoredPosition({40, -40});
+  engine.Tick(1 / 60.f);
+  Screen::SetSize(1920, 1080);
+  engine.Tick(1 / 60.f);
+  const Vector3 p = corner->transform().localPosition();
+  ExpectNear({p.x, p.y}, {-1706.667f + 40, 920});
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/Harness.h"
+
+namespace deepcast {
+namespace {
+
+// The pose worked out the long way, up the parent chain, with nothing kept.
+Vector3 FreshPosition(const Transform& t) {
+  Vector3 p = t.localPosition();
+  for (const Transform* a = t.parent(); a; a = a->parent()) {
+    p = a->localPosition() + a->localRotation() * Vector3(a->localScale().x * p.x, a->localScale().y * p.y,
+                                                          a->localScale().z * p.z);
+  }
+  return p;
+}
+Quaternion FreshRotation(const Transform& t) {
+  return t.parent() ? FreshRotation(*t.parent()) * t.localRotation() : t.localRotation();
+}
+
+Vector3 FreshInversePoint(const Transform& t, const Vector3& world) {
+  const Vector3 inParent = t.parent() ? FreshInversePoint(*t.parent(), world) : world;
+  const Vector3 v = Quaternion::Inverse(t.localRotation()) * (inParent - t.localPosition());
+  auto safe = [](float n, float d) { return d == 0.f ? 0.f : n / d; };
+  return {safe(v.x, t.localScale().x), safe(v.y, t.localScale().y), safe(v.z, t.localScale().z)};
+}
+
+void ExpectPoseIsCurrent(const Transform& t, const char* when) {
+  EXPECT_EQ(t.position(), FreshPosition(t)) << when;
+  EXPECT_EQ(t.rotation(), FreshRotation(t)) << when;
+  const Vector3 probe{0.5f, -2, 3};
+  EXPECT_EQ(t.InverseTransformPoint(probe), FreshInversePoint(t, probe)) << when;
+  EXPECT_EQ(t.InverseTransformDirection(probe), Quaternion::Inverse(FreshRotation(t)) * probe) << when;
+}
+
+TEST(WorldPose, KeptPoseFollowsEveryMoveAboveIt) {
+  test::Harness h;
+  SceneObject* root = h.Create("root");
+  SceneObject* mid = h.Create("mid", &root->transform());
+  SceneObject* leaf = h.Create("leaf", &mid->transform());
+  SceneObject* other = h.Create("other");
+  other->transform().SetLocalPosition({-4, 2, 0});
+  leaf->transform().SetLocalPosition({1, 0, 0});
+  mid->transform().SetLocalPosition({0, 2, 0});
+  Transform& t = leaf->transform();
+  ExpectPoseIsCurrent(t, "first read");
+
+  struct Step {
+    const char* what;
+    void (*apply)(SceneObject* root, SceneObject* mid, SceneObject* leaf, SceneObject* other);
+  };
+  const Step steps[] = {
+      {"root moved", [](SceneObject* r, SceneObject*, SceneObject*, SceneObject*) { r->transform().SetLocalPosition({5, 0, 0}); }},
+      {"root turned", [](SceneObject* r, SceneObject*, SceneObject*, SceneObject*) { r->transform().SetLocalEulerAngles({0, 0, 90}); }},
+      {"mid scaled", [](SceneObject*, SceneObject* m, SceneObject*, SceneObject*) { m->transform().SetLocalScale({2, 3, 1}); }},
+      {"mid turned", [](SceneObject*, SceneObject* m, SceneObject*, SceneObject*) { m->transform().SetRotation(Quaternion::Euler(30, 0, 0)); }},
+      {"leaf moved", [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) { l->transform().SetLocalPosition({0, 1, 1}); }},
+      {"leaf turned in the world", [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) { l->transform().SetRotation(Quaternion::Euler(0, 20, 10)); }},
+      {"mid moved to another parent", [](SceneObject*, SceneObject* m, SceneObject*, SceneObject* o) { m->transform().SetParent(&o->transform(), false); }},
+      {"new parent turned", [](SceneObject*, SceneObject*, SceneObject*, SceneObject* o) { o->transform().SetLocalEulerAngles({0, 45, 0}); }},
+      {"old parent moved (no effect)", [](SceneObject* r, SceneObject*, SceneObject*, SceneObject*) { r->transform().SetLocalPosition({9, 9, 9}); }},
+      {"leaf taken to the top, world pose kept", [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) { l->transform().SetParent(nullptr, true); }},
+  };
+  for (const Step& s : steps) {
+    (void)mid->transform().position();  // something above the leaf is kept too
+    const unsigned long long version = t.poseVersion();
+    const std::string what = s.what;
+    // The version is a sum along the chain, so a change of parent may land on the same number;
+    // moves are what it promises to show.
+    const bool reparent = what.find("parent,") != std::string::npos || what.find("another parent") != std::string::npos ||
+                          what.find("to the top") != std::string::npos;
+    const bool leafMoves = what != "old parent moved (no effect)";
+    s.apply(root, mid, leaf, other);
+    ExpectPoseIsCurrent(t, s.what);
+    ExpectPoseIsCurrent(mid->transform(), s.what);
+    if (!reparent) {
+      EXPECT_EQ(t.poseVersion() != version, leafMoves) << s.what;
+    }
+  }
+}
+
+// A component with only an Update, one with none, and one with all three.
+struct Updater : Component {
+  std::vector<int>* calls = nullptr;
+  int id = 0;
+  void Update() override { calls->push_back(id); }
+};
+struct Idle : Component {};
+struct Busy : Component {
+  int fixed = 0, update = 0, late = 0;
+  void FixedUpdate() override { ++fixed; }
+  void Update() override { ++update; }
+  void LateUpdate() override { ++late; }
+};
+
+TEST(FrameWalks, HooksLeftOutAreDroppedAndTheRestKeepTheirOrder) {
+  test::Harness h;
+  std::vector<int> calls;
+  SceneObject* o = h.Create("o");
+  o->AddComponent<Idle>();
+  for (int id : {1, 2, 3}) {
+    auto* u = o->AddComponent<Updater>();
+    u->calls = &calls;
+    u->id = id;
+    if (id == 2) o->AddComponent<Idle>();
+  }
+  Busy* busy = o->AddComponent<Busy>();
+  h.Frames(3);
+  EXPECT_EQ(calls, (std::vector<int>{1, 2, 3, 1, 2, 3, 1, 2, 3}));
+  EXPECT_EQ(busy->update, 3);
+  EXPECT_EQ(busy->late, 3);
+  EXPECT_GT(busy->fixed, 0);
+
+  // Switched off, it misses frames; back on, it is called again. Gone, it is not called at all.
+  calls.clear();
+  o->GetComponents<Updater>()[1]->SetEnabled(false);
+  h.Frames(1);
+  o->GetComponents<Updater>()[1]->SetEnabled(true);
+  h.Frames(1);
+  Destroy(o->GetComponents<Updater>()[0]);
+  h.Frames(2);
+  EXPECT_EQ(calls, (std::vector<int>{1, 3, 1, 2, 3, 2, 3, 2, 3}));
+}
+
+struct Marker : Component {};
+struct SubMarker : Marker {};
+
+TEST(FindObjectsOfType, ListTakesInNewcomersAndLosesTheDestroyed) {
+  test::Harness h;
+  Engine& e = h.engine();
+  SceneObject* a = h.Create("a");
+  Marker* first = a->AddComponent<Marker>();
+  EXPECT_EQ(e.FindObjectsOfType<Marker>(), (std::vector<Marker*>{first}));
+  SceneObject* b = h.Create("b");
+  SubMarker* second = b->AddComponent<SubMarker>();
+  Marker* third = a->AddComponent<Marker>();
+  EXPECT_EQ(e.FindObjectsOfType<Marker>(), (std::vector<Marker*>{first, second, third}));
+  EXPECT_EQ(e.FindObjectsOfType<SubMarker>(), (std::vector<SubMarker*>{second}));
+  b->SetActive(false);
+  EXPECT_EQ(e.FindObjectsOfType<Marker>(), (std::vector<Marker*>{first, third}));
+  EXPECT_EQ(e.FindObjectsOfType<Marker>(true).size(), 3u);
+  Destroy(first);
+  Destroy(b);
+  h.Frames(1);
+  EXPECT_EQ(e.FindObjectsOfType<Marker>(true), (std::vector<Marker*>{third}));
+  EXPECT_TRUE(e.FindObjectsOfType<SubMarker>(true).empty());
+  Marker* fourth = h.Create("c")->AddComponent<Marker>();
+  EXPECT_EQ(e.FindObjectsOfType<Marker>(), (std::vector<Marker*>{third, fourth}));
+}
+
+}  // namespace
+}  // namespace deepcast
