@@ -170,6 +170,8 @@ struct BareSea {
       btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &fishShape, inertia);
       info.m_startWorldTransform.setOrigin(btVector3(at.x, at.y, at.z));
       auto body = std::make_unique<btRigidBody>(info);
+      // The same body flags as ours, so neither world adds a gyroscopic term; gravity stays zero.
+      body->setFlags(BT_DISABLE_WORLD_GRAVITY);
       body->setActivationState(DISABLE_DEACTIVATION);
       world.addRigidBody(body.get());
       fish.push_back(std::move(body));
@@ -182,6 +184,7 @@ struct BareSea {
     hookInfo.m_startWorldTransform.setOrigin(btVector3(kSeaCentre.x, kSeaCentre.y, kSeaCentre.z));
     hook = std::make_unique<btRigidBody>(hookInfo);
     hook->setCollisionFlags(hook->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    hook->setFlags(BT_DISABLE_WORLD_GRAVITY);
     hook->setActivationState(DISABLE_DEACTIVATION);
     world.addRigidBody(hook.get(), sensorGroup, 0);
     triggers.push_back(hook.get());

@@ -24,6 +24,9 @@ struct Engine::RoutineEntry {
   Routine::Handle current;
   bool dead = false;
   bool running = false;
+  // What `current` waits for, copied out when it last stopped: the wait only changes while the
+  // routine runs, and the phases that cannot wake it then pass it by without touching its frame.
+  WaitKind wait = WaitKind::None;
 
   void DestroyChain() {
     for (Routine::Handle h = current; h;) {
@@ -301,6 +304,7 @@ void Engine::StepRoutine(RoutineEntry& e) {
   }
   e.running = false;
   if (e.dead) e.DestroyChain();
+  e.wait = e.current ? e.current.promise().wait : WaitKind::None;
 }
 
 bool Engine::ReadyToResume(RoutineEntry& e, WaitKind phase) {
@@ -327,6 +331,11 @@ void Engine::ResumeRoutines(WaitKind phase) {
     if (!e.ownerRef) {
       e.dead = true;
       e.DestroyChain();
+      continue;
+    }
+    if (phase == WaitKind::Seconds) {
+      if (e.wait == WaitKind::EndOfFrame || e.wait == WaitKind::FixedUpdate || e.wait == WaitKind::Child) continue;
+    } else if (e.wait != phase) {
       continue;
     }
     if (ReadyToResume(e, phase)) StepRoutine(e);

@@ -8,9 +8,6 @@
 
 namespace deepcast {
 namespace {
-// Bumped whenever any object's own active flag changes: every cached activeInHierarchy is stale.
-unsigned long long gActivity = 1;
-
 struct ActivationScope {
   ActivationScope() {
     if (Engine::HasCurrent()) Engine::Current().BeginActivation();
@@ -93,11 +90,8 @@ SceneObject* SceneObject::ParentObject() const {
   return p ? &p->sceneObject() : nullptr;
 }
 
-bool SceneObject::activeInHierarchy() const {
-  // Asked for every component several times a frame; the walk up the parents is redone only
-  // after some object anywhere has been switched on or off or has changed parent.
+bool SceneObject::WorkOutActive() const {
   const unsigned long long hierarchy = Transform::hierarchyVersion();
-  if (activeStamp_ == gActivity && activeHierarchyStamp_ == hierarchy) return activeCached_;
   bool active = true;
   for (const SceneObject* o = this; o; o = o->ParentObject()) {
     if (!o->activeSelf_) {
@@ -106,7 +100,7 @@ bool SceneObject::activeInHierarchy() const {
     }
   }
   activeCached_ = active;
-  activeStamp_ = gActivity;
+  activeStamp_ = activity_;
   activeHierarchyStamp_ = hierarchy;
   return active;
 }
@@ -166,11 +160,9 @@ void SceneObject::SetActive(bool active) {
   }
 }
 
-unsigned long long SceneObject::activityVersion() { return gActivity; }
-
 void SceneObject::SetActiveSelf(bool active) {
   activeSelf_ = active;
-  ++gActivity;
+  ++activity_;
 }
 
 void SceneObject::CollectInChildren(std::vector<Component*>& out, bool includeInactive,

@@ -49,7 +49,7 @@ class SceneObject : public Object {
   bool activeInHierarchy() const;
   bool destroyRequested() const { return destroyRequested_; }
   // Bumped whenever any object anywhere is switched on or off.
-  static unsigned long long activityVersion();
+  static unsigned long long activityVersion() { return activity_; }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -90,6 +90,9 @@ class SceneObject : public Object {
   bool activeSelf_ = true;
   mutable bool activeCached_ = false;  // activeInHierarchy() as of the two stamps below
   mutable unsigned long long activeStamp_ = 0, activeHierarchyStamp_ = ~0ull;
+  // Bumped whenever any object's own active flag changes: every kept activeInHierarchy is stale.
+  static inline unsigned long long activity_ = 1;
+  bool WorkOutActive() const;
   bool destroyRequested_ = false;
   bool inScene_ = true;
 };

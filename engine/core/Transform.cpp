@@ -1,14 +1,19 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/SceneObject.h"
 
 namespace deepcast {
 namespace {
-unsigned long long gHierarchyVersion = 0;
+// A write of the very bits already held changes no world pose, so nothing kept needs forgetting;
+// the version still moves, as physics reads any write as a move by hand.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
-Vector3 Mul(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 Vector3 Div(const Vector3& a, const Vector3& b) {
   auto safe = [](float n, float d) { return d == 0.f ? 0.f : n / d; };
   return {safe(a.x, b.x), safe(a.y, b.y), safe(a.z, b.z)};
@@ -22,15 +27,28 @@ Transform::Transform(const Transform& other)
       localScale_(other.localScale_) {}
 
 void Transform::SetLocalPosition(const Vector3& p) {
+  if (SameBits(p, localPosition_)) {
+    ++ownVersion_;
+    return;
+  }
   localPosition_ = p;
   Touch();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
-  localRotation_ = q.normalized();
+  const Quaternion n = q.normalized();
+  if (SameBits(n, localRotation_)) {
+    ++ownVersion_;
+    return;
+  }
+  localRotation_ = n;
   inverseLocalKept_ = false;
   Touch();
 }
 void Transform::SetLocalScale(const Vector3& s) {
+  if (SameBits(s, localScale_)) {
+    ++ownVersion_;
+    return;
+  }
   localScale_ = s;
   Touch();
 }
@@ -45,33 +63,24 @@ void Transform::NoteCached() const {
   for (const Transform* t = this; t && !t->cachedBelow_; t = t->parent_) t->cachedBelow_ = true;
 }
 
-Vector3 Transform::position() const {
-  if (!parent_) return localPosition_;
-  if (!positionKept_) {
-    worldPosition_ = parent_->TransformPoint(localPosition_);
-    positionKept_ = true;
-    NoteCached();
-  }
+Vector3 Transform::WorkOutPosition() const {
+  worldPosition_ = parent_->TransformPoint(localPosition_);
+  positionKept_ = true;
+  NoteCached();
   return worldPosition_;
 }
 
-Quaternion Transform::rotation() const {
-  if (!parent_) return localRotation_;
-  if (!rotationKept_) {
-    worldRotation_ = parent_->rotation() * localRotation_;
-    rotationKept_ = true;
-    NoteCached();
-  }
+Quaternion Transform::WorkOutRotation() const {
+  worldRotation_ = parent_->rotation() * localRotation_;
+  rotationKept_ = true;
+  NoteCached();
   return worldRotation_;
 }
 
-Quaternion Transform::InverseRotation() const {
-  if (!parent_) return InverseLocalRotation();
-  if (!inverseKept_) {
-    inverseRotation_ = Quaternion::Inverse(rotation());
-    inverseKept_ = true;
-    NoteCached();
-  }
+Quaternion Transform::WorkOutInverseRotation() const {
+  inverseRotation_ = Quaternion::Inverse(rotation());
+  inverseKept_ = true;
+  NoteCached();
   return inverseRotation_;
 }
 
@@ -81,10 +90,6 @@ Quaternion Transform::InverseLocalRotation() const {
     inverseLocalKept_ = true;
   }
   return inverseLocal_;
-}
-
-Vector3 Transform::lossyScale() const {
-  return parent_ ? Mul(parent_->lossyScale(), localScale_) : localScale_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -98,11 +103,6 @@ void Transform::SetRotation(const Quaternion& q) {
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
   SetPosition(p);
   SetRotation(q);
-}
-
-Vector3 Transform::TransformPoint(const Vector3& local) const {
-  Vector3 inParent = localPosition_ + localRotation_ * Mul(localScale_, local);
-  return parent_ ? parent_->TransformPoint(inParent) : inParent;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
@@ -143,7 +143,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
-  ++gHierarchyVersion;
+  ++hierarchyVersion_;
   if (worldPositionStays) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos;
     localRotation_ = parent_ ? (parent_->InverseRotation() * worldRot).normalized() : worldRot;
@@ -203,12 +203,5 @@ Transform* Transform::Find(std::string_view path) const {
   return const_cast<Transform*>(current);
 }
 
-unsigned long long Transform::hierarchyVersion() { return gHierarchyVersion; }
-
-unsigned long long Transform::poseVersion() const {
-  unsigned long long v = ownVersion_;
-  for (const Transform* p = parent_; p; p = p->parent_) v += p->ownVersion_;
-  return v;
-}
 
 }  // namespace deepcast

@@ -27,10 +27,16 @@ class Transform : public Component {
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
   // World pose.
-  Vector3 position() const;
-  Quaternion rotation() const;
+  Vector3 position() const {
+    if (!parent_) return localPosition_;
+    return positionKept_ ? worldPosition_ : WorkOutPosition();
+  }
+  Quaternion rotation() const {
+    if (!parent_) return localRotation_;
+    return rotationKept_ ? worldRotation_ : WorkOutRotation();
+  }
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const { return parent_ ? Mul(parent_->lossyScale(), localScale_) : localScale_; }
   void SetPosition(const Vector3& p);
   void SetRotation(const Quaternion& q);
   void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
@@ -40,7 +46,11 @@ class Transform : public Component {
   Vector3 right() const { return rotation() * Vector3::right(); }
   Vector3 up() const { return rotation() * Vector3::up(); }
 
-  Vector3 TransformPoint(const Vector3& local) const;
+  Vector3 TransformPoint(const Vector3& local) const {
+    Vector3 p = local;
+    for (const Transform* t = this; t; t = t->parent_) p = t->localPosition_ + t->localRotation_ * Mul(t->localScale_, p);
+    return p;
+  }
   Vector3 InverseTransformPoint(const Vector3& world) const;
   Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
   Vector3 InverseTransformDirection(const Vector3& world) const;
@@ -66,10 +76,14 @@ class Transform : public Component {
 
   // Bumped whenever this transform or an ancestor moves; physics uses it to
   // notice hand-made moves.
-  unsigned long long poseVersion() const;
+  unsigned long long poseVersion() const {
+    unsigned long long v = ownVersion_;
+    for (const Transform* p = parent_; p; p = p->parent_) v += p->ownVersion_;
+    return v;
+  }
   // Bumped whenever any transform anywhere changes parent; physics uses it to know that the body
   // a collider hangs from is still the one it found.
-  static unsigned long long hierarchyVersion();
+  static unsigned long long hierarchyVersion() { return hierarchyVersion_; }
 
  private:
   friend class SceneObject;
@@ -78,13 +92,20 @@ class Transform : public Component {
     ++ownVersion_;
     ForgetWorldPose();
   }
+  static Vector3 Mul(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+  Vector3 WorkOutPosition() const;
+  Quaternion WorkOutRotation() const;
   // World poses are kept once worked out, until this transform or one above it moves or changes
   // parent. `cachedBelow_` marks the transforms holding a kept pose and every one above them, so
   // a move walks down only as far as there is something to forget.
   void ForgetWorldPose();
   void NoteCached() const;
   // Quaternion::Inverse of rotation() and of localRotation_, kept the same way.
-  Quaternion InverseRotation() const;
+  Quaternion InverseRotation() const {
+    if (!parent_) return InverseLocalRotation();
+    return inverseKept_ ? inverseRotation_ : WorkOutInverseRotation();
+  }
+  Quaternion WorkOutInverseRotation() const;
   Quaternion InverseLocalRotation() const;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
@@ -96,6 +117,15 @@ class Transform : public Component {
   mutable Quaternion worldRotation_{}, inverseRotation_{}, inverseLocal_{};
   mutable bool positionKept_ = false, rotationKept_ = false, inverseKept_ = false, cachedBelow_ = false;
   mutable bool inverseLocalKept_ = false;  // until localRotation_ is written
+  static inline unsigned long long hierarchyVersion_ = 0;
 };
+
+// Asked for every component several times a frame; the walk up the parents is redone only after
+// some object anywhere has been switched on or off or has changed parent. Defined here, where
+// both classes are complete whichever header came first.
+inline bool SceneObject::activeInHierarchy() const {
+  if (activeStamp_ == activity_ && activeHierarchyStamp_ == Transform::hierarchyVersion()) return activeCached_;
+  return WorkOutActive();
+}
 
 }  // namespace deepcast

@@ -113,8 +113,9 @@ Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
   const Vector3 f = forward.normalized();
   if (f == Vector3::zero()) return identity();
   Vector3 r = Vector3::Cross(up, f);
-  if (r.magnitude() <= Mathf::kEpsilon) return FromToRotation(Vector3::forward(), f);
-  r.Normalize();
+  const float length = r.magnitude();
+  if (length <= Mathf::kEpsilon) return FromToRotation(Vector3::forward(), f);
+  r = Vector3(r.x / length, r.y / length, r.z / length);
   return FromBasis(r, Vector3::Cross(f, r), f);
 }
 
@@ -197,10 +198,8 @@ bool Quaternion::Approximately(const Quaternion& a, const Quaternion& b, float e
   return close(a, b) || close(a, Quaternion(-b.x, -b.y, -b.z, -b.w));
 }
 
-Quaternion Quaternion::normalized() const {
-  const float d = Dot(*this, *this);
-  if (d == 1.0f) return *this;  // dividing by 1 would give back the same numbers
-  const float n = std::sqrt(d);
+Quaternion Quaternion::ScaledToUnit(float sqrMagnitude) const {
+  const float n = std::sqrt(sqrMagnitude);
   if (n <= Mathf::kEpsilon) return identity();
   return {x / n, y / n, z / n, w / n};
 }

@@ -48,8 +48,15 @@ struct Quaternion {
   static bool Approximately(const Quaternion& a, const Quaternion& b, float eps = Mathf::kEpsilon);
 
   // A degenerate quaternion cannot be scaled to unit length and gives identity.
-  Quaternion normalized() const;
+  Quaternion normalized() const {
+    const float d = Dot(*this, *this);
+    if (d == 1.0f) return *this;  // dividing by 1 would give back the same numbers
+    return ScaledToUnit(d);
+  }
   void Normalize() { *this = normalized(); }
+
+ private:
+  Quaternion ScaledToUnit(float sqrMagnitude) const;
 };
 
 constexpr Quaternion operator*(const Quaternion& a, const Quaternion& b) {

@@ -554,10 +554,15 @@ void PhysicsWorld::OnFixedStep(float dt) {
                                   HasFlag(k, RigidbodyConstraints::FreezeRotationZ) ? 0.f : 1.f);
     rb.setLinearFactor(linearFactor);
     rb.setAngularFactor(angularFactor);
-    if (b.kinematic) {
-      rb.setGravity(btVector3(0, 0, 0));
-    } else {
-      rb.setGravity(body.useGravity() ? g : btVector3(0, 0, 0));
+    const btVector3 gravity = !b.kinematic && body.useGravity() ? g : btVector3(0, 0, 0);
+    if (!b.gravityKept || rb.getInvMass() != b.gravityInvMass ||
+        std::memcmp(gravity.m_floats, b.gravitySet.m_floats, 3 * sizeof(btScalar)) != 0) {
+      rb.setGravity(gravity);
+      b.gravitySet = gravity;
+      b.gravityInvMass = rb.getInvMass();
+      b.gravityKept = true;
+    }
+    if (!b.kinematic) {
       const float m1 = body.mass();
       btVector3 v = rb.getLinearVelocity() * std::max(0.0f, 1.0f - body.drag() * dt);
       v += ToBt((body.force_ / m1 + body.acceleration_) * dt + body.impulse_ / m1 + body.velocityChange_);

@@ -61,6 +61,10 @@ struct BodyRecord {
   Vector3 seenPosition;
   Quaternion seenRotation;
   unsigned long long seenVersion = ~0ull, seenStep = ~0ull;
+  // The gravity last handed to the body and its inverse mass then (Bullet scales one by the other).
+  btVector3 gravitySet{0, 0, 0};
+  btScalar gravityInvMass = 0;
+  bool gravityKept = false;
 };
 
 struct JointConfig {

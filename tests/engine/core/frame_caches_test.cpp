@@ -9,14 +9,14 @@ namespace deepcast {
 namespace {
 
 // The pose worked out the long way, up the parent chain, with nothing kept.
-Vector3 FreshPosition(const Transform& t) {
-  Vector3 p = t.localPosition();
-  for (const Transform* a = t.parent(); a; a = a->parent()) {
+Vector3 FreshPoint(const Transform* t, Vector3 p) {
+  for (const Transform* a = t; a; a = a->parent()) {
     p = a->localPosition() + a->localRotation() * Vector3(a->localScale().x * p.x, a->localScale().y * p.y,
                                                           a->localScale().z * p.z);
   }
   return p;
 }
+Vector3 FreshPosition(const Transform& t) { return FreshPoint(t.parent(), t.localPosition()); }
 Quaternion FreshRotation(const Transform& t) {
   return t.parent() ? FreshRotation(*t.parent()) * t.localRotation() : t.localRotation();
 }
@@ -33,6 +33,8 @@ void ExpectPoseIsCurrent(const Transform& t, const char* when) {
   EXPECT_EQ(t.rotation(), FreshRotation(t)) << when;
   const Vector3 probe{0.5f, -2, 3};
   EXPECT_EQ(t.InverseTransformPoint(probe), FreshInversePoint(t, probe)) << when;
+  EXPECT_EQ(t.TransformPoint(Vector3::zero()), FreshPoint(&t, Vector3::zero())) << when;
+  EXPECT_EQ(t.TransformPoint(probe), FreshPoint(&t, probe)) << when;
   EXPECT_EQ(t.InverseTransformDirection(probe), Quaternion::Inverse(FreshRotation(t)) * probe) << when;
 }
 
@@ -58,6 +60,15 @@ TEST(WorldPose, KeptPoseFollowsEveryMoveAboveIt) {
       {"mid scaled", [](SceneObject*, SceneObject* m, SceneObject*, SceneObject*) { m->transform().SetLocalScale({2, 3, 1}); }},
       {"mid turned", [](SceneObject*, SceneObject* m, SceneObject*, SceneObject*) { m->transform().SetRotation(Quaternion::Euler(30, 0, 0)); }},
       {"leaf moved", [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) { l->transform().SetLocalPosition({0, 1, 1}); }},
+      {"leaf written with the pose it has", [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) {
+         Transform& lt = l->transform();
+         lt.SetLocalPosition(lt.localPosition());
+         lt.SetLocalRotation(lt.localRotation());
+         lt.SetLocalScale(lt.localScale());
+       }},
+      {"mid written with the pose it has", [](SceneObject*, SceneObject* m, SceneObject*, SceneObject*) {
+         m->transform().SetPositionAndRotation(m->transform().position(), m->transform().rotation());
+       }},
       {"leaf turned in the world", [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) { l->transform().SetRotation(Quaternion::Euler(0, 20, 10)); }},
       {"mid moved to another parent", [](SceneObject*, SceneObject* m, SceneObject*, SceneObject* o) { m->transform().SetParent(&o->transform(), false); }},
       {"new parent turned", [](SceneObject*, SceneObject*, SceneObject*, SceneObject* o) { o->transform().SetLocalEulerAngles({0, 45, 0}); }},

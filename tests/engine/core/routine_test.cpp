@@ -111,6 +111,46 @@ TEST(Routine, NestedRoutineRunsAtOnceAndHandsBack) {
   EXPECT_EQ(n->steps, (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
+// Each wait is read afresh every time the routine stops, so a routine that changes the kind of
+// wait it is in is woken by the right phase each time.
+struct Switcher : Component {
+  struct Wake {
+    long long frame;
+    bool fixed;
+    bool afterLateUpdate;
+    bool operator==(const Wake&) const = default;
+  };
+  std::vector<Wake> wakes;
+  bool lateDone = false;
+  void FixedUpdate() override { lateDone = false; }
+  void Update() override { lateDone = false; }
+  void LateUpdate() override { lateDone = true; }
+  void Note() { wakes.push_back({Time::frameCount(), Time::inFixedTimeStep(), lateDone}); }
+  Routine Run() {
+    co_await WaitForFixedUpdate{};
+    Note();
+    co_await EndOfFrame{};
+    Note();
+    co_await NextFrame{};
+    Note();
+    co_await WaitForFixedUpdate{};
+    Note();
+  }
+};
+
+TEST(Routine, EachWaitIsWokenByItsOwnPhase) {
+  test::Harness h;
+  auto* s = h.Create("s")->AddComponent<Switcher>();
+  s->StartRoutine(s->Run());
+  h.Frames(4, 0.02f);
+  const long long start = s->wakes.empty() ? 0 : s->wakes[0].frame;
+  ASSERT_EQ(s->wakes.size(), 4u);
+  EXPECT_EQ(s->wakes[0], (Switcher::Wake{start, true, false}));
+  EXPECT_EQ(s->wakes[1], (Switcher::Wake{start, false, true}));
+  EXPECT_EQ(s->wakes[2], (Switcher::Wake{start + 1, false, false}));
+  EXPECT_EQ(s->wakes[3], (Switcher::Wake{start + 2, true, false}));
+}
+
 TEST(Routine, StopOneLeavesTheOthers) {
   test::Harness h;
   auto* caster = h.Create("rod")->AddComponent<Caster>();

@@ -78,6 +78,16 @@ TEST_F(RigidbodyTest, GravityActsOnlyWhenUsed) {
   ExpectNear(rb->velocity(), {0, (-9.81f - 20.0f) * kStep, 0});
 }
 
+TEST_F(RigidbodyTest, GravityPullsAlikeAfterTheMassChanges) {
+  SceneObject* o = Make("body");
+  Sphere(o, 0.5f);
+  Rigidbody* rb = Body(o, true);
+  Step();
+  rb->SetMass(4.0f);
+  Step();
+  ExpectNear(rb->velocity(), {0, -9.81f * 2 * kStep, 0});
+}
+
 TEST_F(RigidbodyTest, ScriptVelocityIsIntegratedNextStep) {
   SceneObject* o = Make("body", {1, 2, 0});
   Rigidbody* rb = Body(o);
