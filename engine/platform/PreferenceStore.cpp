@@ -133,6 +133,7 @@ bool PreferenceStore::Save() {
   }
   // Texts that are not UTF-8 are written with replacement characters instead of failing the save.
   std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  if (const std::optional<std::string> onDisk = Files::ReadAllText(file_); onDisk && *onDisk == text) return true;
   std::string error;
   if (!Files::WriteAllTextAtomic(file_, text, &error)) {
     Log::Error("[Prefs] Could not save {}: {}", file_.string(), error);

@@ -27,6 +27,8 @@ class PreferenceStore {
   std::vector<std::string> Keys() const;  // sorted
 
   // Writes every value to the file. On failure logs one line and keeps the values in memory.
+  // A file that already holds exactly this text is left alone: the game saves after every
+  // fish, most of which change nothing here, and a write costs two syncs to the disk.
   bool Save();
 
   const std::filesystem::path& file() const { return file_; }

@@ -110,6 +110,36 @@ TEST(PreferenceStore, FailedSaveLogsAndKeepsValues) {
   EXPECT_EQ(PreferenceStore(file).GetInt("ChallengeNum"), 1);
 }
 
+// A save that would write what the file already holds writes nothing; any difference on disk,
+// from this store or from anyone else, is written over.
+TEST(PreferenceStore, SavesOnlyWhatTheFileDoesNotAlreadyHold) {
+  TempDir dir;
+  const auto file = dir / "prefs.json";
+  int writes = 0;
+  Files::SetWriteStageHookForTesting([&](const std::filesystem::path&, Files::WriteStage stage) {
+    if (stage == Files::WriteStage::Renamed) ++writes;
+  });
+  PreferenceStore prefs(file);
+  prefs.SetInt("currentCatchCount", 1);
+  ASSERT_TRUE(prefs.Save());
+  ASSERT_TRUE(prefs.Save());
+  prefs.SetInt("currentCatchCount", 1);
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(writes, 1);
+
+  prefs.SetInt("currentCatchCount", 2);
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(writes, 2);
+
+  ASSERT_TRUE(Files::WriteAllTextAtomic(file, "{\"currentCatchCount\": 9}\n"));
+  ASSERT_TRUE(prefs.Save());
+  std::filesystem::remove(file);
+  ASSERT_TRUE(prefs.Save());
+  Files::SetWriteStageHookForTesting(nullptr);
+  EXPECT_EQ(writes, 5);
+  EXPECT_EQ(PreferenceStore(file).GetInt("currentCatchCount"), 2);
+}
+
 TEST(PreferenceStore, CurrentDefaultsToMemoryOnlyStore) {
   PreferenceStore::SetCurrent(nullptr);
   PreferenceStore& memory = PreferenceStore::Current();
