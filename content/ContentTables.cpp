@@ -15,7 +15,7 @@ using tables::TableError;
 
 namespace {
 
-constexpr const char* kSpecies = "species.json";
+constexpr const char* kSpecies = "fish.json";
 constexpr const char* kRows = "rows.json";
 constexpr const char* kStages = "stages.json";
 constexpr const char* kChests = "chests.json";

@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/internal/ShapeTouch.h"
 
 namespace deepcast {
 namespace {
@@ -21,17 +22,7 @@ namespace {
 }();
 
 Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-Vector3 Mul(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 float MaxOf(const Vector3& v) { return std::fmax(v.x, std::fmax(v.y, v.z)); }
-Vector3 Axis(int direction) {
-  return direction == 0 ? Vector3::right() : (direction == 2 ? Vector3::forward() : Vector3::up());
-}
-// The capsule's core segment in world space.
-void Segment(const ColliderShape& s, Vector3& a, Vector3& b) {
-  const Vector3 half = s.rotation * Axis(s.direction) * s.halfSegment;
-  a = s.center - half;
-  b = s.center + half;
-}
 }  // namespace
 
 Collider::Collider(const Collider& other) : Component(other), isTrigger_(other.isTrigger_) {}
@@ -69,7 +60,7 @@ Bounds Collider::bounds() const {
                 Abs(s.rotation * Vector3::forward()) * s.halfExtents.z;
       break;
     case ColliderShape::Kind::Capsule:
-      extents = Abs(s.rotation * Axis(s.direction) * s.halfSegment) + Vector3(s.radius, s.radius, s.radius);
+      extents = Abs(detail::CapsuleHalfSegment(s)) + Vector3(s.radius, s.radius, s.radius);
       break;
   }
   return Bounds(s.center, extents * 2.0f);
@@ -94,7 +85,7 @@ Vector3 Collider::ClosestPoint(const Vector3& point) const {
     }
     case ColliderShape::Kind::Capsule: {
       Vector3 a, b;
-      Segment(s, a, b);
+      detail::CapsuleCore(s, a, b);
       const Vector3 ab = b - a;
       const float len2 = ab.sqrMagnitude();
       const float t = len2 > 0 ? Mathf::Clamp01(Vector3::Dot(point - a, ab) / len2) : 0.0f;
@@ -120,7 +111,7 @@ ColliderShape BoxCollider::WorldShape() const {
   s.kind = ColliderShape::Kind::Box;
   s.center = t.TransformPoint(center);
   s.rotation = t.rotation();
-  s.halfExtents = Abs(Mul(size, t.lossyScale())) * 0.5f;
+  s.halfExtents = Abs(Vector3::Scale(size, t.lossyScale())) * 0.5f;
   return s;
 }
 

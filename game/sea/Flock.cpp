@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/PhysicsWorld.h"
 
 namespace deepcast {
 namespace {
@@ -25,7 +24,6 @@ void Flock::Update() {
   zs_.assign(padded, kNaN);
   // A unit listed twice would leave a stale copy behind when it moves; such a flock reads the objects.
   stepping_ = true;
-  worldKnown_ = false;
   ++stateStamp_;
   for (size_t i = 0; i < count; ++i) {
     FlockUnit* unit = allUnits[i].get();
@@ -44,14 +42,6 @@ void Flock::Update() {
     if (i < states_.size()) SetState(i, unit);
   }
   stepping_ = false;
-}
-
-PhysicsWorld* Flock::StepWorld() const {
-  if (!worldKnown_) {
-    world_ = Engine::HasCurrent() ? &Engine::Current().System<PhysicsWorld>() : nullptr;
-    worldKnown_ = true;
-  }
-  return world_;
 }
 
 Flock::UnitState Flock::StateOf(FlockUnit* unit) {

@@ -13,7 +13,6 @@
 namespace deepcast {
 
 class FlockUnit;
-class PhysicsWorld;
 
 class Flock : public Component {
  public:
@@ -65,8 +64,6 @@ class Flock : public Component {
   void GenerateUnits();
   // The states while Update steps the units, else null (a unit stepped on its own reads the objects).
   const UnitState* steppingStates() const { return stepping_ ? states_.data() : nullptr; }
-  // The physics world the units' rays go to, looked up at the first ray of each Update.
-  PhysicsWorld* StepWorld() const;
   std::vector<UnitState> states_;
   // states_[i].position again, one coordinate to an array, NaN for an empty slot and padded with
   // NaN to whole groups of kScanGroup, so the neighbour search can take the slots a group at a time.
@@ -74,8 +71,6 @@ class Flock : public Component {
   std::vector<float> xs_, ys_, zs_;
   bool stepping_ = false;
   unsigned stateStamp_ = 0;
-  mutable bool worldKnown_ = false;
-  mutable PhysicsWorld* world_ = nullptr;
 };
 
 }  // namespace deepcast

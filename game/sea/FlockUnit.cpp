@@ -7,7 +7,6 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsWorld.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -311,12 +310,7 @@ Vector3 FlockUnit::FindBestDirectionToAvoidObstacle() {
 }
 
 bool FlockUnit::CastRay(const Vector3& direction, RaycastHit& hit) const {
-  const Flock& flock = *assignedFlock;
-  const float reach = flock.obstacleDistance();
-  if (!flock.steppingStates()) return Physics::Raycast(here_, direction, hit, reach, obstacleMask);
-  // What Physics::Raycast does, with the world looked up once for the whole flock's step.
-  PhysicsWorld* world = flock.StepWorld();
-  return world && world->Raycast(here_, direction, hit, reach, obstacleMask, true);
+  return Physics::Raycast(here_, direction, hit, assignedFlock->obstacleDistance(), obstacleMask);
 }
 
 bool FlockUnit::IsInFOV(const Vector3& position) const {

@@ -67,16 +67,16 @@ struct BadCase {
 
 TEST(ContentTables, BadValueNamesFileEntryAndProblem) {
   const std::vector<BadCase> cases = {
-      {"wrong type", "species.json", [](Json& j) { j["species"][0]["cost"] = "cheap"; },
-       {"species.json", "species 1 (\"sardine\")", "\"cost\" must be a whole number"}},
-      {"missing field", "species.json", [](Json& j) { j["species"][1].erase("tier"); },
-       {"species.json", "species 2 (\"clownfish\")", "\"tier\" is missing"}},
-      {"negative price", "species.json", [](Json& j) { j["species"][2]["cost"] = -5; },
-       {"species.json", "species 3 (\"blue tang\")", "\"cost\" must not be negative"}},
-      {"tier out of 1-5", "species.json", [](Json& j) { j["species"][3]["tier"] = 6; },
-       {"species.json", "species 4", "\"tier\" must lie between 1 and 5"}},
-      {"row out of range", "species.json", [](Json& j) { j["species"][4]["row"] = 14; },
-       {"species.json", "species 5 (\"red snapper\")", "\"row\" 14 is out of range"}},
+      {"wrong type", "fish.json", [](Json& j) { j["species"][0]["cost"] = "cheap"; },
+       {"fish.json", "species 1 (\"sardine\")", "\"cost\" must be a whole number"}},
+      {"missing field", "fish.json", [](Json& j) { j["species"][1].erase("tier"); },
+       {"fish.json", "species 2 (\"clownfish\")", "\"tier\" is missing"}},
+      {"negative price", "fish.json", [](Json& j) { j["species"][2]["cost"] = -5; },
+       {"fish.json", "species 3 (\"blue tang\")", "\"cost\" must not be negative"}},
+      {"tier out of 1-5", "fish.json", [](Json& j) { j["species"][3]["tier"] = 6; },
+       {"fish.json", "species 4", "\"tier\" must lie between 1 and 5"}},
+      {"row out of range", "fish.json", [](Json& j) { j["species"][4]["row"] = 14; },
+       {"fish.json", "species 5 (\"red snapper\")", "\"row\" 14 is out of range"}},
       {"fewer than 30 stages", "stages.json", [](Json& j) {
          while (j["targets"].size() > 29) j["targets"].erase(j["targets"].size() - 1);
        },

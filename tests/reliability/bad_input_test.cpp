@@ -16,7 +16,7 @@ TEST(BadInput, ABadContentTableStopsTheStartWithOneLine) {
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const std::filesystem::path dir = pattern;
   std::filesystem::copy(DEEPCAST_CONTENT_DIR, dir / "content");
-  const auto species = dir / "content" / "species.json";
+  const auto species = dir / "content" / "fish.json";
   nlohmann::json table = nlohmann::json::parse(Files::ReadAllText(species).value_or(""), nullptr, false);
   ASSERT_TRUE(table.is_object());
   table["species"][0]["cost"] = "cheap";
@@ -30,7 +30,7 @@ TEST(BadInput, ABadContentTableStopsTheStartWithOneLine) {
     std::string error;
     EXPECT_FALSE(session.Start(settings, &error));
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-    for (const char* piece : {"species.json", "species 1", "\"cost\" must be a whole number"}) {
+    for (const char* piece : {"fish.json", "species 1", "\"cost\" must be a whole number"}) {
       EXPECT_NE(error.find(piece), std::string::npos) << error;
     }
   }

@@ -10,17 +10,6 @@ using Kind = ColliderShape::Kind;
 // Below this squared length a segment is a point.
 constexpr float kPointSegment = 1e-12f;
 
-Vector3 Axis(int direction) {
-  return direction == 0 ? Vector3::right() : (direction == 2 ? Vector3::forward() : Vector3::up());
-}
-
-// The capsule's core segment, from p to q.
-void CoreSegment(const ColliderShape& s, Vector3& p, Vector3& q) {
-  const Vector3 half = s.rotation * Axis(s.direction) * s.halfSegment;
-  p = s.center - half;
-  q = s.center + half;
-}
-
 float PointSegmentDistance2(const Vector3& point, const Vector3& p, const Vector3& q) {
   const Vector3 pq = q - p;
   const float length2 = pq.sqrMagnitude();
@@ -70,6 +59,18 @@ Touch Of(bool touching) { return touching ? Touch::Yes : Touch::No; }
 
 }  // namespace
 
+Vector3 CapsuleHalfSegment(const ColliderShape& s) {
+  const Vector3 axis =
+      s.direction == 0 ? Vector3::right() : (s.direction == 2 ? Vector3::forward() : Vector3::up());
+  return s.rotation * axis * s.halfSegment;
+}
+
+void CapsuleCore(const ColliderShape& s, Vector3& a, Vector3& b) {
+  const Vector3 half = CapsuleHalfSegment(s);
+  a = s.center - half;
+  b = s.center + half;
+}
+
 Touch ShapesTouch(const ColliderShape& a, const ColliderShape& b) {
   if (a.kind != Kind::Sphere && b.kind == Kind::Sphere) return ShapesTouch(b, a);
   if (a.kind == Kind::Sphere) {
@@ -82,7 +83,7 @@ Touch ShapesTouch(const ColliderShape& a, const ColliderShape& b) {
         return Of(SphereTouchesBox(a.center, a.radius, b));
       case Kind::Capsule: {
         Vector3 p, q;
-        CoreSegment(b, p, q);
+        CapsuleCore(b, p, q);
         const float reach = a.radius + b.radius;
         return Of(PointSegmentDistance2(a.center, p, q) <= reach * reach);
       }
@@ -90,8 +91,8 @@ Touch ShapesTouch(const ColliderShape& a, const ColliderShape& b) {
   }
   if (a.kind == Kind::Capsule && b.kind == Kind::Capsule) {
     Vector3 p1, q1, p2, q2;
-    CoreSegment(a, p1, q1);
-    CoreSegment(b, p2, q2);
+    CapsuleCore(a, p1, q1);
+    CapsuleCore(b, p2, q2);
     const float reach = a.radius + b.radius;
     return Of(SegmentSegmentDistance2(p1, q1, p2, q2) <= reach * reach);
   }

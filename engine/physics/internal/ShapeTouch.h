@@ -9,6 +9,11 @@ namespace deepcast::detail {
 
 enum class Touch { No, Yes, AskBullet };
 
+// Half a capsule's core segment, from its centre towards one end, in world space.
+Vector3 CapsuleHalfSegment(const ColliderShape& s);
+// The capsule's core segment, from a to b.
+void CapsuleCore(const ColliderShape& s, Vector3& a, Vector3& b);
+
 // Sphere with sphere, box or capsule, and capsule with capsule, exactly (touching counts); box with
 // box or capsule is left to Bullet.
 Touch ShapesTouch(const ColliderShape& a, const ColliderShape& b);

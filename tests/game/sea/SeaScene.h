@@ -72,7 +72,7 @@ class SeaScene : public RoundScene {
   // Spawn point i (0 or 1) of a pool whose points lie at `depth`.
   static Vector3 SpawnPoint(float depth, int i) { return {100.0f + 10.0f * i, depth - 2.0f * i, 0}; }
 
-  struct FishSpec {
+  struct FishPlan {
     Vector3 at;
     int cost = 10;
     int tier = 1;
@@ -85,32 +85,32 @@ class SeaScene : public RoundScene {
   // A fish, built like the game's templates: a body without gravity, a collider on
   // the fish and one on its fin, a skinned look turned and scaled on a child.
   template <class T = Fish>
-  T* AddFish(const FishSpec& spec) {
+  T* AddFish(const FishPlan& plan) {
     T* fish = nullptr;
     h.Build([&](Scene&) {
-      SceneObject* o = h.Create(spec.name, spec.inactive ? &templates->transform() : nullptr);
-      o->transform().SetPosition(spec.at);
+      SceneObject* o = h.Create(plan.name, plan.inactive ? &templates->transform() : nullptr);
+      o->transform().SetPosition(plan.at);
       o->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
       o->AddComponent<Rigidbody>()->SetUseGravity(false);
       o->AddComponent<SphereCollider>()->radius = 0.3f;
       fish = o->AddComponent<T>();
-      fish->fishType.cost = spec.cost;
-      fish->fishType.tier = spec.tier;
+      fish->fishType.cost = plan.cost;
+      fish->fishType.tier = plan.tier;
       fish->mapData = rows;
-      fish->usingMapDataNumber = spec.row;
+      fish->usingMapDataNumber = plan.row;
 
       SceneObject* look = h.Create("Skin", &o->transform());
       look->transform().SetLocalScale({2, 2, 2});
       look->transform().SetLocalRotation(Quaternion::Euler(0, 90, 0));
       auto* skin = look->AddComponent<SkinnedMeshRenderer>();
-      skin->sharedMesh = Mesh::Create(spec.name + "Mesh");
-      skin->materials = {Material::Create(spec.name + "Body"), Material::Create(spec.name + "Fins")};
+      skin->sharedMesh = Mesh::Create(plan.name + "Mesh");
+      skin->materials = {Material::Create(plan.name + "Body"), Material::Create(plan.name + "Fins")};
 
       SceneObject* fin = h.Create("Fin", &o->transform());
       fin->transform().SetLocalPosition({0.4f, 0, 0});
       fin->AddComponent<SphereCollider>()->radius = 0.1f;
 
-      if (spec.mouth) {
+      if (plan.mouth) {
         SceneObject* mouth = h.Create("Mouth", &o->transform());
         mouth->transform().SetLocalPosition({0.6f, 0.2f, 0});
         fish->mousePoint = &mouth->transform();
