@@ -88,6 +88,34 @@ btTransform BodyPose(const Rigidbody& body) {
   return ToBt(body.transform().position(), body.transform().rotation());
 }
 
+// The three rows of a basis, first three numbers of each, bit for bit.
+bool SameRows(const btMatrix3x3& basis, const btVector3 (&rows)[3]) {
+  for (int r = 0; r < 3; ++r) {
+    if (std::memcmp(basis[r].m_floats, rows[r].m_floats, 3 * sizeof(btScalar)) != 0) return false;
+  }
+  return true;
+}
+
+// Walks over the records miss the cache on every record and on each object it points to; asking
+// for them a few records ahead lets those misses overlap.
+constexpr size_t kAhead = 8;
+inline void Prefetch(const void* p) { __builtin_prefetch(p); }
+inline void PrefetchParts(const BodyRecord& b) {
+  Prefetch(b.body);
+  Prefetch(b.transform);
+  Prefetch(b.rb.get());
+}
+inline void PrefetchParts(const ColliderRecord& c) {
+  Prefetch(c.collider);
+  Prefetch(c.transform);
+}
+// The record kAhead on, and the parts of the one half as far on (its record asked for by now).
+template <class Record>
+inline void Ahead(const std::vector<std::unique_ptr<Record>>& records, size_t i) {
+  if (i + kAhead < records.size()) Prefetch(records[i + kAhead].get());
+  if (i + kAhead / 2 < records.size()) PrefetchParts(*records[i + kAhead / 2]);
+}
+
 int Depth(const Transform& t) {
   int d = 0;
   for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -120,9 +148,18 @@ int LayerOf(const btCollisionObject* object) {
   return 0;
 }
 
+void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(timeStep);
+    body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+  }
+}
+
 bool LayerDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
   if (!btCollisionDispatcher::needsCollision(a, b)) return false;
-  return world_->LayersCollide(LayerOf(a), LayerOf(b));
+  return world_->EveryLayerCollides() || world_->LayersCollide(LayerOf(a), LayerOf(b));
 }
 }  // namespace detail
 
@@ -171,6 +208,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     layerMasks_[a] |= 1u << b;
     layerMasks_[b] |= 1u << a;
   }
+  everyLayerCollides_ = std::all_of(std::begin(layerMasks_), std::end(layerMasks_), [](unsigned m) { return m == ~0u; });
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return !LayersCollide(a, b); }
@@ -187,6 +225,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   Impl& m = *impl_;
   auto rec = std::make_unique<BodyRecord>();
   rec->body = &body;
+  rec->transform = &body.transform();
   rec->compound = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, rec->compound.get());
   rec->rb = std::make_unique<btRigidBody>(info);
@@ -331,7 +370,9 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
 }
 
 void PhysicsWorld::Impl::PlaceQueryObjects(bool afterStep, bool queryObjects) {
-  for (auto& c : colliders) {
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    Ahead(colliders, i);
+    ColliderRecord* c = colliders[i].get();
     const unsigned long long pose = c->transform->poseVersion();
     if (!c->query || pose == c->placedVersion) continue;
     // A query object left behind is placed by the next query that can see it (PrepareQuery);
@@ -455,8 +496,9 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
 void PhysicsWorld::Refresh() {
   Impl& m = *impl_;
   const unsigned long long hierarchy = Transform::hierarchyVersion();
-  for (auto& cp : m.colliders) {
-    ColliderRecord& c = *cp;
+  for (size_t i = 0; i < m.colliders.size(); ++i) {
+    Ahead(m.colliders, i);
+    ColliderRecord& c = *m.colliders[i];
     Collider& collider = *c.collider;
     const bool trigger = collider.isTrigger();
     // The body a collider moves with changes only when a body joins or leaves or an object
@@ -507,7 +549,9 @@ void PhysicsWorld::Refresh() {
     }
     c.refreshedVersion = pose;
   }
-  for (auto& b : m.bodies) {
+  for (size_t i = 0; i < m.bodies.size(); ++i) {
+    if (i + kAhead < m.bodies.size()) Prefetch(m.bodies[i + kAhead]->body);
+    BodyRecord* b = m.bodies[i].get();
     if (b->shapeDirty || !b->inWorld || b->body->isKinematic() != b->kinematic || b->body->mass() != b->mass) {
       m.RebuildCompound(*b);
     }
@@ -523,11 +567,13 @@ void PhysicsWorld::OnFixedStep(float dt) {
   ++m.steps;
   Refresh();
   const btVector3 g = ToBt(gravity_);
-  for (auto& bp : m.bodies) {
-    BodyRecord& b = *bp;
+  const size_t count = m.bodies.size();
+  for (size_t i = 0; i < count; ++i) {
+    Ahead(m.bodies, i);
+    BodyRecord& b = *m.bodies[i];
     Rigidbody& body = *b.body;
     btRigidBody& rb = *b.rb;
-    Transform& t = body.transform();
+    Transform& t = *b.transform;
     if (const unsigned long long pose = t.poseVersion(); pose != b.poseVersion) {
       // Moved by hand: a dynamic body jumps there, a kinematic one sweeps there over this step.
       if (b.seenStep == m.steps && b.seenVersion == pose) {
@@ -545,15 +591,18 @@ void PhysicsWorld::OnFixedStep(float dt) {
       rb.setWorldTransform(pose);
       if (!b.kinematic) rb.setInterpolationWorldTransform(pose);
     }
-    const RigidbodyConstraints k = body.constraints();
-    const btVector3 linearFactor(HasFlag(k, RigidbodyConstraints::FreezePositionX) ? 0.f : 1.f,
-                                 HasFlag(k, RigidbodyConstraints::FreezePositionY) ? 0.f : 1.f,
-                                 HasFlag(k, RigidbodyConstraints::FreezePositionZ) ? 0.f : 1.f);
-    const btVector3 angularFactor(HasFlag(k, RigidbodyConstraints::FreezeRotationX) ? 0.f : 1.f,
-                                  HasFlag(k, RigidbodyConstraints::FreezeRotationY) ? 0.f : 1.f,
-                                  HasFlag(k, RigidbodyConstraints::FreezeRotationZ) ? 0.f : 1.f);
-    rb.setLinearFactor(linearFactor);
-    rb.setAngularFactor(angularFactor);
+    if (const RigidbodyConstraints k = body.constraints(); !b.factorsKept || k != b.factorsFrom) {
+      rb.setLinearFactor(btVector3(HasFlag(k, RigidbodyConstraints::FreezePositionX) ? 0.f : 1.f,
+                                   HasFlag(k, RigidbodyConstraints::FreezePositionY) ? 0.f : 1.f,
+                                   HasFlag(k, RigidbodyConstraints::FreezePositionZ) ? 0.f : 1.f));
+      rb.setAngularFactor(btVector3(HasFlag(k, RigidbodyConstraints::FreezeRotationX) ? 0.f : 1.f,
+                                    HasFlag(k, RigidbodyConstraints::FreezeRotationY) ? 0.f : 1.f,
+                                    HasFlag(k, RigidbodyConstraints::FreezeRotationZ) ? 0.f : 1.f));
+      b.factorsFrom = k;
+      b.factorsKept = true;
+    }
+    const btVector3& linearFactor = rb.getLinearFactor();
+    const btVector3& angularFactor = rb.getAngularFactor();
     const btVector3 gravity = !b.kinematic && body.useGravity() ? g : btVector3(0, 0, 0);
     if (!b.gravityKept || rb.getInvMass() != b.gravityInvMass ||
         std::memcmp(gravity.m_floats, b.gravitySet.m_floats, 3 * sizeof(btScalar)) != 0) {
@@ -579,30 +628,49 @@ void PhysicsWorld::OnFixedStep(float dt) {
   m.world.stepSimulation(dt, 0);
 
   // Parents first, so a body below another body lands where physics put it. The order is kept
-  // while the bodies and their depths stay as they were.
-  bool sameDepths = m.depths.size() == m.bodies.size();
-  m.depths.resize(m.bodies.size());
-  for (size_t i = 0; i < m.bodies.size(); ++i) {
-    const int d = Depth(m.bodies[i]->body->transform());
-    sameDepths = sameDepths && m.depths[i] == d;
-    m.depths[i] = d;
+  // while the bodies and their depths stay as they were, and depths change only with a parent.
+  const unsigned long long hierarchy = Transform::hierarchyVersion();
+  if (m.depthsHierarchy != hierarchy || m.orderBodies != m.bodiesVersion || m.order.size() != m.bodies.size()) {
+    bool sameDepths = m.depths.size() == m.bodies.size();
+    m.depths.resize(m.bodies.size());
+    for (size_t i = 0; i < m.bodies.size(); ++i) {
+      const int d = Depth(*m.bodies[i]->transform);
+      sameDepths = sameDepths && m.depths[i] == d;
+      m.depths[i] = d;
+    }
+    if (!sameDepths || m.order.size() != m.bodies.size() || m.orderBodies != m.bodiesVersion) {
+      m.order.clear();
+      for (size_t i = 0; i < m.bodies.size(); ++i) m.order.push_back(static_cast<uint32_t>(i));
+      std::stable_sort(m.order.begin(), m.order.end(),
+                       [&m](uint32_t a, uint32_t b) { return m.depths[a] < m.depths[b]; });
+      m.orderBodies = m.bodiesVersion;
+    }
+    m.depthsHierarchy = hierarchy;
   }
-  if (!sameDepths || m.order.size() != m.bodies.size() || m.orderBodies != m.bodiesVersion) {
-    m.order.clear();
-    for (size_t i = 0; i < m.bodies.size(); ++i) m.order.push_back(static_cast<uint32_t>(i));
-    std::stable_sort(m.order.begin(), m.order.end(),
-                     [&m](uint32_t a, uint32_t b) { return m.depths[a] < m.depths[b]; });
-    m.orderBodies = m.bodiesVersion;
-  }
-  for (uint32_t index : m.order) {
-    BodyRecord* b = m.bodies[index].get();
+  for (size_t i = 0; i < m.order.size(); ++i) {
+    if (i + kAhead < m.order.size()) Prefetch(m.bodies[m.order[i + kAhead]].get());
+    if (i + kAhead / 2 < m.order.size()) PrefetchParts(*m.bodies[m.order[i + kAhead / 2]]);
+    BodyRecord* b = m.bodies[m.order[i]].get();
     const bool moved = b->hasMovePosition || b->hasMoveRotation;
     b->hasMovePosition = b->hasMoveRotation = false;
     if (b->kinematic && !moved) continue;
     const btTransform& pose = b->rb->getWorldTransform();
-    Transform& t = b->body->transform();
-    t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-    b->poseVersion = t.poseVersion();
+    Transform& t = *b->transform;
+    const btMatrix3x3& basis = pose.getBasis();
+    const bool sameBasis = b->readKept && SameRows(basis, b->readRows);
+    if (sameBasis && t.poseVersion() == b->writtenVersion) {
+      // Nothing turned the body since it was last read back, and nothing has touched its
+      // transform since: the turn written then is still the one it would be written now.
+      t.SetPosition(FromBt(pose.getOrigin()));
+    } else {
+      if (!sameBasis) {
+        b->readRotation = FromBt(pose.getRotation());
+        for (int r = 0; r < 3; ++r) b->readRows[r] = basis[r];
+        b->readKept = true;
+      }
+      t.SetPositionAndRotation(FromBt(pose.getOrigin()), b->readRotation);
+    }
+    b->poseVersion = b->writtenVersion = t.poseVersion();
   }
   // The triggers ask the query tree about everything, so with any trigger about every query
   // object is placed now; without one, rays and overlaps place what they can see when asked.

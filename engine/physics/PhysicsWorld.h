@@ -38,6 +38,7 @@ class PhysicsWorld : public EngineSystem {
   void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   bool GetIgnoreLayerCollision(int layerA, int layerB) const;
   bool LayersCollide(int layerA, int layerB) const;
+  bool EveryLayerCollides() const { return everyLayerCollides_; }
 
   bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
                bool hitTriggers);
@@ -64,6 +65,7 @@ class PhysicsWorld : public EngineSystem {
   void PrepareQuery(int layerMask);
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
   unsigned int layerMasks_[kLayerCount];
+  bool everyLayerCollides_ = true;  // no pair of layers ignored: the matrix need not be read
   std::unique_ptr<Impl> impl_;
 };
 

@@ -45,6 +45,7 @@ struct ColliderRecord {
 
 struct BodyRecord {
   Rigidbody* body = nullptr;
+  Transform* transform = nullptr;  // the body's own, which never changes
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> rb;
   std::vector<ColliderRecord*> children;  // in compound order
@@ -65,6 +66,15 @@ struct BodyRecord {
   btVector3 gravitySet{0, 0, 0};
   btScalar gravityInvMass = 0;
   bool gravityKept = false;
+  // The constraints the body's linear and angular factors were last set from.
+  RigidbodyConstraints factorsFrom = RigidbodyConstraints::None;
+  bool factorsKept = false;
+  // The body's basis as last read back after a step, and the turn worked out from it: a body
+  // nothing turned keeps its basis from step to step, and its turn need not be worked out again.
+  btVector3 readRows[3];
+  Quaternion readRotation;
+  bool readKept = false;
+  unsigned long long writtenVersion = ~0ull;  // transform pose right after the last read back
 };
 
 struct JointConfig {
@@ -98,6 +108,17 @@ class LayerDispatcher : public btCollisionDispatcher {
 
 int LayerOf(const btCollisionObject* object);
 
+// Bullet's dynamics world, less one pass: our own drag replaces Bullet's damping (every body's
+// damping is zero), and damping by zero scales each velocity by pow(1, dt), exactly 1; a body
+// with damping of its own is still damped the usual way.
+class StepWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar timeStep) override;
+};
+
 // The engine's physics world (made on first use), remembered for the engine last asked about:
 // scripts ask for it with every ray, and the engine's lookup hashes the type's name each time.
 PhysicsWorld& WorldOf(Engine& engine);
@@ -126,7 +147,7 @@ struct PhysicsWorld::Impl {
   detail::LayerDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  detail::StepWorld world;
 
   btDefaultCollisionConfiguration queryConfig;
   btCollisionDispatcher queryDispatcher;
@@ -161,6 +182,7 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> order;
   std::vector<int> depths;
   unsigned long long orderBodies = ~0ull;
+  unsigned long long depthsHierarchy = ~0ull;  // the hierarchy version the depths were read at
 
   struct TriggerPair {
     uint64_t first = 0, second = 0;  // the two colliders' instance ids, smaller first
