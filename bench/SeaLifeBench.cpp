@@ -14,6 +14,7 @@
 #include "game/sea/Flock.h"
 #include "game/sea/FlockUnit.h"
 #include "game/sea/RopeBridge.h"
+#include "game/sea/RopePasses.h"
 
 namespace deepcast::bench {
 namespace {
@@ -142,6 +143,31 @@ void RopeStep(benchmark::State& state) {
   benchmark::DoNotOptimize(rope->ropeSegments.back().posNow);
 }
 BENCHMARK(RopeStep)->Unit(benchmark::kMicrosecond);
+
+// The constraint passes of the sea's three chest ropes in one step: one rope after another
+// (Arg 0) and side by side (Arg 1), on the same points.
+void RopePasses_(benchmark::State& state) {
+  constexpr int kRopes = 3, kPoints = 35;
+  std::vector<std::vector<RopeSegment>> ropes(kRopes);
+  for (int r = 0; r < kRopes; ++r) {
+    for (int i = 0; i < kPoints; ++i) ropes[r].emplace_back(Vector2(0.1f * i + r, -0.2f * i + 0.03f * (i % 3)));
+  }
+  const bool together = state.range(0) == 1;
+  std::vector<RopeJob> jobs;
+  for (int r = 0; r < kRopes; ++r) {
+    jobs.push_back({ropes[r].data(), kPoints, 0.2f, Vector2(static_cast<float>(r), 0), Vector2(r + 5.0f, -6.0f), 50});
+  }
+  for (auto _ : state) {
+    if (together) {
+      RunConstraintPasses(jobs);
+    } else {
+      for (const RopeJob& j : jobs) RunConstraintPasses(j.points, j.count, j.rest, j.start, j.end, j.passes);
+    }
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(ropes[0].back().posNow);
+}
+BENCHMARK(RopePasses_)->Name("RopePasses/Three")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace deepcast::bench

@@ -48,9 +48,10 @@ class Component : public Object {
   void Invoke(std::function<void()> fn, float seconds);
   void CancelInvoke();
 
-  // Engine hooks, in the order the engine calls them. The three frame hooks here note that the
-  // type leaves them out, and the frame's walks then drop the component: an override must not
-  // call these (Component::Update()) itself.
+  // Engine hooks, in the order the engine calls them. The three frame hooks and the three
+  // trigger hooks here note that the type leaves them out, and the frame's walks (and the trigger
+  // deliveries) then pass the component by: an override must not call these
+  // (Component::Update()) itself.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
@@ -59,15 +60,19 @@ class Component : public Object {
   virtual void LateUpdate() { lacksLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
-  virtual void OnTriggerEnter(Collider&) {}
-  virtual void OnTriggerStay(Collider&) {}
-  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnTriggerEnter(Collider&) { lacksTriggerEnter_ = true; }
+  virtual void OnTriggerStay(Collider&) { lacksTriggerStay_ = true; }
+  virtual void OnTriggerExit(Collider&) { lacksTriggerExit_ = true; }
   virtual void OnApplicationPause(bool) {}
   virtual void OnApplicationFocus(bool) {}
 
   // Engine side.
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
+  // True once a trigger hook has been called and turned out to be this base one.
+  bool lacksTriggerEnter() const { return lacksTriggerEnter_; }
+  bool lacksTriggerStay() const { return lacksTriggerStay_; }
+  bool lacksTriggerExit() const { return lacksTriggerExit_; }
 
  private:
   friend class SceneObject;
@@ -81,6 +86,7 @@ class Component : public Object {
   bool destroyed_ = false;
   bool startQueued_ = false;
   bool lacksFixedUpdate_ = false, lacksUpdate_ = false, lacksLateUpdate_ = false;
+  bool lacksTriggerEnter_ = false, lacksTriggerStay_ = false, lacksTriggerExit_ = false;
   unsigned long long serial_ = 0;  // registration order, given by the engine
 };
 

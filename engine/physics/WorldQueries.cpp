@@ -93,12 +93,24 @@ void SendTo(SceneObject& target, const Ref<SceneObject>& targetRef, const Ref<Co
   Collider* other = otherRef.get();
   if (!other) return;
   const size_t count = target.components().size();
+  // Only a call can end either side, so both are looked at again only after one.
+  bool called = false;
   for (size_t i = 0; i < count; ++i) {
-    if (!targetRef || !otherRef) break;
+    if (called && (!targetRef || !otherRef)) break;
+    called = false;
     const auto& components = target.components();
     if (i >= components.size()) break;
     Component* l = components[i].get();
     if (!l || !l->awoken()) continue;
+    // Most components hear nothing of triggers; one that has shown so is passed by.
+    bool hears = false;
+    switch (e) {
+      case TriggerEvent::Enter: hears = !l->lacksTriggerEnter(); break;
+      case TriggerEvent::Stay: hears = !l->lacksTriggerStay(); break;
+      case TriggerEvent::Exit: hears = !l->lacksTriggerExit(); break;
+    }
+    if (!hears) continue;
+    called = true;
     switch (e) {
       case TriggerEvent::Enter: l->OnTriggerEnter(*other); break;
       case TriggerEvent::Stay: l->OnTriggerStay(*other); break;
@@ -233,29 +245,38 @@ void PhysicsWorld::DeliverTriggers() {
   Impl& m = *impl_;
   using Pair = Impl::TriggerPair;
   auto& now = m.touching;
-  now.clear();
+  auto& found = m.found;
+  std::swap(found, m.lastFound);
+  found.clear();
   for (ColliderRecord* tp : m.Triggers()) {
     ColliderRecord& t = *tp;
     const int layer = t.collider->sceneObject().layer;
-    m.FindTouching(*t.query, t.built, ~0, m.found, [&](const ColliderRecord& o) {
+    m.FindTouching(*t.query, t.built, ~0, m.foundRecords, [&](const ColliderRecord& o) {
       if (!t.owner && !o.owner) return false;       // an event needs a body on one side
       if (t.owner && t.owner == o.owner) return false;  // parts of one body do not meet
       return LayersCollide(layer, o.collider->sceneObject().layer);
     });
-    for (const ColliderRecord* o : m.found) {
+    for (const ColliderRecord* o : m.foundRecords) {
       const uint64_t ia = t.collider->instanceId(), ib = o->collider->instanceId();
-      now.push_back({std::min(ia, ib), std::max(ia, ib), t.collider, o->collider, now.size()});
+      found.push_back({std::min(ia, ib), std::max(ia, ib), t.collider, o->collider, found.size()});
     }
   }
-  std::sort(now.begin(), now.end(), [](const Impl::Touching& x, const Impl::Touching& y) {
-    if (x.first != y.first) return x.first < y.first;
-    return x.second != y.second ? x.second < y.second : x.found < y.found;
-  });
-  now.erase(std::unique(now.begin(), now.end(),
-                        [](const Impl::Touching& x, const Impl::Touching& y) {
-                          return x.first == y.first && x.second == y.second;
-                        }),
-            now.end());
+  // Found just as the step before (the usual case): the sorted list made then still holds.
+  const auto same = [](const Impl::Touching& x, const Impl::Touching& y) {
+    return x.first == y.first && x.second == y.second && x.a == y.a && x.b == y.b;
+  };
+  if (!std::equal(found.begin(), found.end(), m.lastFound.begin(), m.lastFound.end(), same)) {
+    now.assign(found.begin(), found.end());
+    std::sort(now.begin(), now.end(), [](const Impl::Touching& x, const Impl::Touching& y) {
+      if (x.first != y.first) return x.first < y.first;
+      return x.second != y.second ? x.second < y.second : x.found < y.found;
+    });
+    now.erase(std::unique(now.begin(), now.end(),
+                          [](const Impl::Touching& x, const Impl::Touching& y) {
+                            return x.first == y.first && x.second == y.second;
+                          }),
+              now.end());
+  }
 
   // Old and new overlaps side by side, both in id order: an old one missing now has ended; one in
   // both stays, keeping its references; the rest have just begun.

@@ -14,6 +14,7 @@
 #include "game/sea/RopePasses.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/math/Mathf.h"
 
@@ -28,22 +29,18 @@
 namespace deepcast {
 namespace {
 
-// One pair of one pass: pull a and b back to the rest spacing.
+// One pair of one pass: pull a and b back to the rest spacing. Too far apart, the change is the
+// unit vector from b to a times the error; too close, the unit vector from a to b times the
+// error; both are (a - b) times (dist - rest) / dist, worked out as that one number. Too short a
+// gap has no direction at all.
 inline void PullPair(Vector2& a, Vector2& b, float rest, bool first) {
   const Vector2 apart = a - b;
   const float dist = apart.magnitude();
-  const float error = Mathf::Abs(dist - rest);
-  // The unit vector towards a when too far apart, towards b when too close: one length serves
-  // both, and too short a gap has no direction at all.
-  Vector2 direction;
+  Vector2 change;
   if (dist > Mathf::kEpsilon) {
-    if (dist > rest) {
-      direction = Vector2(apart.x / dist, apart.y / dist);
-    } else if (dist < rest) {
-      direction = Vector2(-apart.x / dist, -apart.y / dist);
-    }
+    const float share = (dist - rest) / dist;
+    change = Vector2(apart.x * share, apart.y * share);
   }
-  const Vector2 change = direction * error;
   if (first) {
     // The first point stays on the chest.
     b += change;
@@ -69,11 +66,12 @@ void Wavefront(RopeSegment* points, int count, float rest, const Vector2& end, i
 
 // The shape of the wavefront shared by the SIMD paths.
 struct Front {
-  int count;
-  int lastPair;
-  int passes;
-  int registers;  // per coordinate of the even (or odd) points
+  int count = 0;
+  int lastPair = -1;
+  int passes = 0;
+  int registers = 0;  // per coordinate of the even (or odd) points
 
+  Front() = default;
   Front(int count, int passes, int lanes)
       : count(count), lastPair(count - 2), passes(passes), registers(((count + 1) / 2 + lanes - 1) / lanes) {}
 
@@ -92,6 +90,16 @@ struct Front {
 
 // Enough room for ropes far longer than any the game draws; longer ones take the plain path.
 constexpr int kMaxSimdPoints = 512;
+// Ropes stepped side by side at a time: enough to fill the machine, few enough for the stack.
+constexpr int kMaxBatch = 4;
+
+// One rope's share of a side-by-side run.
+struct RopeWork {
+  RopeSegment* points;
+  float rest;
+  Vector2 end;
+  Front front;
+};
 
 #if defined(__SSE2__)
 // SSE2, which every x86-64 machine has: four pairs to a register.
@@ -201,6 +209,55 @@ bool CanRunRopeLanes(RopeLanes lanes) {
 void RunConstraintPasses(RopeSegment* points, int count, float rest, const Vector2& start, const Vector2& end,
                          int passes) {
   RunConstraintPasses(HasAvx() ? RopeLanes::Avx : RopeLanes::Sse2, points, count, rest, start, end, passes);
+}
+
+void RunConstraintPasses(std::span<const RopeJob> jobs) {
+  RunConstraintPasses(HasAvx() ? RopeLanes::Avx : RopeLanes::Sse2, jobs);
+}
+
+void RunConstraintPasses(RopeLanes lanes, std::span<const RopeJob> jobs) {
+#if defined(__SSE2__)
+  const bool simd = lanes != RopeLanes::Plain && CanRunRopeLanes(lanes);
+  const bool wide = simd && lanes == RopeLanes::Avx;
+  RopeWork batch[kMaxBatch];
+  int n = 0;
+  auto flush = [&] {
+    if (n == 0) return;
+#if defined(DEEPCAST_ROPE_AVX)
+    if (wide) {
+      avx::SlidingMany(batch, n);
+      n = 0;
+      return;
+    }
+#endif
+    sse2::SlidingMany(batch, n);
+    n = 0;
+  };
+  for (const RopeJob& job : jobs) {
+    // Single points, a few passes and very long ropes go on their own, as they would alone.
+    if (!simd || job.count < 2 || job.passes < 4 || job.count > kMaxSimdPoints) {
+      RunConstraintPasses(lanes, job.points, job.count, job.rest, job.start, job.end, job.passes);
+      continue;
+    }
+    job.points[0].posNow = job.start;
+    job.points[job.count - 1].posNow = job.end;
+#if defined(DEEPCAST_ROPE_AVX)
+    const int width = wide ? avx::kLanes : sse2::kLanes;
+#else
+    const int width = sse2::kLanes;
+#endif
+    const Front front(job.count, job.passes, width);
+    // A batch holds ropes of one shape; another shape starts the next.
+    if (n > 0 && (batch[0].front.count != front.count || batch[0].front.passes != front.passes)) flush();
+    batch[n++] = RopeWork{job.points, job.rest, job.end, front};
+    if (n == kMaxBatch) flush();
+  }
+  flush();
+#else
+  for (const RopeJob& job : jobs) {
+    RunConstraintPasses(lanes, job.points, job.count, job.rest, job.start, job.end, job.passes);
+  }
+#endif
 }
 
 void RunConstraintPasses(RopeLanes lanes, RopeSegment* points, int count, float rest, const Vector2& start,

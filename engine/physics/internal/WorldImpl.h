@@ -205,9 +205,10 @@ struct PhysicsWorld::Impl {
     Collider* b;
     size_t found;  // in the order found, so a pair found from both sides keeps its first way round
   };
-  std::vector<Touching> touching;
+  std::vector<Touching> touching;       // this step's overlaps, sorted by id, each once
+  std::vector<Touching> found, lastFound;  // as found, this step and the step before
   std::vector<TriggerPair> nextPairs, endedPairs;
-  std::vector<const detail::ColliderRecord*> found;
+  std::vector<const detail::ColliderRecord*> foundRecords;
   std::vector<const btCollisionObject*> candidates;  // FindTouching's broadphase hits (it calls no script)
 
   detail::BodyRecord* RecordOf(const Rigidbody* body) const;
