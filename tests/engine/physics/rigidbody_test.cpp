@@ -161,18 +161,26 @@ TEST_F(RigidbodyTest, BodyLandsOnStaticGround) {
   EXPECT_NEAR(o->transform().position().y, 0.0f, 0.05f);  // resting on the ground's top at −0.5
 }
 
+// Ignored layers pass through each other; set back, they collide again.
 TEST_F(RigidbodyTest, IgnoredLayersPassThroughEachOther) {
   SceneObject* ground = Make("ground", {0, -1, 0});
   ground->layer = 9;
   Box(ground, {10, 1, 10});
-  SceneObject* o = Make("crate", {0, 1, 0});
-  o->layer = 8;
-  Body(o, true);
-  Box(o, {1, 1, 1});
-  Physics::IgnoreLayerCollision(8, 9);
-  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
-  Step(100);
-  EXPECT_LT(o->transform().position().y, -5.0f);
+  for (bool ignored : {true, false}) {
+    SceneObject* o = Make("crate", {0, 1, 0});
+    o->layer = 8;
+    Body(o, true);
+    Box(o, {1, 1, 1});
+    Physics::IgnoreLayerCollision(8, 9, ignored);
+    EXPECT_EQ(Physics::GetIgnoreLayerCollision(9, 8), ignored);
+    Step(100);
+    if (ignored) {
+      EXPECT_LT(o->transform().position().y, -5.0f);
+    } else {
+      EXPECT_NEAR(o->transform().position().y, 0.0f, 0.05f);
+    }
+    Destroy(o);
+  }
 }
 
 }  // namespace

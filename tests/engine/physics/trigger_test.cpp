@@ -70,6 +70,29 @@ TEST_F(TriggerTest, BallPassingThroughEntersStaysAndExitsOnce) {
   EXPECT_EQ(ballLog->Count("exit zone"), 1);
 }
 
+// Counts enters only; its stays and exits are the base ones, which the deliveries learn to pass by.
+class EnterCounter : public Component {
+ public:
+  int enters = 0;
+  void OnTriggerEnter(Collider&) override { ++enters; }
+};
+
+// A component that hears only some of the events still hears those every time, and the ones after
+// it on the object hear everything, however often the ones that hear nothing are passed by.
+TEST_F(TriggerTest, ComponentsHearTheEventsTheyTakeEveryTime) {
+  ball->transform().SetPosition({-3, 0, 0});
+  auto* counter = zone->AddComponent<EnterCounter>();
+  auto* later = zone->AddComponent<TriggerLog>();
+  for (float speed : {5.0f, -5.0f}) {
+    ballBody->SetVelocity({speed, 0, 0});
+    Step(60);
+  }
+  EXPECT_EQ(counter->enters, 2);
+  EXPECT_EQ(later->events, zoneLog->events);
+  EXPECT_EQ(later->Count("enter ball"), 2);
+  EXPECT_EQ(later->Count("exit ball"), 2);
+}
+
 TEST_F(TriggerTest, DisablingOrDeactivatingEndsTheOverlapOnce) {
   enum class How { DisableCollider, DeactivateObject, DestroyObject };
   for (How how : {How::DisableCollider, How::DeactivateObject, How::DestroyObject}) {

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/render/LineRenderer.h"
 #include "game/sea/FishPool.h"
 #include "game/sea/RopeBridge.h"
@@ -185,6 +186,102 @@ TEST(ChestRope, EveryInstructionSetGivesThePassesOneAfterAnotherBitForBit) {
   }
   EXPECT_EQ(compared[0], 1200);
   EXPECT_EQ(compared[1], CanRunRopeLanes(RopeLanes::Sse2) ? 1200 : 0);
+}
+
+// Ropes run side by side come out exactly as each run on its own: batches of one to nine ropes,
+// most of the sea's shape (35 points, 50 passes) and some of other lengths and pass counts among
+// them, on every instruction set.
+TEST(ChestRope, RopesSideBySideGetExactlyTheirOwnPoints) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> anywhere(-4.0f, 4.0f);
+  const RopeLanes allLanes[] = {RopeLanes::Plain, RopeLanes::Sse2, RopeLanes::Avx};
+  for (int trial = 0; trial < 60; ++trial) {
+    const int ropes = 1 + trial % 9;
+    std::vector<std::vector<RopeSegment>> points(ropes);
+    std::vector<RopeJob> jobs;
+    for (int r = 0; r < ropes; ++r) {
+      const bool sea = (trial + r) % 4 != 0;
+      const int count = sea ? 35 : 1 + static_cast<int>(rng() % 60);
+      const int passes = sea ? RopeBridge::kConstraintPasses : 1 + static_cast<int>(rng() % 60);
+      for (int i = 0; i < count; ++i) points[r].emplace_back(Vector2(anywhere(rng), anywhere(rng)));
+      jobs.push_back({nullptr, count, 0.05f + 0.1f * static_cast<float>(rng() % 5), Vector2(anywhere(rng), 0),
+                      Vector2(anywhere(rng), -3), passes});
+    }
+    for (RopeLanes lanes : allLanes) {
+      if (!CanRunRopeLanes(lanes)) continue;
+      std::vector<std::vector<RopeSegment>> alone = points, together = points;
+      for (int r = 0; r < ropes; ++r) {
+        const RopeJob& j = jobs[r];
+        RunConstraintPasses(lanes, alone[r].data(), j.count, j.rest, j.start, j.end, j.passes);
+        jobs[r].points = together[r].data();
+      }
+      RunConstraintPasses(lanes, jobs);
+      for (int r = 0; r < ropes; ++r) {
+        for (size_t i = 0; i < alone[r].size(); ++i) {
+          ASSERT_EQ(std::bit_cast<uint64_t>(together[r][i].posNow), std::bit_cast<uint64_t>(alone[r][i].posNow))
+              << "trial " << trial << ", rope " << r << ", point " << i;
+        }
+      }
+    }
+  }
+}
+
+// Moves its end in FixedUpdate, after the rope has read it.
+class EndMover : public Component {
+ public:
+  Transform* end = nullptr;
+  void FixedUpdate() override { end->SetPosition(end->position() + Vector3(0.5f, 0.25f, 0)); }
+};
+
+// In the engine's fixed step a rope's passes wait for the step's other FixedUpdates, yet the rope
+// ends the step exactly as if they had run at once, with the ends where its FixedUpdate found them.
+TEST(ChestRope, PassesRunAfterTheStepsFixedUpdatesWithTheEndsReadBefore) {
+  RopeScene r({0, 0, 0}, {3, -1, 0});
+  EndMover* mover = r.h.Create("Pusher")->AddComponent<EndMover>();
+  mover->end = r.mover;
+  r.h.Frames(1, 0.02f);  // settles into the fixed steps
+
+  std::vector<RopeSegment> expected = r.rope->ropeSegments;
+  const Vector3 end = r.mover->position();
+  const float rest = r.rope->ropeSegLen;
+  for (size_t i = 1; i < expected.size(); ++i) {
+    const Vector2 velocity = expected[i].posNow - expected[i].posOld;
+    expected[i].posOld = expected[i].posNow;
+    expected[i].posNow = expected[i].posNow + velocity + Vector2(0.0f, -1.0f) * 0.02f;
+  }
+  RunConstraintPasses(RopeLanes::Plain, expected.data(), static_cast<int>(expected.size()), rest, Vector2(0, 0),
+                      Vector2(end.x, end.y), RopeBridge::kConstraintPasses);
+  r.h.Frames(1, 0.02f);
+
+  ASSERT_NE(r.mover->position(), end) << "the end moved after the rope stepped";
+  EXPECT_FALSE(r.rope->passesPending());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(r.rope->ropeSegments[i].posNow), std::bit_cast<uint64_t>(expected[i].posNow))
+        << "point " << i;
+  }
+}
+
+// A rope asked for more while its passes wait runs them first: two steps inside one fixed step, or a
+// pass by hand, see the points the waiting passes leave.
+TEST(ChestRope, WaitingPassesRunBeforeAnythingElseTouchesTheRope) {
+  RopeScene waits({0, 0, 0}, {3, -1, 0});
+  RopeScene alone({0, 0, 0}, {3, -1, 0});
+  Time::State& t = Time::state();
+  t.inFixedStep = true;
+  waits.rope->FixedUpdate();
+  EXPECT_TRUE(waits.rope->passesPending());
+  waits.rope->FixedUpdate();
+  waits.rope->ApplyConstraint();
+  t.inFixedStep = false;
+  EXPECT_FALSE(waits.rope->passesPending());
+  alone.rope->FixedUpdate();
+  alone.rope->FixedUpdate();
+  alone.rope->ApplyConstraint();
+  for (size_t i = 0; i < alone.rope->ropeSegments.size(); ++i) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(waits.rope->ropeSegments[i].posNow),
+              std::bit_cast<uint64_t>(alone.rope->ropeSegments[i].posNow))
+        << "point " << i;
+  }
 }
 
 }  // namespace
