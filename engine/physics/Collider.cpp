@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -95,11 +96,22 @@ Vector3 Collider::ClosestPoint(const Vector3& point) const {
   return point;
 }
 
+namespace {
+// A shape centred on its object is at the object's position, which the transform keeps once
+// worked out; only another centre is carried down the parents. (The two ways agree but for the
+// sign a zero may take, which no test of shapes can tell apart.)
+Vector3 CentreOf(const Transform& t, const Vector3& center) {
+  constexpr Vector3 kOrigin{};
+  if (std::memcmp(&center, &kOrigin, sizeof(Vector3)) == 0) return t.position();
+  return t.TransformPoint(center);
+}
+}  // namespace
+
 ColliderShape SphereCollider::WorldShape() const {
   const Transform& t = transform();
   ColliderShape s;
   s.kind = ColliderShape::Kind::Sphere;
-  s.center = t.TransformPoint(center);
+  s.center = CentreOf(t, center);
   s.rotation = t.rotation();
   s.radius = std::fabs(radius) * MaxOf(Abs(t.lossyScale()));
   return s;
@@ -109,7 +121,7 @@ ColliderShape BoxCollider::WorldShape() const {
   const Transform& t = transform();
   ColliderShape s;
   s.kind = ColliderShape::Kind::Box;
-  s.center = t.TransformPoint(center);
+  s.center = CentreOf(t, center);
   s.rotation = t.rotation();
   s.halfExtents = Abs(Vector3::Scale(size, t.lossyScale())) * 0.5f;
   return s;
@@ -123,7 +135,7 @@ ColliderShape CapsuleCollider::WorldShape() const {
                                                                           : std::fmax(scale.x, scale.y));
   ColliderShape s;
   s.kind = ColliderShape::Kind::Capsule;
-  s.center = t.TransformPoint(center);
+  s.center = CentreOf(t, center);
   s.rotation = t.rotation();
   s.direction = dir;
   s.radius = std::fabs(radius) * across;
