@@ -157,6 +157,19 @@ void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
   }
 }
 
+void StepWorld::createPredictiveContacts(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+      btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+      return;
+    }
+  }
+  // What the pass leaves behind without any threshold: no predictive contacts, every body's
+  // hit fraction back at 1.
+  releasePredictiveContacts();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.f);
+}
+
 bool LayerDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
   if (!btCollisionDispatcher::needsCollision(a, b)) return false;
   return world_->EveryLayerCollides() || world_->LayersCollide(LayerOf(a), LayerOf(b));

@@ -108,15 +108,18 @@ class LayerDispatcher : public btCollisionDispatcher {
 
 int LayerOf(const btCollisionObject* object);
 
-// Bullet's dynamics world, less one pass: our own drag replaces Bullet's damping (every body's
-// damping is zero), and damping by zero scales each velocity by pow(1, dt), exactly 1; a body
-// with damping of its own is still damped the usual way.
+// Bullet's dynamics world, less two passes that change nothing for our bodies. Our own drag
+// replaces Bullet's damping (every body's damping is zero), and damping by zero scales each
+// velocity by pow(1, dt), exactly 1. And only a body with a motion threshold for continuous
+// collision uses the move the step would predict for it before the contacts are solved; none of
+// ours has one. A body with damping or a threshold of its own is still stepped the usual way.
 class StepWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
  protected:
   void predictUnconstraintMotion(btScalar timeStep) override;
+  void createPredictiveContacts(btScalar timeStep) override;
 };
 
 // The engine's physics world (made on first use), remembered for the engine last asked about:
