@@ -172,10 +172,6 @@ void Engine::ForEachLive(std::vector<Component*>& walk, bool Component::*lacksHo
   // out is dropped here, before it is touched: after its call it may already be gone.
   size_t n = walk.size();
   for (size_t i = 0; i < n && i < walk.size(); ++i) {
-    // Each component lives on its own: asking for the ones a few places on, and for the
-    // object of one nearer (whose component is in by now), lets their cache misses overlap.
-    if (i + 8 < walk.size() && walk[i + 8]) __builtin_prefetch(walk[i + 8]);
-    if (i + 4 < walk.size() && walk[i + 4]) __builtin_prefetch(walk[i + 4]->owner_);
     Component* c = walk[i];
     if (!c) continue;
     if (c->*lacksHook) {

@@ -96,26 +96,6 @@ bool SameRows(const btMatrix3x3& basis, const btVector3 (&rows)[3]) {
   return true;
 }
 
-// Walks over the records miss the cache on every record and on each object it points to; asking
-// for them a few records ahead lets those misses overlap.
-constexpr size_t kAhead = 8;
-inline void Prefetch(const void* p) { __builtin_prefetch(p); }
-inline void PrefetchParts(const BodyRecord& b) {
-  Prefetch(b.body);
-  Prefetch(b.transform);
-  Prefetch(b.rb.get());
-}
-inline void PrefetchParts(const ColliderRecord& c) {
-  Prefetch(c.collider);
-  Prefetch(c.transform);
-}
-// The record kAhead on, and the parts of the one half as far on (its record asked for by now).
-template <class Record>
-inline void Ahead(const std::vector<std::unique_ptr<Record>>& records, size_t i) {
-  if (i + kAhead < records.size()) Prefetch(records[i + kAhead].get());
-  if (i + kAhead / 2 < records.size()) PrefetchParts(*records[i + kAhead / 2]);
-}
-
 int Depth(const Transform& t) {
   int d = 0;
   for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -383,9 +363,7 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
 }
 
 void PhysicsWorld::Impl::PlaceQueryObjects(bool afterStep, bool queryObjects) {
-  for (size_t i = 0; i < colliders.size(); ++i) {
-    Ahead(colliders, i);
-    ColliderRecord* c = colliders[i].get();
+  for (auto& c : colliders) {
     const unsigned long long pose = c->transform->poseVersion();
     if (!c->query || pose == c->placedVersion) continue;
     // A query object left behind is placed by the next query that can see it (PrepareQuery);
@@ -509,9 +487,8 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
 void PhysicsWorld::Refresh() {
   Impl& m = *impl_;
   const unsigned long long hierarchy = Transform::hierarchyVersion();
-  for (size_t i = 0; i < m.colliders.size(); ++i) {
-    Ahead(m.colliders, i);
-    ColliderRecord& c = *m.colliders[i];
+  for (auto& cp : m.colliders) {
+    ColliderRecord& c = *cp;
     Collider& collider = *c.collider;
     const bool trigger = collider.isTrigger();
     // The body a collider moves with changes only when a body joins or leaves or an object
@@ -562,9 +539,7 @@ void PhysicsWorld::Refresh() {
     }
     c.refreshedVersion = pose;
   }
-  for (size_t i = 0; i < m.bodies.size(); ++i) {
-    if (i + kAhead < m.bodies.size()) Prefetch(m.bodies[i + kAhead]->body);
-    BodyRecord* b = m.bodies[i].get();
+  for (auto& b : m.bodies) {
     if (b->shapeDirty || !b->inWorld || b->body->isKinematic() != b->kinematic || b->body->mass() != b->mass) {
       m.RebuildCompound(*b);
     }
@@ -580,10 +555,8 @@ void PhysicsWorld::OnFixedStep(float dt) {
   ++m.steps;
   Refresh();
   const btVector3 g = ToBt(gravity_);
-  const size_t count = m.bodies.size();
-  for (size_t i = 0; i < count; ++i) {
-    Ahead(m.bodies, i);
-    BodyRecord& b = *m.bodies[i];
+  for (auto& bp : m.bodies) {
+    BodyRecord& b = *bp;
     Rigidbody& body = *b.body;
     btRigidBody& rb = *b.rb;
     Transform& t = *b.transform;
@@ -660,10 +633,8 @@ void PhysicsWorld::OnFixedStep(float dt) {
     }
     m.depthsHierarchy = hierarchy;
   }
-  for (size_t i = 0; i < m.order.size(); ++i) {
-    if (i + kAhead < m.order.size()) Prefetch(m.bodies[m.order[i + kAhead]].get());
-    if (i + kAhead / 2 < m.order.size()) PrefetchParts(*m.bodies[m.order[i + kAhead / 2]]);
-    BodyRecord* b = m.bodies[m.order[i]].get();
+  for (uint32_t index : m.order) {
+    BodyRecord* b = m.bodies[index].get();
     const bool moved = b->hasMovePosition || b->hasMoveRotation;
     b->hasMovePosition = b->hasMoveRotation = false;
     if (b->kinematic && !moved) continue;

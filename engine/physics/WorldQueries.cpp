@@ -85,6 +85,16 @@ Rigidbody* BodyOf(const Collider& c, unsigned long long bodiesVersion) {
   return c.attachedRigidbody();
 }
 
+// Most components hear nothing of triggers; one that has shown so is passed by.
+bool Hears(const Component& c, TriggerEvent e) {
+  switch (e) {
+    case TriggerEvent::Enter: return !c.lacksTriggerEnter();
+    case TriggerEvent::Stay: return !c.lacksTriggerStay();
+    case TriggerEvent::Exit: return !c.lacksTriggerExit();
+  }
+  return true;
+}
+
 // Every component on the collider's object hears of it, and the body's object too when the
 // collider sits on a child of its body. Disabled components hear as well, so a script can
 // switch itself on in response. The components are read afresh from their object before each
@@ -102,14 +112,7 @@ void SendTo(SceneObject& target, const Ref<SceneObject>& targetRef, const Ref<Co
     if (i >= components.size()) break;
     Component* l = components[i].get();
     if (!l || !l->awoken()) continue;
-    // Most components hear nothing of triggers; one that has shown so is passed by.
-    bool hears = false;
-    switch (e) {
-      case TriggerEvent::Enter: hears = !l->lacksTriggerEnter(); break;
-      case TriggerEvent::Stay: hears = !l->lacksTriggerStay(); break;
-      case TriggerEvent::Exit: hears = !l->lacksTriggerExit(); break;
-    }
-    if (!hears) continue;
+    if (!Hears(*l, e)) continue;
     called = true;
     switch (e) {
       case TriggerEvent::Enter: l->OnTriggerEnter(*other); break;

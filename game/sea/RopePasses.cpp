@@ -114,11 +114,9 @@ inline V Sub(V a, V b) { return _mm_sub_ps(a, b); }
 inline V Mul(V a, V b) { return _mm_mul_ps(a, b); }
 inline V Div(V a, V b) { return _mm_div_ps(a, b); }
 inline V Sqrt(V a) { return _mm_sqrt_ps(a); }
-inline V Max(V a, V b) { return _mm_max_ps(a, b); }
 inline V And(V a, V b) { return _mm_and_ps(a, b); }
 inline V AndNot(V a, V b) { return _mm_andnot_ps(a, b); }
 inline V Or(V a, V b) { return _mm_or_ps(a, b); }
-inline V Xor(V a, V b) { return _mm_xor_ps(a, b); }
 inline V Less(V a, V b) { return _mm_cmplt_ps(a, b); }
 inline V Greater(V a, V b) { return _mm_cmpgt_ps(a, b); }
 inline V FirstLane() { return _mm_castsi128_ps(_mm_setr_epi32(-1, 0, 0, 0)); }
@@ -153,11 +151,9 @@ inline V Sub(V a, V b) { return _mm256_sub_ps(a, b); }
 inline V Mul(V a, V b) { return _mm256_mul_ps(a, b); }
 inline V Div(V a, V b) { return _mm256_div_ps(a, b); }
 inline V Sqrt(V a) { return _mm256_sqrt_ps(a); }
-inline V Max(V a, V b) { return _mm256_max_ps(a, b); }
 inline V And(V a, V b) { return _mm256_and_ps(a, b); }
 inline V AndNot(V a, V b) { return _mm256_andnot_ps(a, b); }
 inline V Or(V a, V b) { return _mm256_or_ps(a, b); }
-inline V Xor(V a, V b) { return _mm256_xor_ps(a, b); }
 inline V Less(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
 inline V Greater(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
 inline V FirstLane() { return _mm256_castsi256_ps(_mm256_setr_epi32(-1, 0, 0, 0, 0, 0, 0, 0)); }
@@ -216,15 +212,15 @@ void RunConstraintPasses(std::span<const RopeJob> jobs) {
 }
 
 void RunConstraintPasses(RopeLanes lanes, std::span<const RopeJob> jobs) {
-#if defined(__SSE2__)
+  // A few passes overlap too little for the registers to pay; very long ropes take the plain path.
   const bool simd = lanes != RopeLanes::Plain && CanRunRopeLanes(lanes);
-  const bool wide = simd && lanes == RopeLanes::Avx;
+#if defined(__SSE2__)
   RopeWork batch[kMaxBatch];
   int n = 0;
   auto flush = [&] {
     if (n == 0) return;
 #if defined(DEEPCAST_ROPE_AVX)
-    if (wide) {
+    if (lanes == RopeLanes::Avx) {
       avx::SlidingMany(batch, n);
       n = 0;
       return;
@@ -233,16 +229,20 @@ void RunConstraintPasses(RopeLanes lanes, std::span<const RopeJob> jobs) {
     sse2::SlidingMany(batch, n);
     n = 0;
   };
+#endif
   for (const RopeJob& job : jobs) {
-    // Single points, a few passes and very long ropes go on their own, as they would alone.
-    if (!simd || job.count < 2 || job.passes < 4 || job.count > kMaxSimdPoints) {
-      RunConstraintPasses(lanes, job.points, job.count, job.rest, job.start, job.end, job.passes);
-      continue;
-    }
+    if (job.count < 1 || job.passes < 1) continue;
+    // Nothing moves the first point once it is pinned, so it is pinned once.
     job.points[0].posNow = job.start;
     job.points[job.count - 1].posNow = job.end;
+    if (job.count < 2) continue;
+    if (!simd || job.passes < 4 || job.count > kMaxSimdPoints) {
+      Wavefront(job.points, job.count, job.rest, job.end, job.passes);
+      continue;
+    }
+#if defined(__SSE2__)
 #if defined(DEEPCAST_ROPE_AVX)
-    const int width = wide ? avx::kLanes : sse2::kLanes;
+    const int width = lanes == RopeLanes::Avx ? avx::kLanes : sse2::kLanes;
 #else
     const int width = sse2::kLanes;
 #endif
@@ -251,38 +251,17 @@ void RunConstraintPasses(RopeLanes lanes, std::span<const RopeJob> jobs) {
     if (n > 0 && (batch[0].front.count != front.count || batch[0].front.passes != front.passes)) flush();
     batch[n++] = RopeWork{job.points, job.rest, job.end, front};
     if (n == kMaxBatch) flush();
+#endif
   }
+#if defined(__SSE2__)
   flush();
-#else
-  for (const RopeJob& job : jobs) {
-    RunConstraintPasses(lanes, job.points, job.count, job.rest, job.start, job.end, job.passes);
-  }
 #endif
 }
 
 void RunConstraintPasses(RopeLanes lanes, RopeSegment* points, int count, float rest, const Vector2& start,
                          const Vector2& end, int passes) {
-  if (count < 1 || passes < 1) return;
-  // Nothing moves the first point once it is pinned, so it is pinned once.
-  points[0].posNow = start;
-  points[count - 1].posNow = end;
-  if (count < 2) return;
-  // A few passes overlap too little for the registers to pay.
-  if (passes >= 4 && count <= kMaxSimdPoints && CanRunRopeLanes(lanes)) {
-#if defined(DEEPCAST_ROPE_AVX)
-    if (lanes == RopeLanes::Avx) {
-      avx::Sliding(points, rest, end, Front(count, passes, avx::kLanes));
-      return;
-    }
-#endif
-#if defined(__SSE2__)
-    if (lanes != RopeLanes::Plain) {
-      sse2::Sliding(points, rest, end, Front(count, passes, sse2::kLanes));
-      return;
-    }
-#endif
-  }
-  Wavefront(points, count, rest, end, passes);
+  const RopeJob job{points, count, rest, start, end, passes};
+  RunConstraintPasses(lanes, std::span<const RopeJob>(&job, 1));
 }
 
 }  // namespace deepcast
