@@ -20,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -47,9 +48,8 @@
 #include "game/round/FixedTouchField.h"
 #include "game/round/OceanTrigger.h"
 #include "game/sea/Fish.h"
-#include "game/sea/FishPool.h"
 #include "game/scene/SceneWiring.h"
-#include "engine/physics/CharacterJoint.h"
+#include "game/sea/FishPool.h"
 #include "tests/game/round/ServiceFakes.h"
 #include "tests/support/Harness.h"
 
