@@ -4,8 +4,9 @@
 // Every wire between the pieces of a game scene, from the parts its passes made (SceneParts.h):
 // the round (logic, rod, hook, touch field, sea volume, cameras), the depth lighting, and the
 // progression (upgrades, save and settings, screen modes, challenges). Only references and
-// listeners are set here; tunable numbers are the builder's. A wire whose two ends a scene has
-// is always made; one whose end a scene leaves out is skipped.
+// listeners are set here; tunable numbers are the builder's. The round's pieces (logic, rod,
+// hook, sea volume, touch field, cameras, start control) every scene must have; a manager a
+// scene leaves out is not wired, and a button it leaves out gets no listener.
 #include "game/scene/SceneParts.h"
 
 namespace deepcast {
