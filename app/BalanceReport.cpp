@@ -227,14 +227,15 @@ std::vector<HeadlineRow> BalanceHeadline(const json& balance, const ContentTable
   const double allMax = Median(each([](const Session& s) { return s.allMax; }));
   rows.push_back({"Every upgrade at its maximum", "no sooner than 2 h",
                   std::isinf(allMax) ? fmt::format("not within {}", Duration(end)) : Duration(allMax),
-                  allMax >= 7200});
+                  allMax >= 7200 && (std::isfinite(allMax) || end >= 7200)});
   rows.push_back({"Stages", "at least 40", std::to_string(stages), stages >= 40});
   const double last = Median(each([&](const Session& s) {
     auto it = s.stageReached.find(stages);
     return it == s.stageReached.end() ? kNever : it->second;
   }));
   rows.push_back({fmt::format("Last stage ({}) reached", stages), "no sooner than 3 h",
-                  std::isinf(last) ? fmt::format("not within {}", Duration(end)) : Duration(last), last >= 10800});
+                  std::isinf(last) ? fmt::format("not within {}", Duration(end)) : Duration(last),
+                  last >= 10800 && (std::isfinite(last) || end >= 10800)});
 
   // The prices a player sees: every tier's cheapest above the tier below's dearest, every chest
   // above the dearest fish of its band.
