@@ -93,7 +93,7 @@ int RunAutoplayMode(const Options& o, double seconds, std::ostream& out, std::os
   out << HumanSummary(outcome.summary) << "\n";
   if (!o.summaryJson.empty()) {
     std::string why;
-    if (!Files::WriteAllTextAtomic(o.summaryJson, outcome.summary.dump() + "\n", &why)) {
+    if (!Files::WriteOutput(o.summaryJson, outcome.summary.dump() + "\n", &why)) {
       err << "deepcast: cannot write the summary to " << o.summaryJson << ": " << why << "\n";
       return 2;
     }
