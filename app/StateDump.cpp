@@ -218,9 +218,8 @@ json SaveFile() {
   const std::filesystem::path path = DataManager::instance
                                          ? DataManager::instance->SavePath()
                                          : std::filesystem::path(Application::persistentDataPath() + "FishingData");
-  if (!Files::Exists(path)) return nullptr;
-  std::optional<std::string> text = Files::ReadAllText(path);
-  return text ? json(*text) : json(nullptr);
+  const Files::GameFileRead read = Files::ReadGameFile(path);
+  return read.status == Files::ReadStatus::Read ? json(read.text) : json(nullptr);
 }
 
 json View() {
@@ -311,7 +310,7 @@ json CaptureState(const GameSession& session) { return CaptureState(session.last
 
 bool WriteState(const json& state, const std::filesystem::path& file, std::string* error) {
   std::string why;
-  if (Files::WriteAllTextAtomic(file, state.dump(2) + "\n", &why)) return true;
+  if (Files::WriteOutput(file, state.dump(2) + "\n", &why)) return true;
   if (error) *error = "cannot write the state to " + file.string() + ": " + why;
   return false;
 }
