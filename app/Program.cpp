@@ -91,7 +91,7 @@ bool ReportSummary(const Options& o, const nlohmann::ordered_json& summary, std:
   out << HumanSummary(summary) << "\n";
   if (o.summaryJson.empty()) return true;
   std::string why;
-  if (!Files::WriteAllTextAtomic(o.summaryJson, summary.dump() + "\n", &why)) {
+  if (!Files::WriteOutput(o.summaryJson, summary.dump() + "\n", &why)) {
     err << "deepcast: cannot write the summary to " << o.summaryJson << ": " << why << "\n";
     return false;
   }

@@ -60,6 +60,7 @@ class DataManager : public Component {
   bool keepDamagedFile_ = false;
   // A newer build's save keeps its bytes under a second name before this build writes over it.
   bool keepNewerFile_ = false;
+  std::string lastWriteError_;  // the last failed write's reason, said once
 };
 
 }  // namespace deepcast

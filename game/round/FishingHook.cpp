@@ -96,6 +96,7 @@ void FishingHook::OnTriggerStay(Collider& other) {
   }
 
   SetColliders(*fish, false);
+  OnFishHooked.Invoke(*fish);
 }
 
 SceneObject* FishingHook::MakeTrophy(Fish& fish) {
@@ -134,10 +135,13 @@ void FishingHook::SellFish() {
 
   // The pool reads hookedFish while we sell, so walk a copy.
   const std::vector<Ref<Fish>> sold = hookedFish;
+  std::vector<std::pair<Fish*, SceneObject*>> paid;
   for (const Ref<Fish>& ref : sold) {
     Fish* fish = ref.get();
     if (!fish) continue;
-    if (SceneObject* trophy = MakeTrophy(*fish)) sale->fishSkins.emplace_back(trophy);
+    SceneObject* trophy = MakeTrophy(*fish);
+    if (trophy) sale->fishSkins.emplace_back(trophy);
+    paid.emplace_back(fish, trophy);
     if (auto challenge = CurrentChallenge()) challenge->ChangeChallengeProgress(fish->fishType);
     const int32_t price = fish->fishType.cost;
     moneyQueue.push(price);
@@ -148,6 +152,7 @@ void FishingHook::SellFish() {
   }
 
   if (auto challenge = CurrentChallenge()) challenge->CheckingChallengeClear();
+  if (!paid.empty()) OnFishSold.Invoke(paid);
 
   currentHookedCount = 0;
   hookedFish.clear();

@@ -202,6 +202,24 @@ TEST_F(Replay, ARestartWithTheSuccessPanelUpKeepsTheClear) {
   }
 }
 
+TEST_F(Replay, TheCatchLogHoldsWhatWasSoldAndStillHoldsItAfterARestart) {
+  auto sold = Play(kRound + "at 14 quit\n");
+  const auto& log = sold["collection"];
+  ASSERT_TRUE(log.is_object());
+  ASSERT_FALSE(log["species"].empty()) << "the round sold something";
+  int caught = 0;
+  for (const auto& [number, entry] : log["species"].items()) {
+    caught += entry["caught"].get<int>();
+    EXPECT_GT(entry["deepest"].get<double>(), 1.0) << number;
+    EXPECT_LE(entry["deepest"].get<double>(), log["deepest"].get<double>()) << number;
+  }
+  EXPECT_GT(caught, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir() / "collection.json"));
+
+  auto restarted = Play("at 0.5 quit\n");
+  EXPECT_EQ(restarted["collection"], sold["collection"]);
+}
+
 TEST_F(Replay, EveryScriptNameIsInTheGameScene) {
   auto s = Play("at 0.5 tap TouchToStartPanel\nat 1 tap SettingButton\nat 2 quit\n");
   EXPECT_TRUE(notes().empty()) << notes().front();

@@ -212,7 +212,7 @@ TEST(DataManager, DeveloperResetWritesTwiceAndEndsAtZeros) {
     Files::SetWriteFailureForTesting(std::nullopt);
     int failedWrites = 0;
     for (const std::string& line : log.Lines()) failedWrites += line.find("could not be written") != std::string::npos;
-    EXPECT_EQ(failedWrites, 2);
+    EXPECT_EQ(failedWrites, 1) << "both writes fail alike, and that is said once";
     EXPECT_EQ(log.Count("세이브 리셋됨"), 1);
   }
 
