@@ -101,8 +101,7 @@ void DataManager::ShowSlider(const Ref<Slider>& slider, float value) {
   slider->onValueChanged.Invoke(0.0f);
 }
 
-void DataManager::SaveGameData() {
-  GameData& data = gameData();
+void DataManager::CopyLiveValues(GameData& data) const {
   if (FishingHook::instance) data.money = FishingHook::instance->money;
   if (Upgrades* upgrades = Upgrades::instance) {
     data.needleUpgrade = upgrades->hookMaxUpgrade.currentLevel;
@@ -111,7 +110,23 @@ void DataManager::SaveGameData() {
   }
   if (soundSlider) data.sound = soundSlider->value();
   if (hapticSlider) data.haptic = hapticSlider->value();
+}
 
+void DataManager::SaveGameData() {
+  GameData& data = gameData();
+  CopyLiveValues(data);
+  if (!WriteRecord(data)) return;
+  Log::Info("세이브 파일 저장됨 : {}", SavePath().string());
+  LogValues(data);
+}
+
+void DataManager::SaveProgress() {
+  // Before the first load the file may hold progress not handed out yet; it is not replaced.
+  if (!_gameData) return;
+  GameData& data = *_gameData;
+  CopyLiveValues(data);
+  // Most of the time nothing changed since the last write; the disk is spared it.
+  if (Files::ReadAllText(SavePath()) == GameDataToJson(data)) return;
   if (!WriteRecord(data)) return;
   Log::Info("세이브 파일 저장됨 : {}", SavePath().string());
   LogValues(data);

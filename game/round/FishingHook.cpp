@@ -12,6 +12,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/progress/ChallengeManager.h"
+#include "game/progress/DataManager.h"
 #include "game/round/CinemachineController.h"
 #include "game/round/FishingLogic.h"
 #include "game/sea/FishPool.h"
@@ -157,6 +158,8 @@ void FishingHook::SellFish() {
   currentHookedCount = 0;
   hookedFish.clear();
   if (HookedCount) HookedCount->text.clear();
+  // What the sale paid is kept at once: a game that ends without a pause keeps it.
+  if (DataManager::instance) DataManager::instance->SaveProgress();
 
   StartRoutine(spawnMoneyText(sale));
 

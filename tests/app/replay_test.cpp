@@ -112,11 +112,17 @@ TEST_F(Replay, UpgradesBoughtAreSavedAndRestoredAfterARestart) {
   EXPECT_EQ(restarted["labels"]["CountLevelText"]["text"], "LV. 1");
 }
 
-TEST_F(Replay, WithoutAPauseNothingIsSaved) {
-  auto bought = Play("at 0.5 key 2\nat 0.7 focus-lost\nat 0.8 focus-gained\nat 1 quit\n");
+// Money from the developer key is no sale: nothing is written for it (focus changes write
+// nothing either) until the run ends, and then it is kept.
+TEST_F(Replay, WithoutAPauseTheEndOfTheRunSaves) {
+  const auto during = dir().parent_path() / (dir().filename().string() + "-during.json");
+  auto bought = Play("at 0.5 key 2\nat 0.7 focus-lost\nat 0.8 focus-gained\nat 0.9 dump " + during.string() +
+                     "\nat 1 quit\n");
   EXPECT_EQ(bought["money"], 1000);
+  EXPECT_TRUE(nlohmann::json::parse(Files::ReadAllText(during).value_or("{}"))["saveFile"].is_null());
+  std::filesystem::remove(during);
   auto restarted = Play("at 0.5 quit\n");
-  EXPECT_EQ(restarted["money"], 0);
+  EXPECT_EQ(restarted["money"], 1000);
 }
 
 TEST_F(Replay, DeveloperKeysDriveTheProgression) {
