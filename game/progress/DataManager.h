@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/progress/GameData.h"
@@ -51,8 +52,8 @@ class DataManager : public Component {
   void OnApplicationPause(bool paused) override;
 
  private:
-  bool WriteRecord(const GameData& data);
-  void LogValues(const GameData& data) const;
+  bool WriteRecord(const GameData& data, FileWriter::Done done = nullptr);
+  static void LogValues(const GameData& data);
   void SetAside(const std::filesystem::path& path, const std::string& problem);
   static void ShowSlider(const Ref<Slider>& slider, float value);
 
@@ -60,7 +61,6 @@ class DataManager : public Component {
   bool keepDamagedFile_ = false;
   // A newer build's save keeps its bytes under a second name before this build writes over it.
   bool keepNewerFile_ = false;
-  std::string lastWriteError_;  // the last failed write's reason, said once
 };
 
 }  // namespace deepcast
