@@ -67,6 +67,7 @@ int RunScriptFile(const Options& o, std::ostream& out, std::ostream& err) {
   }
   ScriptRunner runner(session, *script, [&err](const std::string& note) { err << "deepcast: " << note << "\n"; });
   bool ok = runner.Run();
+  session.End();
   if (picture) {
     if (picture->SavePng(o.screenshot)) {
       out << "deepcast: the last frame saved to " << o.screenshot << "\n";
@@ -121,6 +122,11 @@ int RunScreenshot(const Options& o, std::ostream& out, std::ostream& err) {
   if (!outcome.ok) {
     err << "deepcast: " << outcome.error << "\n";
     return 1;
+  }
+  if (outcome.stopped) {
+    // Stopped before the frame that is drawn: there is no picture to keep.
+    err << "deepcast: stopped at " << outcome.simulatedSeconds << " s, before the frame of the screenshot\n";
+    return 2;
   }
   if (!target->SavePng(o.screenshot)) {
     err << "deepcast: cannot save the screenshot to " << o.screenshot << "\n";

@@ -19,6 +19,7 @@
 #include "engine/render/CameraRig.h"
 #include "engine/render/InterfacePainter.h"
 #include "engine/ui/Text.h"
+#include "game/progress/CatchLog.h"
 #include "game/progress/ChallengeManager.h"
 #include "game/progress/DataManager.h"
 #include "game/progress/Upgrades.h"
@@ -268,6 +269,18 @@ json Canonical(const json& v) {
   return v;
 }
 
+// The catch log: per species its count and deepest catch, and the deepest dive ever.
+json Collection() {
+  if (!CatchLog::instance) return nullptr;
+  const CatchLogData& log = CatchLog::instance->data();
+  auto metres = [](float depth) { return std::round(static_cast<double>(depth) * 10.0) / 10.0; };
+  json species = json::object();
+  for (const auto& [number, record] : log.species) {
+    species[std::to_string(number)] = {{"caught", record.caught}, {"deepest", metres(record.deepest)}};
+  }
+  return {{"species", std::move(species)}, {"deepest", metres(log.deepest)}};
+}
+
 }  // namespace
 
 json CaptureState(double time, const AdCounts& ads) {
@@ -292,6 +305,7 @@ json CaptureState(double time, const AdCounts& ads) {
   s["screen"] = json::array({Screen::width(), Screen::height()});
   s["view"] = View();
   s["layout"] = Layout();
+  s["collection"] = Collection();
   return s;
 }
 

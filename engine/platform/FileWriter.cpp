@@ -48,12 +48,15 @@ WriterState& State() {
 // One write, outside the lock. Says a new problem once and clears it on success.
 bool WriteNow(WriterState& s, const std::filesystem::path& path, Entry& entry) {
   std::string error;
-  bool ok = false;
   if (entry.onlyIfChanged) {
     const Files::GameFileRead onDisk = Files::ReadGameFile(path);
-    ok = onDisk.status == Files::ReadStatus::Read && onDisk.text == entry.text;
+    if (onDisk.status == Files::ReadStatus::Read && onDisk.text == entry.text) {
+      std::lock_guard lock(s.mutex);
+      s.lastError.erase(path);
+      return true;
+    }
   }
-  if (!ok) ok = Files::WriteAllTextAtomic(path, entry.text, &error);
+  const bool ok = Files::WriteAllTextAtomic(path, entry.text, &error);
   bool say = false;
   {
     std::lock_guard lock(s.mutex);

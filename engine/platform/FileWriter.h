@@ -20,7 +20,8 @@
 namespace deepcast::FileWriter {
 
 // Called once the text is on disk (true) or has failed (false); on the worker thread in the
-// background mode. A text replaced before it was written is never reported.
+// background mode. Never called for a text replaced before it was written, nor for one the file
+// already held (see `onlyIfChanged`).
 using Done = std::function<void(bool written)>;
 
 // Hands `text` over to be written to `path`. `what` names the file in messages, e.g.

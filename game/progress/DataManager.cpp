@@ -106,8 +106,7 @@ void DataManager::ShowSlider(const Ref<Slider>& slider, float value) {
   slider->onValueChanged.Invoke(0.0f);
 }
 
-void DataManager::SaveGameData() {
-  GameData& data = gameData();
+void DataManager::CopyLiveValues(GameData& data) const {
   if (FishingHook::instance) data.money = FishingHook::instance->money;
   if (Upgrades* upgrades = Upgrades::instance) {
     data.needleUpgrade = upgrades->hookMaxUpgrade.currentLevel;
@@ -116,14 +115,35 @@ void DataManager::SaveGameData() {
   }
   if (soundSlider) data.sound = soundSlider->value();
   if (hapticSlider) data.haptic = hapticSlider->value();
+}
 
+void DataManager::SaveGameData() {
+  GameData& data = gameData();
+  CopyLiveValues(data);
+  WriteAndReport(data);
+}
+
+void DataManager::SaveProgress() {
+  // Before the first load the file may hold progress not handed out yet; it is not replaced.
+  if (!_gameData) return;
+  GameData& data = *_gameData;
+  CopyLiveValues(data);
+  // Most of the time nothing changed since the last write; the disk is spared it (and the
+  // comparison happens on the writer's thread, not in the frame).
+  WriteAndReport(data, true);
+}
+
+void DataManager::WriteAndReport(const GameData& data, bool onlyIfChanged) {
   // Said once the file is on disk: on the writer's thread in the game, at once in tests.
   const GameData written = data;
-  WriteRecord(data, [written, path = SavePath()](bool ok) {
-    if (!ok) return;
-    Log::Info("세이브 파일 저장됨 : {}", path.string());
-    LogValues(written);
-  });
+  WriteRecord(
+      data,
+      [written, path = SavePath()](bool ok) {
+        if (!ok) return;
+        Log::Info("세이브 파일 저장됨 : {}", path.string());
+        LogValues(written);
+      },
+      onlyIfChanged);
 }
 
 void DataManager::ResetSaveData() {
@@ -138,7 +158,7 @@ void DataManager::ResetSaveData() {
   SaveGameData();
 }
 
-bool DataManager::WriteRecord(const GameData& data, FileWriter::Done done) {
+bool DataManager::WriteRecord(const GameData& data, FileWriter::Done done, bool onlyIfChanged) {
   const std::filesystem::path path = SavePath();
   if (keepDamagedFile_) {
     if (Files::Exists(path) && !Files::MoveAside(path, kDamagedSuffix)) {
@@ -158,7 +178,8 @@ bool DataManager::WriteRecord(const GameData& data, FileWriter::Done done) {
     if (!keptAs.empty()) Notice::Info("[DataManager] The newer build's save file is kept as {}", keptAs.string());
     keepNewerFile_ = false;
   }
-  return FileWriter::Write(path, GameDataToJson(data), "[DataManager] The save file", std::move(done));
+  return FileWriter::Write(path, GameDataToJson(data), "[DataManager] The save file", std::move(done),
+                           onlyIfChanged);
 }
 
 void DataManager::SetAside(const std::filesystem::path& path, const std::string& problem) {
