@@ -114,8 +114,14 @@ void GameSceneBuilder::BuildRoundPrompts(Transform& root) {
   touchToPull_ = &pull->sceneObject();
   touchToPull_->SetActive(false);
 
-  Text* arrow = Label("ReelArrow", root, "\u25B2", 80, {140, 120}, kCentre, {0, 260});
-  arrow->color = Color(1, 1, 1, 0.55f);
+  // The reel-in cue: chevrons from the hook up the line towards the rod tip; the sea's
+  // atmosphere places and animates them every drawn frame.
+  RectTransform* arrow = Element("ReelArrow", root, {10, 10}, kCentre, {0, 260});
+  for (int i = 0; i < 3; ++i) {
+    reelChevrons_.push_back(
+        Picture(Element("ReelChevron" + std::to_string(i + 1), arrow->transform(), {120, 80}, kCentre, {0, 110.0f + 70.0f * i}),
+                "chevron", Color(1.0f, 0.93f, 0.55f, 1)));
+  }
   arrow_ = &arrow->sceneObject();
   arrow_->SetActive(false);
 }

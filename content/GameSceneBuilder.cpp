@@ -31,6 +31,7 @@ void GameSceneBuilder::Build() {
   BuildWorld();
   BuildSea();
   BuildInterface();
+  BuildAtmosphere();
   BuildManagers();
   WireRound();
   WireProgress();

@@ -27,6 +27,7 @@ class FishingHook;
 class FishingLogic;
 class FishingRod;
 class FishPool;
+class Image;
 class FixedTouchField;
 class Light;
 class Material;
@@ -56,6 +57,8 @@ class GameSceneBuilder {
   void BuildBackdrop();
   void BuildRodAndHook();
   void BuildTemplates();
+  // GameAtmosphere.cpp, after the interface (it places the reel-in cue)
+  void BuildAtmosphere();
   // GameSea.cpp
   void BuildSea();
   SceneObject* SpeciesTemplate(const SpeciesEntry& species);
@@ -132,6 +135,7 @@ class GameSceneBuilder {
   SceneObject *joystickBackground_ = nullptr, *joystickHandle_ = nullptr;
   Button* startButton_ = nullptr;
   SceneObject *touchToPull_ = nullptr, *arrow_ = nullptr, *topBar_ = nullptr, *tapText_ = nullptr;
+  std::vector<Image*> reelChevrons_;
   Text *moneyText_ = nullptr, *hookedCount_ = nullptr, *depthText_ = nullptr, *challengeText_ = nullptr;
   Text *rewardText_ = nullptr, *versionText_ = nullptr;
   SceneObject *challengeCard_ = nullptr, *catchAnyImage_ = nullptr, *successCatchAnyImage_ = nullptr;
