@@ -40,7 +40,8 @@ void StartupRunner::Start() { StartupRegistry::RunAfterFirstSceneLoad(); }
 void TextPulse::Update() {
   if (!graphic || period <= 0) return;
   Color c = graphic->color;
-  c.a = 0.55f + 0.45f * std::cos(Time::time() * 2.0f * Mathf::kPi / period);
+  // A gentle breath that never fades below two thirds: the prompt always reads.
+  c.a = 0.83f + 0.17f * std::cos(Time::time() * 2.0f * Mathf::kPi / period);
   graphic->color = c;
 }
 
