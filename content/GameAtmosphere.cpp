@@ -28,22 +28,24 @@ constexpr Shaft kShafts[] = {
 
 }  // namespace
 
-void GameSceneBuilder::BuildAtmosphere() {
+void GameSceneBuilder::BuildAtmosphere(const WorldParts& world, const InterfaceParts& ui) {
   SceneObject* root = Make("SeaAtmosphere");
   auto* sea = root->AddComponent<SeaAtmosphere>();
   sea->surfaceLineZ = 0.45f;
 
   // The nearest band of sea and both dark overlays meet the surface line; the bands below the
   // first only ever show under it.
-  if (!oceans_.empty()) {
-    SpriteRenderer* top = oceans_.front();
+  if (!world.oceans.empty()) {
+    SpriteRenderer* top = world.oceans.front();
     const float h = top->size.y;
     sea->backdrop.push_back({&top->transform(), top->transform().position().y - 0.5f * h, h});
   }
-  if (depthMask_) sea->backdrop.push_back({&depthMask_->transform(), depthMask_->transform().position().y - 67.0f, 134.0f});
-  if (depthSprite_) {
+  if (MeshRenderer* mask = world.depthMask) {
+    sea->backdrop.push_back({&mask->transform(), mask->transform().position().y - 67.0f, 134.0f});
+  }
+  if (SpriteRenderer* overlay = world.depthSprite) {
     sea->backdrop.push_back(
-        {&depthSprite_->transform(), depthSprite_->transform().position().y - 0.5f * depthSprite_->size.y, depthSprite_->size.y});
+        {&overlay->transform(), overlay->transform().position().y - 0.5f * overlay->size.y, overlay->size.y});
   }
 
   SceneObject* snowObject = Make("MarineSnow", {0, -14, 0}, &root->transform(), Layers::kEffects);
@@ -80,7 +82,7 @@ void GameSceneBuilder::BuildAtmosphere() {
 
   // The pool of light stands behind the fish round the hook; the glint sits on the hook's eye,
   // in front of whatever hangs from it.
-  Transform& hookT = hook_->transform();
+  Transform& hookT = world.hook->transform();
   sea->hook = &hookT;
   SceneObject* pool = Make("HookLightPool", hookT.position() + Vector3(0, 0, 1.2f), &hookT, Layers::kEffects);
   auto* poolSprite = pool->AddComponent<SpriteRenderer>();
@@ -99,9 +101,11 @@ void GameSceneBuilder::BuildAtmosphere() {
     sea->glint = glintSprite;
   }
 
-  if (arrow_) sea->reelCue = arrow_->GetComponent<RectTransform>();
-  for (Image* chevron : reelChevrons_) sea->reelChevrons.push_back(chevron);
-  sea->rodTip = pivot_;
+  if (ui.arrow) {
+    sea->reelCue = ui.arrow->GetComponent<RectTransform>();
+    for (Image* chevron : ui.arrow->GetComponentsInChildren<Image>(true)) sea->reelChevrons.push_back(chevron);
+  }
+  sea->rodTip = world.pivot;
 }
 
 }  // namespace deepcast
