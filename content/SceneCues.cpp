@@ -1,5 +1,6 @@
 #include "content/SceneCues.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/StartupRegistry.h"
@@ -43,6 +44,21 @@ void TextPulse::Update() {
   // A gentle breath that never fades below two thirds: the prompt always reads.
   c.a = 0.83f + 0.17f * std::cos(Time::time() * 2.0f * Mathf::kPi / period);
   graphic->color = c;
+}
+
+bool IdleOnly::shown() const {
+  if (!idleScreen || !idleScreen->activeInHierarchy()) return false;
+  return std::none_of(panels.begin(), panels.end(), [](const Ref<SceneObject>& p) { return p && p->activeInHierarchy(); });
+}
+
+void IdleOnly::LateUpdate() {
+  CanvasGroup* g = group.get();
+  if (!g) return;
+  const bool show = shown();
+  const float alpha = show ? 1.0f : 0.0f;
+  if (g->alpha != alpha) g->alpha = alpha;
+  g->interactable = show;
+  g->blocksRaycasts = show;
 }
 
 void FloatingLabel::Update() {

@@ -5,6 +5,7 @@
 // components: the splash's fade, the hook's catch and splash sounds, the music at the start, the
 // start-up run once the splash is up, a pulsing prompt and the rise of a "+price" label.
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
@@ -55,6 +56,18 @@ class TextPulse : public Component {
   Ref<Graphic> graphic;
   float period = 1.6f;  // seconds per breath
   void Update() override;
+};
+
+// Shows a piece of the interface only on the idle screen (while `idleScreen` is up) with none of
+// `panels` open, by fading its group out and letting pointers through; the piece itself stays
+// enabled, so whatever runs on it (a clip playing) keeps its own rules.
+class IdleOnly : public Component {
+ public:
+  Ref<CanvasGroup> group;
+  Ref<SceneObject> idleScreen;
+  std::vector<Ref<SceneObject>> panels;
+  void LateUpdate() override;
+  bool shown() const;
 };
 
 // A floating "+price" label rises and fades over its short life.

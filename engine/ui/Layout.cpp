@@ -35,6 +35,12 @@ void SpanWidth(RectTransform& element, Vector2 at, float inward, float height, f
   SetIfChanged(element, {0, at.y}, {1, at.y}, {0.5f, at.y}, {-(left + right), height}, {0.5f * (left - right), y});
 }
 
+void Edges(RectTransform& element, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin, Vector2 offsetMax,
+           Vector2 pivot) {
+  const Vector2 size = offsetMax - offsetMin;
+  SetIfChanged(element, anchorMin, anchorMax, pivot, size, offsetMin + Vector2(size.x * pivot.x, size.y * pivot.y));
+}
+
 void Fill(RectTransform& element, const Insets& insets) {
   SetIfChanged(element, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-(insets.left + insets.right), -(insets.top + insets.bottom)},
                {0.5f * (insets.left - insets.right), 0.5f * (insets.bottom - insets.top)});

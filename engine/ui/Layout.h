@@ -36,6 +36,12 @@ void Pin(RectTransform& element, Vector2 at, Vector2 inward, Vector2 size);
 // from them, at `height`, with its `at` point (kTop, kCentre or kBottom row) `inward` units in
 // from that edge of the parent.
 void SpanWidth(RectTransform& element, Vector2 at, float inward, float height, float left, float right);
+// The general form: the element's lower-left corner `offsetMin` from its anchorMin point and its
+// upper-right corner `offsetMax` from its anchorMax point (canvas units, y up), pivot `pivot`. A
+// money label from 100 units in from the left edge to 145 short of the middle:
+//   Edges(label, {0, 1}, {0.5f, 1}, {100, -110}, {-145, 0}, {0, 0.5f})
+void Edges(RectTransform& element, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin, Vector2 offsetMax,
+           Vector2 pivot = {0.5f, 0.5f});
 // The element covers the parent less these insets (canvas units).
 struct Insets {
   float left = 0, top = 0, right = 0, bottom = 0;
