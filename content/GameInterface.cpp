@@ -175,6 +175,11 @@ void GameSceneBuilder::BuildRoundPrompts(Transform& root, InterfaceParts& ui) {
   ui.catchSlider->handleRect = marker;
   bar->sceneObject().SetActive(false);
 
+  // Kept beside the line's end-depth marker while the hook sinks; its height follows the marker.
+  ui.maxDepthText = Label("MaxDepthText", root, "", 40, {320, 60}, kBottomLeft, {190, 0});
+  ui.maxDepthText->color = Color(0.8f, 0.93f, 1.0f, 0.9f);
+  ui.maxDepthText->sceneObject().SetActive(false);
+
   // The reel-in cue: chevrons from the hook up the line towards the rod tip; the sea's
   // atmosphere places and animates them every drawn frame.
   RectTransform* arrow = Element("ReelArrow", root, {10, 10}, kCentre, {0, 260});
@@ -234,11 +239,12 @@ void GameSceneBuilder::BuildUpgradePanel(Transform& root, InterfaceParts& ui) {
     Transform& card = cardRt->transform();
     Label(name + "UpgradeName", card, captions[i], 60, {300, 90}, kTop, {0, -70});
     ui.levelTexts[i] = Label(name + "LevelText", card, "LV. 0", 52, {300, 80}, kCentre, {0, 40});
-    ui.priceTexts[i] = Label(name + "PriceText", card, "0", 52, {190, 80}, kBottom, {40, 90});
-    ui.priceTexts[i]->alignment = TextAnchor::MiddleLeft;
-    // The coin belongs to the price: at the top level the price goes, and its coin with it.
-    Picture(Element(name + "PriceIcon", ui.priceTexts[i]->transform(), {70, 70}, kCentre, {-140, 0}), "coin",
-            Color::white());
+    ui.effectTexts[i] = Label(name + "EffectText", card, "", 40, {300, 70}, kCentre, {0, -55});
+    ui.effectTexts[i]->color = Color(1.0f, 0.88f, 0.45f, 1);
+    RectTransform* coin = Element(name + "PriceIcon", card, {70, 70}, kBottom, {-90, 90});
+    Picture(coin, "coin", Color::white());
+    ui.priceIcons[i] = &coin->sceneObject();
+    ui.priceTexts[i] = Label(name + "PriceText", card, "0", 52, {200, 80}, kBottom, {40, 90});
     RectTransform* cover = Element(name + "Cover", card, {});
     cover->Stretch();
     Picture(cover, "", Color(0.25f, 0.25f, 0.28f, 0.7f));

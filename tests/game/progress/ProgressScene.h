@@ -18,6 +18,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Vibration.h"
 #include "engine/render/Light.h"
+#include "game/progress/CatchLog.h"
 #include "game/progress/ChallengeManager.h"
 #include "game/progress/DataManager.h"
 #include "game/progress/Setting.h"
@@ -51,10 +52,13 @@ class ProgressScene {
   Setting* setting = nullptr;
   UIManager* ui = nullptr;
   ChallengeManager* challenges = nullptr;
+  CatchLog* catchLog = nullptr;
 
   Text *lineLevel = nullptr, *linePrice = nullptr, *countLevel = nullptr, *countPrice = nullptr;
   Text *speedLevel = nullptr, *speedPrice = nullptr;
   SceneObject *lineCover = nullptr, *countCover = nullptr, *speedCover = nullptr, *closeTap = nullptr;
+  Text *lineEffect = nullptr, *countEffect = nullptr, *speedEffect = nullptr;
+  SceneObject *lineCoin = nullptr, *countCoin = nullptr, *speedCoin = nullptr;
   SceneObject* settingPanel = nullptr;
   Slider *soundSlider = nullptr, *hapticSlider = nullptr;
   Text *soundHandle = nullptr, *hapticHandle = nullptr;
@@ -149,6 +153,16 @@ class ProgressScene {
     WireChallenges(*challenges, r.world, sea, r.ui);
   }
 
+  // The catch log made afresh, as a restart of the game makes it: it reads its file again.
+  void RestartCatchLog() {
+    r.h.scene().DestroyNow(&catchLog->sceneObject());
+    r.h.Build([&](Scene&) {
+      catchLog = r.h.Create("CatchLog")->AddComponent<CatchLog>();
+      catchLog->hook = r.hook;
+    });
+  }
+  std::filesystem::path catchLogPath() const { return dataDir / "collection.json"; }
+
   void SetTargetWidth(size_t target, float width) {
     targets[target]->GetComponentInChildren<SkinnedMeshRenderer>(true)->localBounds.size.x = width;
   }
@@ -192,6 +206,12 @@ class ProgressScene {
     lineCover = Make("LineCover");
     countCover = Make("CountCover");
     speedCover = Make("SpeedCover");
+    lineEffect = Label("LineEffectText");
+    countEffect = Label("CountEffectText");
+    speedEffect = Label("SpeedEffectText");
+    lineCoin = Make("LinePriceIcon");
+    countCoin = Make("CountPriceIcon");
+    speedCoin = Make("SpeedPriceIcon");
     closeTap = Make("CloseUpgradeButton");
     closeTap->SetActive(false);
     upgrades = Make("Upgrades")->AddComponent<Upgrades>();
@@ -224,6 +244,8 @@ class ProgressScene {
     parts.levelTexts = {lineLevel, countLevel, speedLevel};
     parts.priceTexts = {linePrice, countPrice, speedPrice};
     parts.covers = {lineCover, countCover, speedCover};
+    parts.effectTexts = {lineEffect, countEffect, speedEffect};
+    parts.priceIcons = {lineCoin, countCoin, speedCoin};
     parts.closeUpgradeButton = closeTap->AddComponent<Button>();
     parts.settingPanel = settingPanel;
     parts.soundSlider = soundSlider;
@@ -249,6 +271,7 @@ class ProgressScene {
     managers.setting = setting;
     managers.ui = ui;
     managers.challenges = challenges;
+    managers.catchLog = catchLog = Make("CatchLog")->AddComponent<CatchLog>();
     WireProgress(managers, r.world, sea, parts, {.normal = 0b0110, .picture = 0b1000});
     r.hook->OnMoneyChangeEvent.AddListener([this] { ++moneyEvents; });
   }
