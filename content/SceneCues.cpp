@@ -132,9 +132,19 @@ void LineEndMarker::LateUpdate() {
   auto* rt = label->GetComponent<RectTransform>();
   if (!rt) return;
   const Vector3 screen = camera->WorldToScreenPoint(at);
-  const Vector2 point = canvas->ScreenToCanvas({screen.x, screen.y});
-  // Just above the line, at the label's own distance from the left edge.
-  rt->SetAnchoredPosition({rt->anchoredPosition().x, point.y + rt->sizeDelta.y * 0.5f + 6.0f});
+  // Just above the line, at the label's own distance from the left edge, measured in its
+  // parent's rect; while the line is out of view the label waits at the nearer edge, above the
+  // version label and below the depth readout, so it never leaves the screen.
+  const Transform* parent = rt->transform().parent();
+  const RectTransform* area = parent ? parent->sceneObject().GetComponent<RectTransform>() : nullptr;
+  const Rect box = area ? area->ScreenRect() : Rect(0, 0, canvas->size().x * canvas->scaleFactor(), 0);
+  const float scale = canvas->scaleFactor();
+  const float fromBottom = scale > 0 ? (box.yMax() - screen.y) / scale : 0.0f;
+  const float half = rt->sizeDelta.y * 0.5f;
+  const float height = scale > 0 ? box.height / scale : 0.0f;
+  constexpr float kAboveVersion = 70.0f, kBelowDepth = 560.0f;
+  const float y = std::clamp(fromBottom + half + 6.0f, kAboveVersion + half, std::max(kAboveVersion + half, height - kBelowDepth - half));
+  rt->SetAnchoredPosition({rt->anchoredPosition().x, y});
 }
 
 }  // namespace deepcast
