@@ -8,6 +8,7 @@
 
 #include "content/CatchLogView.h"
 #include "content/GameSceneBuilder.h"
+#include "content/InterfaceLayout.h"
 #include "content/Layers.h"
 #include "content/ScreenAnchor.h"
 #include "content/WorldMeshes.h"
@@ -92,8 +93,9 @@ void GameSceneBuilder::BuildCollection(const WorldParts& world, const SeaParts& 
   }
 
   // The book sits in the top bar between the challenge card and the gear.
-  Button* book = MakeButton("CollectionButton", ui.topBar->transform(), "", {120, 120}, kTopRight, {-235, -90},
-                            Color(0.98f, 0.93f, 0.8f, 1));
+  Button* book = MakeButton("CollectionButton", ui.topBar->transform(), "", {}, kTopRight, {}, Color(0.98f, 0.93f, 0.8f, 1));
+  const InterfaceLayout::Slot& place = InterfaceLayout::kCollectionButton;
+  Layout::Pin(*book->GetComponent<RectTransform>(), place.at, place.inward, place.size);
   book->GetComponent<Image>()->sprite = "book";
 
   RectTransform* sheet = Element("CollectionPanel", root, {kPanelWidth, kPanelHeight}, kCentre, {});

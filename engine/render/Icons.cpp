@@ -112,6 +112,15 @@ void Book(Painter& p, const Color& c) {
   }
 }
 
+void Chevron(Painter& p, const Color& c) {
+  // An upward chevron with a dark edge, so it reads on bright sky and on dark water alike.
+  const Color edge(0.04f, 0.07f, 0.12f, 0.6f * c.a);
+  p.Polygon({{0.5f, 1.0f}, {1.0f, 0.42f}, {1.0f, 0.16f}, {0.5f, 0.74f}}, edge);
+  p.Polygon({{0.5f, 1.0f}, {0.5f, 0.74f}, {0.0f, 0.16f}, {0.0f, 0.42f}}, edge);
+  p.Polygon({{0.5f, 0.94f}, {0.94f, 0.42f}, {0.94f, 0.24f}, {0.5f, 0.76f}}, c);
+  p.Polygon({{0.5f, 0.94f}, {0.5f, 0.76f}, {0.06f, 0.24f}, {0.06f, 0.42f}}, c);
+}
+
 }  // namespace
 
 BoxMap BoxMap::Sub(float u0, float v0, float u1, float v1) const {
@@ -126,7 +135,8 @@ BoxMap BoxMap::Sub(float u0, float v0, float u1, float v1) const {
 }
 
 bool IsBuiltInIcon(std::string_view name) {
-  static constexpr std::array<std::string_view, 7> kNames = {"circle", "coin", "gear", "finger", "fish", "ring", "book"};
+  static constexpr std::array<std::string_view, 9> kNames = {"circle", "coin",    "gear", "finger", "fish",
+                                                             "ring",   "chevron", "glow", "book"};
   return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
@@ -146,6 +156,12 @@ void DrawIcon(std::string_view name, const BoxMap& box, const Color& color, Draw
     Fish(p, color);
   } else if (name == "book") {
     Book(p, color);
+  } else if (name == "chevron") {
+    Chevron(p, color);
+  } else if (name == "glow") {
+    const Vector2 centre = box(0.5f, 0.5f);
+    const float radius = 0.5f * std::min(box.pixelWidth(), box.pixelHeight());
+    batch.SoftDisc(centre, radius, Rgba8::From(color), CircleSegments(radius));
   } else {
     DrawRoundedBox(box, 0.2f, color, batch);
   }
