@@ -1,7 +1,11 @@
 // GameFrame: one 1/60 s frame of the shipped game scene, headless (logic and physics, nothing
 // drawn), timed only while the bot is reeling the hook up through the sea; GameFrame/Sea:N the
-// same with the starting population grown to N fish. DrawFrame: that scene drawn once to a
-// 540 × 960 offscreen picture by the software renderer.
+// same with the starting population grown to N fish; each reports the median, the 99th
+// percentile and the slowest frame (a frame that stalls shows only in the last two). DrawFrame:
+// that scene drawn once to a 540 × 960 offscreen picture by the software renderer (triangles
+// rasterised straight into the picture); DrawFrame/Window: the same through the window's path, a
+// window of SDL's dummy video driver drawn by SDL's software renderer through
+// SDL_RenderGeometry and shown, no display needed.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -23,6 +27,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/DrawSystem.h"
 #include "engine/render/OffscreenTarget.h"
+#include "engine/render/WindowTarget.h"
 #include "game/round/FishingLogic.h"
 
 namespace deepcast::bench {
@@ -153,8 +158,9 @@ void GameFrames(benchmark::State& state, int fish) {
     reeling.push_back(seconds * 1e3);
   }
   state.counters["median_ms"] = Percentile(reeling, 0.5);
-  state.counters["p95_ms"] = Percentile(reeling, 0.95);
+  state.counters["p99_ms"] = Percentile(reeling, 0.99);
   state.counters["max_ms"] = Percentile(reeling, 1.0);
+  state.counters["frames"] = static_cast<double>(reeling.size());
   state.counters["fish"] = static_cast<double>(fish > 0 ? fish : ShippedFish());
 }
 
@@ -169,13 +175,15 @@ BENCHMARK(GameFrameSea)
     ->Arg(100)
     ->Arg(300)
     ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
 
-void DrawFrame(benchmark::State& state) {
-  QuietEngine quiet;
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
+// `make` gives the target, once the game is under way (a window sets the screen's size as it opens).
+template <class Make>
+void DrawFrames(benchmark::State& state, Make&& make) {
   BotGame game;
   if (!game.ok() || !game.UntilReeling()) {
     state.SkipWithError(game.ok() ? "the bot never reeled" : game.error().c_str());
@@ -183,9 +191,11 @@ void DrawFrame(benchmark::State& state) {
   }
   // A few seconds into the reel, with the hook among the fish.
   for (int i = 0; i < 60 && BotGame::Reeling(); ++i) game.Frame();
-  OffscreenTarget target(OffscreenTarget::kDefaultWidth, OffscreenTarget::kDefaultHeight);
+  auto made = make();
+  if (!made) return;  // `make` has said why
+  auto& target = *made;
   if (!target.valid()) {
-    state.SkipWithError("no offscreen target");
+    state.SkipWithError("no target to draw to");
     return;
   }
   DrawSystem& draw = game.session().engine().System<DrawSystem>();
@@ -194,6 +204,7 @@ void DrawFrame(benchmark::State& state) {
     game.Frame();  // the scene moves on between pictures, undrawn (and untimed)
     const auto t0 = Clock::now();
     draw.DrawFrame(target);
+    target.FinishFrame();
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     state.SetIterationTime(seconds);
     frames.push_back(seconds * 1e3);
@@ -203,7 +214,32 @@ void DrawFrame(benchmark::State& state) {
   state.counters["triangles"] = stats.triangles;
   state.counters["objects"] = stats.worldObjects;
 }
+
+void DrawFrame(benchmark::State& state) {
+  QuietEngine quiet;
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  DrawFrames(state, [] {
+    return std::make_unique<OffscreenTarget>(OffscreenTarget::kDefaultWidth, OffscreenTarget::kDefaultHeight);
+  });
+}
 BENCHMARK(DrawFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void DrawFrameWindow(benchmark::State& state) {
+  QuietEngine quiet;
+  // A window that is never on a screen, drawn by SDL's software renderer as a machine without a
+  // graphics driver draws the real one.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  DrawFrames(state, [&state]() -> std::unique_ptr<WindowTarget> {
+    auto target = std::make_unique<WindowTarget>(WindowTarget::kDefaultWidth, WindowTarget::kDefaultHeight);
+    if (target->valid() && target->rendererName() != "software") {
+      state.SkipWithError(("the window is drawn by " + target->rendererName() + ", not SDL's software renderer").c_str());
+      return nullptr;
+    }
+    return target;
+  });
+}
+BENCHMARK(DrawFrameWindow)->Name("DrawFrame/Window")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 }  // namespace deepcast::bench
