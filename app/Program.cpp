@@ -84,21 +84,25 @@ int RunScriptFile(const Options& o, std::ostream& out, std::ostream& err) {
   return ok ? 0 : 2;
 }
 
+// Prints the bot's summary and writes it where --summary-json asks; false when it cannot be written.
+bool ReportSummary(const Options& o, const nlohmann::ordered_json& summary, std::ostream& out, std::ostream& err) {
+  out << HumanSummary(summary) << "\n";
+  if (o.summaryJson.empty()) return true;
+  std::string why;
+  if (!Files::WriteAllTextAtomic(o.summaryJson, summary.dump() + "\n", &why)) {
+    err << "deepcast: cannot write the summary to " << o.summaryJson << ": " << why << "\n";
+    return false;
+  }
+  return true;
+}
+
 int RunAutoplayMode(const Options& o, double seconds, std::ostream& out, std::ostream& err) {
   AutoplayOutcome outcome = RunAutoplay(SettingsFrom(o), seconds);
   if (!outcome.ok) {
     err << "deepcast: " << outcome.error << "\n";
     return 1;
   }
-  out << HumanSummary(outcome.summary) << "\n";
-  if (!o.summaryJson.empty()) {
-    std::string why;
-    if (!Files::WriteAllTextAtomic(o.summaryJson, outcome.summary.dump() + "\n", &why)) {
-      err << "deepcast: cannot write the summary to " << o.summaryJson << ": " << why << "\n";
-      return 2;
-    }
-  }
-  return 0;
+  return ReportSummary(o, outcome.summary, out, err) ? 0 : 2;
 }
 
 int RunScreenshot(const Options& o, std::ostream& out, std::ostream& err) {
@@ -122,7 +126,7 @@ int RunScreenshot(const Options& o, std::ostream& out, std::ostream& err) {
   }
   out << "deepcast: the frame at " << outcome.simulatedSeconds << " s saved to " << o.screenshot << " ("
       << target->width() << " x " << target->height() << ")\n";
-  if (o.autoplay) out << HumanSummary(outcome.summary) << "\n";
+  if (o.autoplay && !ReportSummary(o, outcome.summary, out, err)) return 2;
   return 0;
 }
 
@@ -142,15 +146,27 @@ int RunProgram(const Options& o, std::ostream& out, std::ostream& err) {
   }
   if (o.windowSeconds) {
     std::string why;
-    const int code = RunWindow(SettingsFrom(o), {o.windowSeconds, o.screenshot}, out, err, &why);
+    WindowPlaySettings play;
+    play.seconds = o.windowSeconds;
+    play.screenshot = o.screenshot;
+    const int code = RunWindow(SettingsFrom(o), play, out, err, &why);
     if (code < 0) err << "deepcast: cannot open the window: " << why << "\n";
     return code < 0 ? 1 : code;
   }
   if (!o.script.empty()) return RunScriptFile(o, out, err);
   if (!o.screenshot.empty()) return RunScreenshot(o, out, err);
   if (o.headless) return RunAutoplayMode(o, o.seconds.value_or(kDefaultAutoplaySeconds), out, err);
+  // The window: a person plays, or with --autoplay the bot plays in it at real speed (watch mode).
   std::string why;
-  const int code = RunWindow(SettingsFrom(o), {}, out, err, &why);
+  nlohmann::ordered_json watched;
+  WindowPlaySettings play;
+  if (o.autoplay) {
+    play.autoplay = true;
+    play.gameSeconds = o.seconds;
+    play.summary = &watched;
+  }
+  const int code = RunWindow(SettingsFrom(o), play, out, err, &why);
+  if (code == 0 && o.autoplay) return ReportSummary(o, watched, out, err) ? 0 : 2;
   if (code >= 0) return code;
   const double seconds = o.seconds.value_or(kDefaultAutoplaySeconds);
   err << "deepcast: " << why << "; playing headless with the bot for " << seconds << " s\n";

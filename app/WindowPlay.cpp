@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "app/Bot.h"
+#include "app/PlayRecord.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
@@ -67,6 +69,10 @@ int RunWindow(const SessionSettings& settings, const WindowPlaySettings& play, s
   if (!engine.System<AudioSystem>().OpenDevice()) err << "deepcast: no sound device; playing silent\n";
   window->onFocusChanged = [&engine](bool focused) { engine.SetApplicationFocus(focused); };
 
+  Bot bot;
+  PlayRecord record;
+  const long long watchFrames =
+      play.gameSeconds ? std::max(1LL, std::llround(*play.gameSeconds * GameSession::kFramesPerSecond)) : -1;
   const Clock::time_point began = Clock::now();
   Clock::time_point last = began;
   bool capturing = false;
@@ -77,15 +83,24 @@ int RunWindow(const SessionSettings& settings, const WindowPlaySettings& play, s
     window->PumpEvents();
     // The frame that sees the Escape key (or the close) still runs, then the game pauses and stops.
     const bool quitting = Application::quitRequested();
-    const bool timeUp = play.seconds && Since(began) >= *play.seconds;
+    const bool timeUp = (play.seconds && Since(began) >= *play.seconds) ||
+                        (watchFrames > 0 && session.gameFrames() + 1 >= watchFrames);
     if (timeUp && !play.screenshot.empty()) {
       window->CaptureNextFrame(play.screenshot);
       capturing = true;
     }
-    session.Frame(static_cast<float>(dt));
+    if (play.autoplay) {
+      // The bot counts in frames of 1/60 s, so watch mode steps exactly those and paces them.
+      const bool playing = session.gameSceneActive();
+      if (playing) bot.BeforeFrame(session);
+      session.Frame();
+      if (playing) record.Observe(session);
+    } else {
+      session.Frame(static_cast<float>(dt));
+    }
     if (quitting || timeUp) break;
 
-    const int rate = Application::targetFrameRate();
+    const int rate = play.autoplay ? GameSession::kFramesPerSecond : Application::targetFrameRate();
     const double period = 1.0 / (rate > 0 ? std::min(rate, kFastestFramesPerSecond) : kFastestFramesPerSecond);
     const double spare = period - Since(frameStart);
     if (spare > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
@@ -94,6 +109,9 @@ int RunWindow(const SessionSettings& settings, const WindowPlaySettings& play, s
   engine.SetApplicationPaused(true);
   const double ran = Since(began);
   out << fmt::format("deepcast: the window closed after {:.1f} s\n", ran);
+  if (play.autoplay && play.summary) {
+    *play.summary = record.Summary(static_cast<double>(session.gameFrames()) / GameSession::kFramesPerSecond, ran);
+  }
   if (capturing) {
     if (!window->lastCaptureSaved()) {
       err << "deepcast: cannot save the screenshot to " << play.screenshot << "\n";

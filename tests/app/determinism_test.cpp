@@ -38,7 +38,8 @@ constexpr const char* kScriptedRound =
     "at 28.5 pause\n";
 
 std::filesystem::path GoldenFile() {
-  return std::filesystem::path(__FILE__).parent_path() / "golden" / "scripted_round.hash";
+  // From the build, not __FILE__: a compiler cache may compile the test under a relative path.
+  return std::filesystem::path(DEEPCAST_GOLDEN_DIR) / "scripted_round.hash";
 }
 
 TEST_F(Determinism, AScriptedRoundMatchesTheCommittedFingerprint) {

@@ -105,6 +105,17 @@ TEST_F(Program, AutoplayPrintsASummaryAndWritesItsJson) {
   EXPECT_TRUE(s["fishBySpecies"].is_object());
 }
 
+TEST_F(Program, AnAutoplayScreenshotWritesItsSummaryToo) {
+  const auto shot = dir() / "shot.png";
+  const auto summary = dir() / "summary.json";
+  Result r = Run({"--autoplay", "--screenshot", shot.string(), "--seconds", "3", "--summary-json", summary.string(),
+                  "--data-dir", (dir() / "data").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::optional<std::string> text = Files::ReadAllText(summary);
+  ASSERT_TRUE(text) << "no summary beside the screenshot";
+  EXPECT_DOUBLE_EQ(nlohmann::json::parse(*text)["simulatedSeconds"].get<double>(), 3.0);
+}
+
 TEST_F(Program, AScreenshotSavesTheLastFrameAsAPng) {
   const auto shot = dir() / "shot.png";
   Result r = Run({"--screenshot", shot.string(), "--seconds", "0.5", "--data-dir", (dir() / "data").string()});

@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "GameRun.h"
 #include "app/Options.h"
 #include "app/WindowPlay.h"
@@ -91,6 +93,28 @@ TEST_F(Window, TheProgramDrawsAWindowUnderAVirtualScreen) {
   SDL_FreeSurface(picture);
   // Closing the window paused the game, and the pause saved it.
   EXPECT_TRUE(std::filesystem::exists(dir() / "data" / "prefs.json"));
+}
+
+TEST_F(Window, WatchModeLetsTheBotPlayInTheWindow) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::filesystem::path summary = dir() / "summary.json";
+  const std::filesystem::path log = dir() / "watch.log";
+  const std::string command = std::string("xvfb-run -a -s \"-screen 0 1280x1024x24\" env SDL_VIDEODRIVER=x11 ") +
+                              "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy '" + DEEPCAST_PROGRAM +
+                              "' --data-dir '" + (dir() / "data").string() + "' --autoplay --seconds 5 --summary-json '" +
+                              summary.string() + "' >'" + log.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::string output;
+  if (auto text = std::ifstream(log)) output.assign(std::istreambuf_iterator<char>(text), {});
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("the window closed after"), std::string::npos) << output;
+  std::string text;
+  if (auto in = std::ifstream(summary)) text.assign(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(text.empty()) << output;
+  const auto s = nlohmann::json::parse(text);
+  EXPECT_DOUBLE_EQ(s["simulatedSeconds"].get<double>(), 5.0);
+  // The bot tapped the start control and cast: it played, it did not sit at the start screen.
+  EXPECT_GE(s["rounds"].get<int>(), 1) << text;
 }
 
 }  // namespace
