@@ -155,8 +155,8 @@ bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphase
     return false;
   }
   return world_->EveryLayerCollides() ||
-         world_->LayersCollide(LayerOf(static_cast<const btCollisionObject*>(a->m_clientObject)),
-                               LayerOf(static_cast<const btCollisionObject*>(b->m_clientObject)));
+         world_->LayersCollide(PairedLayer(*static_cast<const btCollisionObject*>(a->m_clientObject)),
+                               PairedLayer(*static_cast<const btCollisionObject*>(b->m_clientObject)));
 }
 
 bool LayerDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
@@ -338,7 +338,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
   c.fixed->setUserIndex(detail::kColliderRecord);
   c.fixed->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   c.fixed->setWorldTransform(ToBt(shape.center, shape.rotation));
-  c.pairedLayer = c.collider->sceneObject().layer;
+  detail::SetPairedLayer(*c.fixed, c.collider->sceneObject().layer);
   world.addCollisionObject(c.fixed.get(), btBroadphaseProxy::StaticFilter,
                            btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
 }
@@ -475,6 +475,10 @@ void PhysicsWorld::Impl::Repair(btCollisionObject& object) {
 }
 
 void PhysicsWorld::Impl::RepairAll() {
+  for (auto& b : bodies) detail::SetPairedLayer(*b->rb, b->body->sceneObject().layer);
+  for (auto& c : colliders) {
+    if (c->fixed) detail::SetPairedLayer(*c->fixed, c->collider->sceneObject().layer);
+  }
   btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
   DropRefused drop(pairFilter, nullptr);
   cache.processAllOverlappingPairs(&drop, &dispatcher);
@@ -485,8 +489,6 @@ void PhysicsWorld::Impl::RepairAll() {
     OfferPairs offer(proxy, cache);
     for (btDbvt& tree : broadphase.m_sets) tree.collideTV(tree.m_root, proxy->leaf->volume, offer);
   }
-  for (auto& b : bodies) b->pairedLayer = b->body->sceneObject().layer;
-  for (auto& c : colliders) c->pairedLayer = c->collider->sceneObject().layer;
 }
 
 void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
@@ -529,7 +531,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
   rb.updateInertiaTensor();
   if (kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
   if (!b.inWorld) {
-    b.pairedLayer = body.sceneObject().layer;
+    detail::SetPairedLayer(rb, body.sceneObject().layer);
     if (kinematic) {
       world.addRigidBody(&rb, btBroadphaseProxy::KinematicFilter,
                          btBroadphaseProxy::AllFilter ^ (btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter));
@@ -553,8 +555,8 @@ void PhysicsWorld::Refresh() {
   for (auto& cp : m.colliders) {
     ColliderRecord& c = *cp;
     Collider& collider = *c.collider;
-    if (c.fixed && collider.sceneObject().layer != c.pairedLayer) {
-      c.pairedLayer = collider.sceneObject().layer;
+    if (c.fixed && collider.sceneObject().layer != detail::PairedLayer(*c.fixed)) {
+      detail::SetPairedLayer(*c.fixed, collider.sceneObject().layer);
       m.Repair(*c.fixed);
     }
     const bool trigger = collider.isTrigger();
@@ -631,8 +633,8 @@ void PhysicsWorld::OnFixedStep(float dt) {
     Rigidbody& body = *b.body;
     btRigidBody& rb = *b.rb;
     Transform& t = *b.transform;
-    if (const int layer = body.sceneObject().layer; layer != b.pairedLayer) {
-      b.pairedLayer = layer;
+    if (const int layer = body.sceneObject().layer; layer != detail::PairedLayer(rb)) {
+      detail::SetPairedLayer(rb, layer);
       if (b.inWorld) m.Repair(rb);
     }
     if (const unsigned long long pose = t.poseVersion(); pose != b.poseVersion) {

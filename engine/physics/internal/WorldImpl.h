@@ -41,7 +41,6 @@ struct ColliderRecord {
   unsigned long long refreshedVersion = ~0ull; // transform pose Refresh (or the step itself) last accounted for
   Rigidbody* attached = nullptr;               // attachedRigidbody(), as of the two versions below
   unsigned long long ownerBodies = ~0ull, ownerHierarchy = ~0ull;
-  int pairedLayer = 0;  // static object: the layer its broadphase pairs were made for
 };
 
 struct BodyRecord {
@@ -76,7 +75,6 @@ struct BodyRecord {
   Quaternion readRotation;
   bool readKept = false;
   unsigned long long writtenVersion = ~0ull;  // transform pose right after the last read back
-  int pairedLayer = 0;  // the layer the body's broadphase pairs were made for
 };
 
 struct JointConfig {
@@ -109,11 +107,14 @@ class LayerDispatcher : public btCollisionDispatcher {
 };
 
 int LayerOf(const btCollisionObject* object);
+inline int PairedLayer(const btCollisionObject& object) { return object.getUserIndex2(); }
+inline void SetPairedLayer(btCollisionObject& object, int layer) { object.setUserIndex2(layer); }
 
 // Keeps pairs of ignored layers out of the dynamics world's pair cache altogether: such a pair
 // is never made, so the step neither files nor turns it away again. (Bullet's own group and mask
-// test comes first.) The dispatcher above still turns away a pair made before its layers were
-// ignored, until the world drops it.
+// test comes first.) It reads the layer each object's pairs were made for, which the object keeps
+// as its user index 2 (SetPairedLayer); the step compares it with the object's layer and re-pairs
+// an object whose layer changed.
 class LayerPairFilter : public btOverlapFilterCallback {
  public:
   explicit LayerPairFilter(const PhysicsWorld* world) : world_(world) {}
