@@ -55,8 +55,8 @@ bool GameSession::Start(const SessionSettings& settings, std::string* error) {
     return fail("cannot use the data directory " + dir.string() + (ec ? ": " + ec.message() : ""));
   }
   Application::SetHeadless(settings.headless);
-  // Headless, the screen is a portrait phone's; a drawing target set later reports its own size.
-  Screen::SetSize(1080, 1920);
+  // Headless, the screen is the one asked for; a drawing target set later reports its own size.
+  Screen::SetSize(settings.screenWidth, settings.screenHeight);
 
   // The engine resets the clocks and the generator, so the seed goes in after it.
   engine_ = std::make_unique<Engine>();

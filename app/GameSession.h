@@ -31,6 +31,9 @@ struct SessionSettings {
   double adLatency = 1.0;
   bool headless = true;
   std::filesystem::path contentDirectory;  // empty: where the build put content/data
+  // The screen the interface is laid out for; a drawing target set later reports its own size.
+  int screenWidth = 540;
+  int screenHeight = 960;
 };
 
 class GameSession {

@@ -21,6 +21,13 @@ inline constexpr std::array<std::string_view, 14> kLabelNames = {
     "SpeedLevelText", "SpeedPriceText",  "SoundHandleText", "HapticHandleText",
 };
 
+inline bool IsLabelName(std::string_view name) {
+  for (std::string_view n : kLabelNames) {
+    if (n == name) return true;
+  }
+  return false;
+}
+
 // Any name a script may use: an interface object or a label.
 inline bool IsKnownInterfaceName(std::string_view name) {
   for (std::string_view n : kInterfaceObjectNames) {

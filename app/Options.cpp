@@ -4,9 +4,32 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace deepcast {
+
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  auto side = [](std::string_view digits, int& out) {
+    if (digits.empty() || digits.size() > 5) return false;
+    int value = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > Options::kLargestScreenSide) return false;
+    out = value;
+    return true;
+  };
+  int w = 0, h = 0;
+  const std::string_view all(text);
+  if (!side(all.substr(0, x), w) || !side(all.substr(x + 1), h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
 
 OptionsResult ParseOptions(const std::vector<std::string>& args) {
   OptionsResult result;
@@ -27,6 +50,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
   app.add_option("--screenshot", o.screenshot, "Render offscreen and save the last frame as a PNG");
   app.add_option("--window-seconds", o.windowSeconds, "Open the window and close it after N seconds of real time")
       ->check(CLI::Range(0.0, 1.0e7));
+  std::string screen;
+  app.add_option("--screen", screen, "Screen size in pixels, WxH (540x960 by default)");
   app.add_flag("--version", o.version, "Print the version");
   app.set_help_flag("--help,-h", "Print this help");
 
@@ -40,6 +65,12 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
   } catch (const CLI::ParseError& e) {
     result.exitCode = 2;
     result.message = std::string("deepcast: ") + e.what();
+    return result;
+  }
+  if (!screen.empty() && !ParseScreenSize(screen, o.screenWidth, o.screenHeight)) {
+    result.exitCode = 2;
+    result.message = "deepcast: --screen must be WIDTHxHEIGHT in pixels, each from 1 to " +
+                     std::to_string(Options::kLargestScreenSide) + " (like 540x960), not \"" + screen + "\"";
     return result;
   }
   // The range checks let NaN through (every comparison with it is false), so finite values are asked for here.

@@ -19,6 +19,12 @@ struct Options {
   std::optional<double> adLatency;
   std::string screenshot;
   std::optional<double> windowSeconds;  // the window closes itself after this long
+  // The screen in pixels, for the window, the offscreen picture and headless runs alike.
+  static constexpr int kDefaultScreenWidth = 540;
+  static constexpr int kDefaultScreenHeight = 960;
+  static constexpr int kLargestScreenSide = 8192;
+  int screenWidth = kDefaultScreenWidth;
+  int screenHeight = kDefaultScreenHeight;
   bool version = false;
   bool help = false;
   std::string helpText;
@@ -31,5 +37,8 @@ struct OptionsResult {
 };
 
 OptionsResult ParseOptions(const std::vector<std::string>& args);
+
+// "540x960" into its two sides; false for anything else (sides from 1 to kLargestScreenSide).
+bool ParseScreenSize(const std::string& text, int& width, int& height);
 
 }  // namespace deepcast

@@ -29,6 +29,8 @@ SessionSettings SettingsFrom(const Options& o) {
   if (o.adFill) s.adFill = *o.adFill;
   if (o.adLatency) s.adLatency = *o.adLatency;
   s.headless = true;
+  s.screenWidth = o.screenWidth;
+  s.screenHeight = o.screenHeight;
   return s;
 }
 
@@ -56,7 +58,7 @@ int RunScriptFile(const Options& o, std::ostream& out, std::ostream& err) {
   }
   std::shared_ptr<OffscreenTarget> picture;
   if (!o.screenshot.empty()) {
-    picture = std::make_shared<OffscreenTarget>();
+    picture = std::make_shared<OffscreenTarget>(o.screenWidth, o.screenHeight);
     if (!picture->valid()) {
       err << "deepcast: offscreen drawing is not available on this machine\n";
       return 2;
@@ -107,7 +109,7 @@ int RunAutoplayMode(const Options& o, double seconds, std::ostream& out, std::os
 
 int RunScreenshot(const Options& o, std::ostream& out, std::ostream& err) {
   const double seconds = o.seconds.value_or(o.autoplay ? kDefaultScreenshotSeconds : kDefaultStillSeconds);
-  auto target = std::make_shared<OffscreenTarget>();
+  auto target = std::make_shared<OffscreenTarget>(o.screenWidth, o.screenHeight);
   if (!target->valid()) {
     err << "deepcast: offscreen drawing is not available on this machine\n";
     return 2;

@@ -13,7 +13,10 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
+#include "engine/render/InterfacePainter.h"
 #include "engine/ui/Text.h"
 #include "game/progress/ChallengeManager.h"
 #include "game/progress/DataManager.h"
@@ -218,6 +221,34 @@ json SaveFile() {
   return text ? json(*text) : json(nullptr);
 }
 
+json View() {
+  const Camera* camera = Camera::main();
+  if (!camera) return nullptr;
+  const Transform& t = camera->transform();
+  return {{"position", Vec(t.position())}, {"rotation", Vec(t.eulerAngles())}, {"fieldOfView", F(camera->fieldOfView)}};
+}
+
+// Where every shown interface object is drawn, in screen pixels: what a player sees of the layout.
+json Layout() {
+  json out = json::object();
+  auto add = [&out](std::string_view name) {
+    if (out.contains(std::string(name))) return;
+    const SceneObject* o = GameView::Find(name);
+    if (!o || !o->activeInHierarchy()) return;
+    const SceneObject* drawn = o;
+    // A label whose text sits on a child reports the child's text.
+    if (!o->GetComponent<Text>() && IsLabelName(name)) {
+      if (const Text* text = o->GetComponentInChildren<Text>(); text) drawn = &text->sceneObject();
+    }
+    std::optional<Rect> r = InterfacePainter::DrawnRect(*drawn);
+    if (!r) return;
+    out[std::string(name)] = json::array({F(r->x), F(r->y), F(r->width), F(r->height)});
+  };
+  for (std::string_view name : kInterfaceObjectNames) add(name);
+  for (std::string_view name : kLabelNames) add(name);
+  return out;
+}
+
 // The canonical form the fingerprint is taken of.
 json Canonical(const json& v) {
   if (v.is_number_float()) return std::round(v.get<double>() * 1000.0) / 1000.0;
@@ -255,6 +286,9 @@ json CaptureState(double time, const AdCounts& ads) {
               {"rewardedShown", ads.rewardedShown},
               {"bannerShown", ads.bannerShown}};
   s["saveFile"] = SaveFile();
+  s["screen"] = json::array({Screen::width(), Screen::height()});
+  s["view"] = View();
+  s["layout"] = Layout();
   return s;
 }
 
@@ -269,6 +303,9 @@ bool WriteState(const json& state, const std::filesystem::path& file, std::strin
 
 uint64_t StateHash(const json& state) {
   json c = Canonical(state);
+  // How the frame is drawn is not how the game plays: the screen, the camera's pose and the
+  // interface's rectangles change with every look given to it, so they stay out.
+  for (const char* drawing : {"screen", "view", "layout"}) c.erase(drawing);
   if (c.contains("prefs") && c["prefs"].is_object() && c["prefs"].contains(kUserIdKey)) {
     c["prefs"][kUserIdKey] = "present";
   }

@@ -51,7 +51,7 @@ int RunWindow(const SessionSettings& settings, const WindowPlaySettings& play, s
     return -1;
   }
   // The window first: when it cannot open, nothing of the game has started and the caller falls back.
-  auto window = std::make_shared<WindowTarget>();
+  auto window = std::make_shared<WindowTarget>(settings.screenWidth, settings.screenHeight);
   if (!window->valid()) {
     if (why) *why = "the window could not open";
     return -1;

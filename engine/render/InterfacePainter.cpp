@@ -1,6 +1,7 @@
 #include "engine/render/InterfacePainter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/Engine.h"
@@ -25,11 +26,11 @@ constexpr float kDisabledAlpha = 0.5f;
 
 Color Shade(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-struct ScreenBox {
+struct PixelBox {
   float x, y, width, height;
 };
 
-ScreenBox Bounds(const BoxMap& box) {
+PixelBox Bounds(const BoxMap& box) {
   const Vector2 lo = Vector2::Min(Vector2::Min(box.bottomLeft, box.bottomRight), Vector2::Min(box.topRight, box.topLeft));
   const Vector2 hi = Vector2::Max(Vector2::Max(box.bottomLeft, box.bottomRight), Vector2::Max(box.topRight, box.topLeft));
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
@@ -66,18 +67,18 @@ void InterfacePainter::Flush() {
   batch_->Clear();
 }
 
-bool InterfacePainter::Box(const SceneObject& object, BoxMap& box) const {
+bool InterfacePainter::Box(const Canvas& rootCanvas, const SceneObject& object, BoxMap& box) {
   const RectTransform* rt = object.GetComponent<RectTransform>();
   if (!rt) return false;
   const Rect r = rt->rect();
   if (r.width <= 0 || r.height <= 0) return false;
   const Transform& t = object.transform();
-  const Transform& root = root_->transform();
-  const Vector2 half = root_->size() * 0.5f;
+  const Transform& root = rootCanvas.transform();
+  const Vector2 half = rootCanvas.size() * 0.5f;
   // Through the canvas's own space, so camera canvases land exactly where the pointer finds them.
   auto screen = [&](float x, float y) {
     const Vector3 inCanvas = root.InverseTransformPoint(t.TransformPoint(Vector3(x, y, 0)));
-    return root_->CanvasToScreen(Vector2(inCanvas.x, inCanvas.y) + half);
+    return rootCanvas.CanvasToScreen(Vector2(inCanvas.x, inCanvas.y) + half);
   };
   box.bottomLeft = screen(r.xMin(), r.yMin());
   box.bottomRight = screen(r.xMax(), r.yMin());
@@ -101,7 +102,7 @@ void InterfacePainter::PaintTree(const SceneObject& object) {
     auto* video = text || image || slider ? nullptr : dynamic_cast<const VideoPlayer*>(c);
     if (!text && !image && !slider && !video) continue;
     if (!boxTried) {
-      hasBox = Box(object, box);
+      hasBox = Box(*root_, object, box);
       boxTried = true;
     }
     if (!hasBox) break;
@@ -143,26 +144,90 @@ void InterfacePainter::PaintImage(const Image& image, const BoxMap& whole) {
 void InterfacePainter::PaintText(const Text& text, const BoxMap& box) {
   const Color color = text.EffectiveColor();
   if (text.text.empty() || color.a <= 0 || text.fontSize <= 0) return;
+  LabelLayout laid;
+  if (!LayOutLabel(text, box, root_->scaleFactor(), laid)) return;
   Flush();  // a label goes over whatever was laid down before it
-  const float scaleFactor = root_->scaleFactor();
-  const float pixelsPerUnit = box.width > 0 ? box.pixelWidth() / box.width : scaleFactor;
-  const ScreenBox at = Bounds(box);
   const int anchor = static_cast<int>(text.alignment);
   TextDraw draw;
-  draw.text = text.text;
-  draw.pixelSize = static_cast<float>(text.fontSize) * scaleFactor;
-  draw.scale = scaleFactor > 0 ? pixelsPerUnit / scaleFactor : 1.0f;
+  draw.text = laid.fit.text;
+  draw.pixelSize = static_cast<float>(laid.fit.pixelSize);
+  draw.scale = laid.scale;
   draw.color = color;
   draw.outline = text.outline;
   draw.outlineColor = text.outlineColor;
-  draw.x = at.x;
-  draw.y = at.y;
-  draw.width = at.width;
-  draw.height = at.height;
+  draw.x = laid.box.x;
+  draw.y = laid.box.y;
+  draw.width = laid.box.width;
+  draw.height = laid.box.height;
   draw.horizontal = anchor % 3;
   draw.vertical = anchor / 3;
+  draw.wrap = false;  // the layout has put every line break in
   canvas_->Text(draw);
   ++drawn_;
+}
+
+bool InterfacePainter::LayOutLabel(const Text& text, const BoxMap& box, float canvasScale, LabelLayout& out) {
+  if (text.text.empty() || text.fontSize <= 0 || canvasScale <= 0) return false;
+  const float pixelsPerUnit = box.width > 0 ? box.pixelWidth() / box.width : canvasScale;
+  const PixelBox at = Bounds(box);
+  out.scale = pixelsPerUnit / canvasScale;
+  if (out.scale <= 0) return false;
+  out.box = Rect(at.x, at.y, at.width, at.height);
+  TextFitRequest request;
+  request.text = text.text;
+  request.pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * canvasScale));
+  request.minPixelSize =
+      text.minFontSize > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(text.minFontSize) * canvasScale))) : 0;
+  // Fitted in the element's unscaled box: a pulse stretches the drawn label, it does not re-wrap it.
+  request.boxWidth = at.width / out.scale;
+  request.boxHeight = at.height / out.scale;
+  request.wrap = text.wrap;
+  out.fit = TextLayout::Fit(request);
+  if (out.fit.pixelSize <= 0) return false;
+  const float w = out.fit.width * out.scale, h = out.fit.height * out.scale;
+  const int anchor = static_cast<int>(text.alignment);
+  const int horizontal = anchor % 3, vertical = anchor / 3;
+  const float x = horizontal == 0 ? at.x : horizontal == 2 ? at.x + at.width - w : at.x + 0.5f * (at.width - w);
+  const float y = vertical == 0 ? at.y : vertical == 2 ? at.y + at.height - h : at.y + 0.5f * (at.height - h);
+  out.drawn = Rect(x, y, w, h);
+  return true;
+}
+
+bool InterfacePainter::ScreenBox(const SceneObject& object, BoxMap& box) {
+  const RectTransform* rt = object.GetComponent<RectTransform>();
+  const Canvas* root = rt ? rt->RootCanvas() : nullptr;
+  if (!root) return false;
+  rt->SyncChain();
+  return Box(*root, object, box);
+}
+
+std::optional<LabelLayout> InterfacePainter::LayOutLabel(const Text& text) {
+  BoxMap box;
+  const RectTransform* rt = text.GetComponent<RectTransform>();
+  const Canvas* root = rt ? rt->RootCanvas() : nullptr;
+  LabelLayout out;
+  if (!root || !ScreenBox(text.sceneObject(), box) || !LayOutLabel(text, box, root->scaleFactor(), out)) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::optional<Rect> InterfacePainter::DrawnRect(const SceneObject& object) {
+  const RectTransform* rt = object.GetComponent<RectTransform>();
+  if (!rt || !rt->RootCanvas()) return std::nullopt;
+  if (const Text* text = object.GetComponent<Text>()) {
+    if (std::optional<LabelLayout> laid = LayOutLabel(*text)) return laid->drawn;
+    return std::nullopt;
+  }
+  BoxMap box;
+  if (!ScreenBox(object, box)) return std::nullopt;
+  const PixelBox at = Bounds(box);
+  Rect r(at.x, at.y, at.width, at.height);
+  if (const Image* image = object.GetComponent<Image>(); image && image->preserveAspect && !image->sprite.empty()) {
+    const float side = Mathf::Min(r.width, r.height);
+    r = Rect(r.x + 0.5f * (r.width - side), r.y + 0.5f * (r.height - side), side, side);
+  }
+  return r;
 }
 
 void InterfacePainter::PaintSlider(const Slider& slider, const BoxMap& box) {
@@ -187,7 +252,7 @@ void InterfacePainter::PaintVideo(const VideoPlayer& player, const BoxMap& box) 
   const float alpha = CanvasGroup::GroupAlpha(player.sceneObject());
   if (alpha <= 0) return;
   Flush();
-  const ScreenBox at = Bounds(box);
+  const PixelBox at = Bounds(box);
   // The picture changes when the player moves to another frame (or another clip's frame).
   const long long version =
       static_cast<long long>(reinterpret_cast<uintptr_t>(frame) % 1000003u) * 100000 + player.frame();

@@ -126,7 +126,7 @@ void SdlCanvas::Text(const TextDraw& t) {
     style.outline = {Byte(t.outlineColor.r), Byte(t.outlineColor.g), Byte(t.outlineColor.b), Byte(t.outlineColor.a)};
     style.outlinePixels = static_cast<int>(Mathf::Max(1.0f, std::round(fontPixels / 16.0f)));
   }
-  const int wrapPixels = t.width > 0 ? static_cast<int>(t.width * device / t.scale) : 0;
+  const int wrapPixels = t.wrap && t.width > 0 ? static_cast<int>(t.width * device / t.scale) : 0;
   const TextCache::Entry* entry =
       texts_.Get(t.text, static_cast<int>(std::lround(fontPixels)), wrapPixels, t.horizontal, style);
   if (!entry) return;

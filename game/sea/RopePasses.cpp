@@ -14,6 +14,7 @@
 #include "game/sea/RopePasses.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 #include "engine/math/Mathf.h"
@@ -29,18 +30,20 @@
 namespace deepcast {
 namespace {
 
-// One pair of one pass: pull a and b back to the rest spacing. Too far apart, the change is the
-// unit vector from b to a times the error; too close, the unit vector from a to b times the
-// error; both are (a - b) times (dist - rest) / dist, worked out as that one number. Too short a
-// gap has no direction at all.
+// One pair of one pass: pull a and b back to the rest spacing. The change is a unit direction
+// times the error, the gap's distance from the rest spacing: too far apart, the direction is from
+// b to a; too close, from a to b; exactly at rest, or too short a gap to have a direction, there
+// is no change at all.
 inline void PullPair(Vector2& a, Vector2& b, float rest, bool first) {
-  const Vector2 apart = a - b;
-  const float dist = apart.magnitude();
-  Vector2 change;
-  if (dist > Mathf::kEpsilon) {
-    const float share = (dist - rest) / dist;
-    change = Vector2(apart.x * share, apart.y * share);
+  const float dist = Vector2::Distance(a, b);
+  const float error = std::abs(dist - rest);
+  Vector2 direction;
+  if (dist > rest) {
+    direction = (a - b).normalized();
+  } else if (dist < rest) {
+    direction = (b - a).normalized();
   }
+  const Vector2 change = direction * error;
   if (first) {
     // The first point stays on the chest.
     b += change;

@@ -34,12 +34,37 @@ TEST(Options, RefusesBadValuesWithExitTwoAndOneLine) {
       {"--seconds", "5"},
       {"--headless"},
       {"--summary-json", "s.json"},
+      {"--screen", "540"},
+      {"--screen", "540x"},
+      {"--screen", "x960"},
+      {"--screen", "0x960"},
+      {"--screen", "540x-960"},
+      {"--screen", "540x960x2"},
+      {"--screen", "9000x960"},
+      {"--screen", "54.5x960"},
+      {"--screen", " 540x960"},
   };
   for (const auto& args : bad) {
     auto r = ParseOptions(args);
     EXPECT_EQ(r.exitCode, 2) << args[0];
     EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
     EXPECT_EQ(r.message.rfind("deepcast: ", 0), 0u) << r.message;
+  }
+}
+
+TEST(Options, TheScreenIsAPhoneUnlessToldAndTakesWidthByHeight) {
+  auto plain = ParseOptions({"--headless", "--autoplay"});
+  EXPECT_EQ(plain.options.screenWidth, 540);
+  EXPECT_EQ(plain.options.screenHeight, 960);
+  const struct {
+    const char* text;
+    int width, height;
+  } good[] = {{"443x960", 443, 960}, {"960X540", 960, 540}, {"1x1", 1, 1}, {"8192x8192", 8192, 8192}};
+  for (const auto& g : good) {
+    auto r = ParseOptions({"--screen", g.text, "--headless", "--autoplay"});
+    ASSERT_EQ(r.exitCode, -1) << g.text << ": " << r.message;
+    EXPECT_EQ(r.options.screenWidth, g.width) << g.text;
+    EXPECT_EQ(r.options.screenHeight, g.height) << g.text;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "app/Program.h"
 #include "engine/platform/Files.h"
@@ -123,6 +124,44 @@ TEST_F(Program, AScreenshotSavesTheLastFrameAsAPng) {
   std::optional<std::string> bytes = Files::ReadAllText(shot);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->substr(1, 3), "PNG");
+}
+
+// The screen asked for is the one laid out and drawn, headless or not, and the dump says where
+// the interface and the camera were.
+TEST_F(Program, TheScreenSizeReachesTheDumpAndTheScreenshot) {
+  const std::string script = WriteScript("s.txt", "at 0.5 quit\n");
+  for (const auto& [shape, w, h] : {std::tuple{"443x960", 443, 960}, std::tuple{"960x540", 960, 540}}) {
+    const auto state = dir() / (std::string(shape) + ".json");
+    const auto png = dir() / (std::string(shape) + ".png");
+    Result r = Run({"--script", script, "--screen", shape, "--dump-state", state.string(), "--screenshot", png.string(),
+                    "--data-dir", (dir() / shape).string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto s = nlohmann::json::parse(*Files::ReadAllText(state));
+    EXPECT_EQ(s["screen"], nlohmann::json::array({w, h})) << shape;
+    ASSERT_TRUE(s["layout"].is_object());
+    // The full-screen tap area covers the screen exactly; a hidden object has no rectangle.
+    EXPECT_EQ(s["layout"]["StartButton"], nlohmann::json::array({0, 0, w, h})) << shape;
+    EXPECT_FALSE(s["layout"].contains("UpgradePanel"));
+    ASSERT_TRUE(s["layout"]["MoneyText"].is_array());
+    EXPECT_GT(s["layout"]["MoneyText"][2].get<double>(), 0);
+    EXPECT_DOUBLE_EQ(s["view"]["fieldOfView"].get<double>(), 60.0);
+    EXPECT_EQ(s["view"]["position"].size(), 3u);
+    std::ifstream in(png, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), 24);
+    const int pw = header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
+    const int ph = header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
+    EXPECT_EQ(pw, w);
+    EXPECT_EQ(ph, h);
+  }
+  // A run without a picture lays the interface out the same as one with it.
+  const auto plain = dir() / "plain.json";
+  ASSERT_EQ(Run({"--script", script, "--screen", "443x960", "--dump-state", plain.string(), "--data-dir",
+                 (dir() / "plain").string()})
+                .code,
+            0);
+  EXPECT_EQ(nlohmann::json::parse(*Files::ReadAllText(plain))["layout"],
+            nlohmann::json::parse(*Files::ReadAllText(dir() / "443x960.json"))["layout"]);
 }
 
 }  // namespace

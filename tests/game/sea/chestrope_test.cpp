@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -22,7 +23,7 @@ struct RopeScene {
   RopeBridge* rope = nullptr;
   LineRenderer* line = nullptr;
 
-  RopeScene(const Vector3& chestAt, const Vector3& moverAt) {
+  RopeScene(const Vector3& chestAt, const Vector3& moverAt, int points = 35) {
     h.Build([&](Scene& s) {
       chest = &s.CreateObject("Chest")->transform();
       chest->SetPosition(chestAt);
@@ -31,11 +32,60 @@ struct RopeScene {
       SceneObject* o = s.CreateObject("Rope", chest);
       line = o->AddComponent<LineRenderer>();
       rope = o->AddComponent<RopeBridge>();
+      rope->segmentLength = points;
       rope->StartPoint = chest;
       rope->EndPoint = mover;
     });
   }
 };
+
+// The rope read plainly, one point and one pair at a time: each pass pins both ends, then moves
+// every pair by its unit direction times its error (from b towards a when too far apart, from a
+// towards b when too close, nothing when at rest), the first pair's first point staying put.
+void PlainPass(std::vector<RopeSegment>& rope, float rest, const Vector2& start, const Vector2& end) {
+  rope.front().posNow = start;
+  rope.back().posNow = end;
+  for (size_t i = 0; i + 1 < rope.size(); ++i) {
+    Vector2& a = rope[i].posNow;
+    Vector2& b = rope[i + 1].posNow;
+    const float dist = (a - b).magnitude();
+    const float error = std::abs(dist - rest);
+    Vector2 direction;
+    if (dist > rest) {
+      direction = (a - b).normalized();
+    } else if (dist < rest) {
+      direction = (b - a).normalized();
+    }
+    const Vector2 change = direction * error;
+    if (i == 0) {
+      b += change;
+    } else {
+      a -= change * 0.5f;
+      b += change * 0.5f;
+    }
+  }
+}
+
+// One physics step read plainly: every point but the first moves on by its last step's motion and
+// falls by one unit per second over the step, then fifty passes.
+void PlainStep(std::vector<RopeSegment>& rope, float rest, const Vector2& start, const Vector2& end, float dt) {
+  for (size_t i = 1; i < rope.size(); ++i) {
+    const Vector2 velocity = rope[i].posNow - rope[i].posOld;
+    rope[i].posOld = rope[i].posNow;
+    rope[i].posNow = rope[i].posNow + velocity + Vector2(0.0f, -1.0f) * dt;
+  }
+  for (int p = 0; p < RopeBridge::kConstraintPasses; ++p) PlainPass(rope, rest, start, end);
+}
+
+std::vector<uint32_t> Bits(const std::vector<RopeSegment>& rope) {
+  std::vector<uint32_t> b;
+  for (const RopeSegment& s : rope) {
+    for (float f : {s.posNow.x, s.posNow.y, s.posOld.x, s.posOld.y}) b.push_back(std::bit_cast<uint32_t>(f));
+  }
+  return b;
+}
+
+constexpr RopeLanes kAllLanes[] = {RopeLanes::Plain, RopeLanes::Sse2, RopeLanes::Avx};
 
 TEST(ChestRope, StartsAsAChainHangingFromTheStartPoint) {
   RopeScene r({2, -3, 4}, {9, -3, 0});
@@ -146,41 +196,82 @@ TEST(ChestRope, ThePoolsTieTheFirstRopeOnTheChestOrBelowIt) {
   EXPECT_FALSE(second->StartPoint);
 }
 
-// However the passes are spread over registers, the points come out exactly as pass after pass
-// would leave them: ropes of every length up to a few registers' worth, real-valued points and
-// points on a lattice (so pairs sit exactly at the rest length or on top of each other).
-TEST(ChestRope, EveryInstructionSetGivesThePassesOneAfterAnotherBitForBit) {
+// One step of a small rope, already swinging, is the plain reading to the last bit: on its own,
+// on every instruction set, and side by side with copies of itself. A pair a little off its rest
+// spacing moves by a direction times a small error, which the shorter sum
+// (a - b) * (dist - rest) / dist rounds differently.
+TEST(ChestRope, OneStepIsThePlainReadingBitForBit) {
+  for (const int points : {2, 3, 9, 35}) {
+    SCOPED_TRACE(testing::Message() << points << " points");
+    RopeScene r({1, -2, 0}, {4.5f, -3.25f, 0}, points);
+    r.h.Frames(12);  // settled, with the rest spacing set from the ends' distance
+    // ...and then set swinging.
+    for (size_t i = 1; i < r.rope->ropeSegments.size(); ++i) {
+      RopeSegment& s = r.rope->ropeSegments[i];
+      s.posOld = s.posNow - Vector2(0.05f, 0.03f * static_cast<float>(i));
+    }
+    const std::vector<RopeSegment> before = r.rope->ropeSegments;
+    const float rest = r.rope->ropeSegLen;
+    const Vector2 start(1, -2), end(4.5f, -3.25f);
+
+    std::vector<RopeSegment> plain = before;
+    PlainStep(plain, rest, start, end, Time::fixedDeltaTime());
+    r.rope->FixedUpdate();
+    EXPECT_EQ(Bits(r.rope->ropeSegments), Bits(plain)) << "the rope's own step";
+
+    // The passes alone, after the same move, on each set and three ropes at once.
+    std::vector<RopeSegment> moved = before;
+    for (size_t i = 1; i < moved.size(); ++i) {
+      const Vector2 velocity = moved[i].posNow - moved[i].posOld;
+      moved[i].posOld = moved[i].posNow;
+      moved[i].posNow = moved[i].posNow + velocity + Vector2(0.0f, -1.0f) * Time::fixedDeltaTime();
+    }
+    for (RopeLanes lanes : kAllLanes) {
+      if (!CanRunRopeLanes(lanes)) continue;
+      SCOPED_TRACE(testing::Message() << "lanes " << static_cast<int>(lanes));
+      std::vector<RopeSegment> alone = moved;
+      RunConstraintPasses(lanes, alone.data(), points, rest, start, end, RopeBridge::kConstraintPasses);
+      EXPECT_EQ(Bits(alone), Bits(plain));
+      std::vector<std::vector<RopeSegment>> three(3, moved);
+      std::vector<RopeJob> jobs;
+      for (auto& rope : three) jobs.push_back({rope.data(), points, rest, start, end, RopeBridge::kConstraintPasses});
+      RunConstraintPasses(lanes, jobs);
+      for (const auto& rope : three) EXPECT_EQ(Bits(rope), Bits(plain)) << "side by side";
+    }
+  }
+}
+
+// However the passes are spread over registers, the points come out exactly as the plain reading's
+// passes one after another leave them: ropes of every length up to a few registers' worth,
+// real-valued points and points on a lattice (so pairs sit exactly at the rest length, on top of
+// each other, or with coordinates of zero and minus zero apart).
+TEST(ChestRope, EveryInstructionSetGivesThePlainPassesBitForBit) {
   std::mt19937 rng(20261223);
   std::uniform_real_distribution<float> anywhere(-4.0f, 4.0f);
-  auto bits = [](const std::vector<RopeSegment>& rope) {
-    std::vector<uint32_t> b;
-    for (const RopeSegment& s : rope) {
-      for (float f : {s.posNow.x, s.posNow.y, s.posOld.x, s.posOld.y}) b.push_back(std::bit_cast<uint32_t>(f));
-    }
-    return b;
-  };
-  const RopeLanes allLanes[] = {RopeLanes::Plain, RopeLanes::Sse2, RopeLanes::Avx};
   int compared[3] = {};
   for (int trial = 0; trial < 1200; ++trial) {
     const int count = 1 + trial % 70;
     const int passes = trial % 3 == 0 ? RopeBridge::kConstraintPasses : 1 + static_cast<int>(rng() % 60);
     const bool lattice = (trial / 70) % 2 == 1;  // every length both ways
     auto pick = [&] {
-      return lattice ? Vector2(static_cast<float>(rng() % 5), static_cast<float>(rng() % 5))
-                     : Vector2(anywhere(rng), anywhere(rng));
+      if (!lattice) return Vector2(anywhere(rng), anywhere(rng));
+      // Minus zero now and then, so a coordinate's gap can be +0 one way and -0 the other.
+      auto coordinate = [&] { return rng() % 7 == 0 ? -0.0f : static_cast<float>(rng() % 5); };
+      const float x = coordinate();
+      return Vector2(x, coordinate());
     };
     std::vector<RopeSegment> rope;
     for (int i = 0; i < count; ++i) rope.emplace_back(pick());
     const float rest = lattice ? static_cast<float>(rng() % 4) : (trial % 7 == 0 ? 0.0f : anywhere(rng) * anywhere(rng));
     const Vector2 start = pick(), end = pick();
-    std::vector<RopeSegment> oneByOne = rope;
-    for (int p = 0; p < passes; ++p) RunConstraintPasses(RopeLanes::Plain, oneByOne.data(), count, rest, start, end, 1);
+    std::vector<RopeSegment> plain = rope;
+    for (int p = 0; p < passes; ++p) PlainPass(plain, rest, start, end);
     for (int l = 0; l < 3; ++l) {
-      if (!CanRunRopeLanes(allLanes[l])) continue;
+      if (!CanRunRopeLanes(kAllLanes[l])) continue;
       std::vector<RopeSegment> together = rope;
-      RunConstraintPasses(allLanes[l], together.data(), count, rest, start, end, passes);
-      ASSERT_EQ(bits(together), bits(oneByOne)) << "lanes " << l << ", trial " << trial << ", " << count
-                                                << " points, " << passes << " passes";
+      RunConstraintPasses(kAllLanes[l], together.data(), count, rest, start, end, passes);
+      ASSERT_EQ(Bits(together), Bits(plain)) << "lanes " << l << ", trial " << trial << ", " << count << " points, "
+                                             << passes << " passes";
       ++compared[l];
     }
   }
@@ -194,7 +285,6 @@ TEST(ChestRope, EveryInstructionSetGivesThePassesOneAfterAnotherBitForBit) {
 TEST(ChestRope, RopesSideBySideGetExactlyTheirOwnPoints) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> anywhere(-4.0f, 4.0f);
-  const RopeLanes allLanes[] = {RopeLanes::Plain, RopeLanes::Sse2, RopeLanes::Avx};
   for (int trial = 0; trial < 60; ++trial) {
     const int ropes = 1 + trial % 9;
     std::vector<std::vector<RopeSegment>> points(ropes);
@@ -207,7 +297,7 @@ TEST(ChestRope, RopesSideBySideGetExactlyTheirOwnPoints) {
       jobs.push_back({nullptr, count, 0.05f + 0.1f * static_cast<float>(rng() % 5), Vector2(anywhere(rng), 0),
                       Vector2(anywhere(rng), -3), passes});
     }
-    for (RopeLanes lanes : allLanes) {
+    for (RopeLanes lanes : kAllLanes) {
       if (!CanRunRopeLanes(lanes)) continue;
       std::vector<std::vector<RopeSegment>> alone = points, together = points;
       for (int r = 0; r < ropes; ++r) {
