@@ -1,6 +1,7 @@
 #pragma once
-// The game's own music and effects, rendered by the synthesiser the first time they are asked
-// for (a fraction of a second) and shared after that. Music: a calm main theme and two boss
+// The game's own music and effects, rendered by the synthesiser and shared. Effects are rendered
+// the first time they are asked for (a few milliseconds); music, most of what a start-up would cost, only when
+// it is first heard through a device, or ahead of that on a worker (RenderMusicAhead). Music: a calm main theme and two boss
 // tracks, each a seamless loop. Effects: the cast, the splash, the reel, a catch, a coin and
 // a button press.
 #include <string>
@@ -30,6 +31,9 @@ class GameSounds {
   static std::vector<Sound> Effects(const AudioMixerGroupPtr& group = nullptr);
   // One clip by its name; none for a name the game does not have.
   static AudioClipPtr Clip(const std::string& name);
+  // Starts rendering the music on a worker thread, so that the first track played through a
+  // device is ready by then (the splash lasts longer than the rendering). Once per run.
+  static void RenderMusicAhead();
 };
 
 }  // namespace deepcast
