@@ -12,7 +12,8 @@
 namespace deepcast {
 
 AutoplayOutcome RunAutoplay(const SessionSettings& settings, double seconds, bool withBot,
-                            const std::function<void(GameSession&)>& lastFrame) {
+                            const std::function<void(GameSession&)>& lastFrame,
+                            const std::function<void(const GameSession&)>& watch) {
   AutoplayOutcome outcome;
   const auto began = std::chrono::steady_clock::now();
   GameSession session;
@@ -21,11 +22,13 @@ AutoplayOutcome RunAutoplay(const SessionSettings& settings, double seconds, boo
   Bot bot;
   PlayRecord record;
   const long long frames = std::max(1LL, std::llround(seconds * GameSession::kFramesPerSecond));
+  if (watch) watch(session);
   for (long long i = 0; i < frames; ++i) {
     if (withBot) bot.BeforeFrame(session);
     if (i + 1 == frames && lastFrame) lastFrame(session);
     session.Frame();
     record.Observe(session);
+    if (watch) watch(session);
   }
   outcome.simulatedSeconds = static_cast<double>(frames) / GameSession::kFramesPerSecond;
   outcome.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

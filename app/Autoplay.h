@@ -21,8 +21,10 @@ struct AutoplayOutcome {
 };
 
 // `lastFrame`, when given, runs before the final frame (the screenshot sets its target there).
+// `watch`, when given, looks at the game once before the first frame and after every frame.
 AutoplayOutcome RunAutoplay(const SessionSettings& settings, double seconds, bool withBot = true,
-                            const std::function<void(GameSession&)>& lastFrame = {});
+                            const std::function<void(GameSession&)>& lastFrame = {},
+                            const std::function<void(const GameSession&)>& watch = {});
 
 // The short summary a person reads, one line.
 std::string HumanSummary(const nlohmann::ordered_json& summary);

@@ -23,10 +23,12 @@ void PlayRecord::Observe(const GameSession& session) {
   const ChallengeManager* challenge = ChallengeManager::instance;
   const FishingRod* rod = FishingLogic::instance ? FishingLogic::instance->fishingRod.get() : nullptr;
 
-  std::vector<int> hooked;
+  std::vector<int> hooked, hookedTier;
   if (hook) {
     for (const Ref<Fish>& f : hook->hookedFish) {
-      if (f) hooked.push_back(f->fishType.fishNumber);
+      if (!f) continue;
+      hooked.push_back(f->fishType.fishNumber);
+      hookedTier.push_back(f->fishType.tier);
     }
   }
   const int64_t money = hook ? hook->money : lastMoney_;
@@ -41,9 +43,10 @@ void PlayRecord::Observe(const GameSession& session) {
     if (money < lastMoney_) moneySpent_ += lastMoney_ - money;
     // The sale empties the hook in one step; what hung on it the frame before was sold.
     if (hooked.empty() && !lastHooked_.empty()) {
-      for (int species : lastHooked_) {
+      for (size_t i = 0; i < lastHooked_.size(); ++i) {
         ++fishCaught_;
-        ++fishBySpecies_[species];
+        ++fishBySpecies_[lastHooked_[i]];
+        ++fishByTier_[lastHookedTier_[i]];
       }
     }
     line_ += Rise(lastLine_, line);
@@ -56,6 +59,7 @@ void PlayRecord::Observe(const GameSession& session) {
   seen_ = true;
   lastMoney_ = money;
   lastHooked_ = std::move(hooked);
+  lastHookedTier_ = std::move(hookedTier);
   lastLine_ = line;
   lastCount_ = count;
   lastSpeed_ = speed;
@@ -66,6 +70,8 @@ void PlayRecord::Observe(const GameSession& session) {
 nlohmann::ordered_json PlayRecord::Summary(double simulatedSeconds, double wallSeconds) const {
   nlohmann::ordered_json species = nlohmann::ordered_json::object();
   for (auto [number, n] : fishBySpecies_) species[std::to_string(number)] = n;
+  nlohmann::ordered_json tiers = nlohmann::ordered_json::object();
+  for (auto [tier, n] : fishByTier_) tiers[std::to_string(tier)] = n;
   nlohmann::ordered_json s = nlohmann::ordered_json::object();
   s["simulatedSeconds"] = std::round(simulatedSeconds * 1000.0) / 1000.0;
   if (wallSeconds >= 0) s["wallSeconds"] = std::round(wallSeconds * 1000.0) / 1000.0;
@@ -78,6 +84,8 @@ nlohmann::ordered_json PlayRecord::Summary(double simulatedSeconds, double wallS
   s["interstitialsShown"] = ads_.interstitialsShown;
   s["rewardedShown"] = ads_.rewardedShown;
   s["rounds"] = rounds_;
+  s["finalMoney"] = lastMoney_;
+  s["fishByTier"] = tiers;
   return s;
 }
 

@@ -28,7 +28,8 @@ class PlayRecord {
  private:
   bool seen_ = false;
   int64_t lastMoney_ = 0;
-  std::vector<int> lastHooked_;
+  std::vector<int> lastHooked_;      // species on the hook
+  std::vector<int> lastHookedTier_;  // their tiers (0: chests and their movers)
   int lastLine_ = 0, lastCount_ = 0, lastSpeed_ = 0;
   bool lastPanel_ = false;
   bool lastIsStart_ = false;
@@ -36,6 +37,7 @@ class PlayRecord {
 
   int fishCaught_ = 0;
   std::map<int, int> fishBySpecies_;
+  std::map<int, int> fishByTier_;
   int64_t moneyEarned_ = 0, moneySpent_ = 0;
   int line_ = 0, count_ = 0, speed_ = 0;
   int stagesCleared_ = 0;

@@ -1,13 +1,18 @@
 // Deepcast's program entry: the command line, then the game.
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/Balance.h"
 #include "app/Options.h"
 #include "app/Program.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args.front() == "balance") {
+    return deepcast::RunBalance(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+  }
   deepcast::OptionsResult parsed = deepcast::ParseOptions(args);
   if (parsed.exitCode >= 0) {
     std::FILE* out = parsed.exitCode == 0 ? stdout : stderr;

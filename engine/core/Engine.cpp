@@ -1,8 +1,10 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <typeinfo>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -71,7 +73,14 @@ Engine::~Engine() {
   if (gCurrent == this) gCurrent = nullptr;
 }
 
-Engine& Engine::Current() { return *gCurrent; }
+Engine& Engine::Current() {
+  if (!gCurrent) {
+    // There is no engine to hand back, so even a release build cannot go on.
+    ProgrammerError("[Engine] Engine::Current() was called with no engine");
+    std::abort();
+  }
+  return *gCurrent;
+}
 bool Engine::HasCurrent() { return gCurrent != nullptr; }
 
 Scene& Engine::ResetActiveScene(std::string name, int buildIndex) {

@@ -95,7 +95,7 @@ Routine AudioManager::FadeInBgm(Sound s, bool isPreviousBgm, float previousBgmTi
   const float timeToFade = kFadeInTime;
   float timeElapsed = 0.0f;
   const float maxVolume = s.volume;
-  AudioSource* audio = BGMaudioSource;
+  AudioSource* audio = BGMaudioSource.get();
   if (!audio) co_return;
   audio->clip = s.clip;
   audio->pitch = s.pitch;

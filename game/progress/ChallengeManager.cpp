@@ -36,6 +36,7 @@ void ChallengeManager::Awake() {
 void ChallengeManager::Start() {
   challengeList.push_back(std::make_shared<CatchTarget>());
   GenerateNewChallenge();
+  RestoreWaitingClear();
   if (outlineMat) {
     Tween::BlendableColor(outlineMat, kOutlineColor, kOutlinePulse, kOutlinePulseSeconds)
         .SetEase(Ease::Linear)
@@ -81,8 +82,24 @@ void ChallengeManager::GenerateNewChallenge() {
   Log::Info("Current Stage : {}", prefs.GetInt(kChallengeNum));
 }
 
+void ChallengeManager::RestoreWaitingClear() {
+  PreferenceStore& prefs = PreferenceStore::Current();
+  if (!prefs.HasKey(kChallengeSuccessReward) || !currentChallenge) return;
+  const int reward = prefs.GetInt(kChallengeSuccessReward);
+  Log::Info("[ChallengeManager] A cleared challenge was not closed before the game ended; its reward {} waits again",
+            reward);
+  // The stage is the cleared one, set up afresh: as at its success, its markers go and the panel
+  // shows its model.
+  currentChallenge->DeleteParticle();
+  auto* target = dynamic_cast<CatchTarget*>(currentChallenge.get());
+  ShowChallengeSuccessPanel(reward, target ? target->fishObject.get() : nullptr);
+}
+
 void ChallengeManager::ShowChallengeSuccessPanel(int reward, SceneObject* model) {
   currentReward = reward;
+  PreferenceStore& prefs = PreferenceStore::Current();
+  prefs.SetInt(kChallengeSuccessReward, reward);
+  prefs.Save();
   if (tapToStartText) tapToStartText->SetActive(false);
   if (currentChallengeImage) currentChallengeImage->SetActive(false);
   if (upgradeButton) upgradeButton->SetActive(false);
@@ -106,8 +123,10 @@ void ChallengeManager::CloseChallengeSuccessPanel() {
   PreferenceStore& prefs = PreferenceStore::Current();
   if (currentChallenge && currentChallenge->GetChallengeType() == challengeType::catchTarget) {
     prefs.SetInt(kChallengeNum, prefs.GetInt(kChallengeNum) + 1);
-    prefs.Save();
   }
+  // The clear is spent with the same write that moves the stage on.
+  prefs.DeleteKey(kChallengeSuccessReward);
+  prefs.Save();
   if (FishingHook::instance) {
     FishingHook::instance->GetMoney(currentReward);
   } else {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -36,9 +37,12 @@ bool ReadInt(const Json& value, int32_t& out) {
 
 bool ReadFloat(const Json& value, float& out) {
   if (!value.is_number()) return false;
-  const float f = static_cast<float>(value.get<double>());
-  if (!std::isfinite(f)) return false;
-  out = f;
+  // Any number is read as the float nearest to it: one beyond the float range (1e39) becomes the
+  // largest float of its sign.
+  const double d = value.get<double>();
+  if (std::isnan(d)) return false;
+  out = static_cast<float>(std::clamp(d, double{std::numeric_limits<float>::lowest()},
+                                      double{std::numeric_limits<float>::max()}));
   return true;
 }
 
@@ -98,7 +102,7 @@ std::optional<GameData> ParseGameData(std::string_view text, std::string* proble
   for (const FloatMember& m : {FloatMember{"sound", &data.sound}, FloatMember{"haptic", &data.haptic}}) {
     const auto it = doc.find(m.name);
     if (it != doc.end() && !ReadFloat(*it, *m.field)) {
-      Fail(problem, fmt::format("\"{}\" is not a finite number", m.name));
+      Fail(problem, fmt::format("\"{}\" is not a number", m.name));
       return std::nullopt;
     }
   }

@@ -30,13 +30,19 @@ TEST_F(Autoplay, CatchesFishBuysUpgradesAndClearsAStage) {
   int bySpecies = 0;
   for (const auto& [species, n] : s["fishBySpecies"].items()) bySpecies += n.get<int>();
   EXPECT_EQ(bySpecies, s["fishCaught"].get<int>());
+  int byTier = 0;
+  for (const auto& [tier, n] : s["fishByTier"].items()) byTier += n.get<int>();
+  EXPECT_EQ(byTier, s["fishCaught"].get<int>());
+  // Nothing but the wallet's own changes: what was earned and not spent is still there.
+  EXPECT_EQ(s["finalMoney"].get<long long>(), s["moneyEarned"].get<long long>() - s["moneySpent"].get<long long>());
 
   std::vector<std::string> keys;
   for (const auto& [key, value] : s.items()) keys.push_back(key);
   const std::vector<std::string> documented = {"simulatedSeconds", "wallSeconds",   "fishCaught",
                                                "fishBySpecies",    "moneyEarned",   "moneySpent",
                                                "upgradesBought",   "stagesCleared", "interstitialsShown",
-                                               "rewardedShown",    "rounds"};
+                                               "rewardedShown",    "rounds",        "finalMoney",
+                                               "fishByTier"};
   EXPECT_EQ(keys, documented);
 }
 

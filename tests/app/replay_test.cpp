@@ -168,6 +168,40 @@ TEST_F(Replay, TheChallengePanelClosesAndPaysItsReward) {
   EXPECT_TRUE(paid["active"]["StartButton"].get<bool>());
 }
 
+// The game ends with the success panel up, before the reward is paid: the next start shows the
+// panel again with that reward, and closing it pays and moves on, for both kinds of challenge.
+TEST_F(Replay, ARestartWithTheSuccessPanelUpKeepsTheClear) {
+  for (const bool catchAny : {false, true}) {
+    SCOPED_TRACE(catchAny ? "catch any" : "catch a target");
+    std::filesystem::remove_all(dir());
+    std::filesystem::create_directories(dir());
+    // Far past the stage targets, every challenge is catch-any.
+    if (catchAny) {
+      ASSERT_TRUE(Files::WriteAllTextAtomic(dir() / "prefs.json", R"({"ChallengeNum": 900})"));
+    }
+    auto cleared = Play("at 0.5 key 1\nat 1 quit\n");
+    ASSERT_TRUE(cleared["challenge"]["successPanelOn"].get<bool>());
+    EXPECT_EQ(cleared["challenge"]["type"], catchAny ? "catchAnyTarget" : "catchTarget");
+    const int reward = cleared["challenge"]["reward"].get<int>();
+    const int stage = cleared["challenge"]["stage"].get<int>();
+
+    auto restarted = Play("at 0.5 quit\n");
+    EXPECT_TRUE(restarted["challenge"]["successPanelOn"].get<bool>());
+    EXPECT_TRUE(restarted["active"]["ChallengeSuccessPanel"].get<bool>());
+    EXPECT_EQ(restarted["labels"]["RewardText"]["text"], "+" + std::to_string(reward));
+    EXPECT_FALSE(restarted["active"]["StartButton"].get<bool>());
+    EXPECT_FALSE(restarted["active"]["UpgradeButton"].get<bool>());
+    EXPECT_EQ(restarted["challenge"]["stage"], stage);
+
+    auto paid = Play("at 0.5 click SuccessCloseButton\nat 1 quit\n");
+    EXPECT_FALSE(paid["challenge"]["successPanelOn"].get<bool>());
+    EXPECT_EQ(paid["money"].get<int>() - restarted["money"].get<int>(), reward);
+    EXPECT_EQ(paid["challenge"]["stage"], catchAny ? stage : stage + 1);
+    EXPECT_TRUE(paid["active"]["StartButton"].get<bool>());
+    EXPECT_FALSE(paid["prefs"].contains("challengeSuccessReward"));
+  }
+}
+
 TEST_F(Replay, EveryScriptNameIsInTheGameScene) {
   auto s = Play("at 0.5 tap TouchToStartPanel\nat 1 tap SettingButton\nat 2 quit\n");
   EXPECT_TRUE(notes().empty()) << notes().front();

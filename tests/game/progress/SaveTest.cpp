@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 #include "game/progress/GameData.h"
 #include "tests/game/progress/ProgressScene.h"
@@ -64,10 +65,34 @@ TEST(GameData, ReadsAnyNumberFormAndFillsMissingMembers) {
   }
 }
 
+// The switches take the float nearest to whatever number is written, however far beyond the
+// float range (up to what a double holds: the JSON reader refuses more); the slider's own range
+// then applies.
+TEST(GameData, SwitchesTakeTheNearestFloatOfAnyNumber) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  struct Case {
+    const char* text;
+    float sound;
+  };
+  for (const Case c : {Case{R"({"sound":1e39})", kMax}, Case{R"({"sound":-1e39})", -kMax},
+                       Case{R"({"sound":3.4028235677973366e38})", kMax}, Case{R"({"sound":1e-50})", 0.0f},
+                       Case{R"({"sound":-1e-50})", -0.0f}, Case{R"({"sound":1.5e-45})", 1.4e-45f},
+                       Case{R"({"sound":100000000000000000000000000000000000000000})", kMax}}) {
+    SCOPED_TRACE(c.text);
+    const auto d = ParseGameData(c.text);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(std::bit_cast<uint32_t>(d->sound), std::bit_cast<uint32_t>(c.sound));
+    EXPECT_EQ(d->money, 0);
+  }
+}
+
 TEST(GameData, RefusesWhatIsNotTheRecord) {
   for (const char* text : {"", "not json", "[1,2]", "500", R"({"money":500)", R"({"money":"500"})",
                            R"({"money":1.5})", R"({"money":3000000000})", R"({"lineUpgrade":null})",
-                           R"({"sound":"loud"})", R"({"sound":1e39})", R"({"haptic":true})", "{} {}"}) {
+                           R"({"sound":"loud"})", R"({"haptic":true})", "{} {}",
+                           // Integers out of range or with a fraction, in any spelling.
+                           R"({"money":1e39})", R"({"needleUpgrade":2.5})", R"({"lineUpgrade":-2147483649})",
+                           R"({"reelUpgrade":2147483648.0})", R"({"money":1e400})"}) {
     std::string problem;
     EXPECT_FALSE(ParseGameData(text, &problem)) << text;
     EXPECT_FALSE(problem.empty()) << text;
@@ -219,6 +244,24 @@ TEST(DataManager, AnUnreadableFileIsSetAsideAndANewGameStarts) {
     s.Pause();
     EXPECT_EQ(ParseGameData(s.SaveText())->money, 30);
   }
+}
+
+// A switch beyond the float range is no damage: the file stays where it is, the money and the
+// levels are handed out, and the slider stands at the end of its range.
+TEST(DataManager, ASwitchBeyondTheFloatRangeLoadsAndKeepsTheFile) {
+  ProgressScene s;
+  const std::string text = R"({"money":500,"needleUpgrade":2,"lineUpgrade":3,"reelUpgrade":1,"sound":1e39,"haptic":0})";
+  s.WriteSave(text);
+  s.Frame();
+  EXPECT_EQ(s.SaveText(), text);
+  EXPECT_FALSE(Files::Exists(s.savePath().string() + ".damaged"));
+  EXPECT_EQ(s.r.hook->money, 500);
+  EXPECT_EQ(s.countLevel->text, "LV. 2");
+  EXPECT_EQ(s.soundSlider->value(), s.soundSlider->maxValue);
+  EXPECT_EQ(s.soundHandle->text, "ON");
+  EXPECT_EQ(s.hapticHandle->text, "OFF");
+  s.Pause();
+  EXPECT_EQ(s.SaveText(), GameDataToJson({500, 2, 3, 1, s.soundSlider->maxValue, 0.0f}));
 }
 
 TEST(DataManager, ASaveBeforeAnyLoadLoadsFirst) {
