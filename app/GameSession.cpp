@@ -17,6 +17,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/UISystem.h"
+#include "game/progress/DataManager.h"
 
 namespace deepcast {
 namespace {
@@ -97,6 +98,10 @@ bool GameSession::RunUntilGameScene(std::string* error) {
     *error = "the game scene did not open within " + std::to_string(static_cast<int>(kGameSceneDeadline)) + " s";
   }
   return inGameScene_;
+}
+
+void GameSession::End() {
+  if (inGameScene_ && DataManager::instance) DataManager::instance->SaveProgress();
 }
 
 void GameSession::Frame() { Frame(kFrameSeconds); }

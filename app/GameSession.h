@@ -59,6 +59,11 @@ class GameSession {
   // game scene has not opened within kGameSceneDeadline seconds.
   bool RunUntilGameScene(std::string* error);
 
+  // The run ends normally (its time is up, the script is done, the window closed, a stop
+  // signal came): the game keeps what the player has, as after a sale. Nothing before the game
+  // scene.
+  void End();
+
   // One frame of 1/60 s; queue input before it.
   void Frame();
   // One frame of `dt` seconds: the window runs at the display's pace, in real time.

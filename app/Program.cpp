@@ -68,6 +68,7 @@ int RunScriptFile(const Options& o, std::ostream& out, std::ostream& err) {
   }
   ScriptRunner runner(session, *script, [&err](const std::string& note) { err << "deepcast: " << note << "\n"; });
   bool ok = runner.Run();
+  session.End();
   if (picture) {
     if (picture->SavePng(o.screenshot)) {
       out << "deepcast: the last frame saved to " << o.screenshot << "\n";
@@ -92,7 +93,7 @@ bool ReportSummary(const Options& o, const nlohmann::ordered_json& summary, std:
   out << HumanSummary(summary) << "\n";
   if (o.summaryJson.empty()) return true;
   std::string why;
-  if (!Files::WriteAllTextAtomic(o.summaryJson, summary.dump() + "\n", &why)) {
+  if (!Files::WriteOutput(o.summaryJson, summary.dump() + "\n", &why)) {
     err << "deepcast: cannot write the summary to " << o.summaryJson << ": " << why << "\n";
     return false;
   }
@@ -122,6 +123,11 @@ int RunScreenshot(const Options& o, std::ostream& out, std::ostream& err) {
   if (!outcome.ok) {
     err << "deepcast: " << outcome.error << "\n";
     return 1;
+  }
+  if (outcome.stopped) {
+    // Stopped before the frame that is drawn: there is no picture to keep.
+    err << "deepcast: stopped at " << outcome.simulatedSeconds << " s, before the frame of the screenshot\n";
+    return 2;
   }
   if (!target->SavePng(o.screenshot)) {
     err << "deepcast: cannot save the screenshot to " << o.screenshot << "\n";

@@ -18,6 +18,7 @@
 #include "engine/render/CameraRig.h"
 #include "engine/render/InterfacePainter.h"
 #include "engine/ui/Text.h"
+#include "game/progress/CatchLog.h"
 #include "game/progress/ChallengeManager.h"
 #include "game/progress/DataManager.h"
 #include "game/progress/Upgrades.h"
@@ -217,9 +218,8 @@ json SaveFile() {
   const std::filesystem::path path = DataManager::instance
                                          ? DataManager::instance->SavePath()
                                          : std::filesystem::path(Application::persistentDataPath() + "FishingData");
-  if (!Files::Exists(path)) return nullptr;
-  std::optional<std::string> text = Files::ReadAllText(path);
-  return text ? json(*text) : json(nullptr);
+  const Files::GameFileRead read = Files::ReadGameFile(path);
+  return read.status == Files::ReadStatus::Read ? json(read.text) : json(nullptr);
 }
 
 json View() {
@@ -266,6 +266,18 @@ json Canonical(const json& v) {
   return v;
 }
 
+// The catch log: per species its count and deepest catch, and the deepest dive ever.
+json Collection() {
+  if (!CatchLog::instance) return nullptr;
+  const CatchLogData& log = CatchLog::instance->data();
+  auto metres = [](float depth) { return std::round(static_cast<double>(depth) * 10.0) / 10.0; };
+  json species = json::object();
+  for (const auto& [number, record] : log.species) {
+    species[std::to_string(number)] = {{"caught", record.caught}, {"deepest", metres(record.deepest)}};
+  }
+  return {{"species", std::move(species)}, {"deepest", metres(log.deepest)}};
+}
+
 }  // namespace
 
 json CaptureState(double time, const AdCounts& ads) {
@@ -290,6 +302,7 @@ json CaptureState(double time, const AdCounts& ads) {
   s["screen"] = json::array({Screen::width(), Screen::height()});
   s["view"] = View();
   s["layout"] = Layout();
+  s["collection"] = Collection();
   return s;
 }
 
@@ -297,7 +310,7 @@ json CaptureState(const GameSession& session) { return CaptureState(session.last
 
 bool WriteState(const json& state, const std::filesystem::path& file, std::string* error) {
   std::string why;
-  if (Files::WriteAllTextAtomic(file, state.dump(2) + "\n", &why)) return true;
+  if (Files::WriteOutput(file, state.dump(2) + "\n", &why)) return true;
   if (error) *error = "cannot write the state to " + file.string() + ": " + why;
   return false;
 }

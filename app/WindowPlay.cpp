@@ -11,6 +11,7 @@
 
 #include "app/Bot.h"
 #include "app/PlayRecord.h"
+#include "app/StopSignals.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
@@ -88,7 +89,7 @@ int RunWindow(const SessionSettings& settings, const WindowPlaySettings& play, s
     last = frameStart;
     window->PumpEvents();
     // The frame that sees the Escape key (or the close) still runs, then the game pauses and stops.
-    const bool quitting = Application::quitRequested();
+    const bool quitting = Application::quitRequested() || StopSignal();
     const bool timeUp = (play.seconds && Since(began) >= *play.seconds) ||
                         (watchFrames > 0 && session.gameFrames() + 1 >= watchFrames);
     if (timeUp && !play.screenshot.empty()) {
@@ -113,6 +114,7 @@ int RunWindow(const SessionSettings& settings, const WindowPlaySettings& play, s
   }
   // The pause step saves the game, as when a phone sends it to the background.
   engine.SetApplicationPaused(true);
+  session.End();
   const double ran = Since(began);
   out << fmt::format("deepcast: the window closed after {:.1f} s\n", ran);
   if (play.autoplay && play.summary) {

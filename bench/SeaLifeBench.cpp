@@ -15,13 +15,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/math/ChainPasses.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/LineRenderer.h"
 #include "game/sea/Flock.h"
 #include "game/sea/FlockUnit.h"
 #include "game/sea/RopeBridge.h"
-#include "game/sea/RopePasses.h"
 
 namespace deepcast::bench {
 namespace {
@@ -160,15 +160,15 @@ void RopePasses_(benchmark::State& state) {
     for (int i = 0; i < kPoints; ++i) ropes[r].emplace_back(Vector2(0.1f * i + r, -0.2f * i + 0.03f * (i % 3)));
   }
   const bool together = state.range(0) == 1;
-  std::vector<RopeJob> jobs;
+  std::vector<ChainJob> jobs;
   for (int r = 0; r < kRopes; ++r) {
-    jobs.push_back({ropes[r].data(), kPoints, 0.2f, Vector2(static_cast<float>(r), 0), Vector2(r + 5.0f, -6.0f), 50});
+    jobs.push_back({ChainPoints{&ropes[r].front().posNow, sizeof(RopeSegment)}, kPoints, 0.2f, Vector2(static_cast<float>(r), 0), Vector2(r + 5.0f, -6.0f), 50});
   }
   for (auto _ : state) {
     if (together) {
       RunConstraintPasses(jobs);
     } else {
-      for (const RopeJob& j : jobs) RunConstraintPasses(j.points, j.count, j.rest, j.start, j.end, j.passes);
+      for (const ChainJob& j : jobs) RunConstraintPasses(j.points, j.count, j.rest, j.start, j.end, j.passes);
     }
     benchmark::ClobberMemory();
   }

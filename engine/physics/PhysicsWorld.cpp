@@ -4,13 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Wide.h"
 #include "engine/physics/internal/BulletConvert.h"
 #include "engine/physics/internal/WorldImpl.h"
 
@@ -65,16 +63,14 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
 }
 
 // The same test as the array's == (floats compared as floats: -0 equals 0, NaN equals nothing),
-// asked for every collider a ray can see, so on x86 it is two four-wide compares.
+// asked for every collider a ray can see, so it is two four-wide compares.
 bool SameKey(const Collider::ShapeKey& a, const Collider::ShapeKey& b) {
   static_assert(std::tuple_size_v<Collider::ShapeKey> == 8);
-#if defined(__SSE2__)
-  const __m128 low = _mm_cmpeq_ps(_mm_loadu_ps(a.data()), _mm_loadu_ps(b.data()));
-  const __m128 high = _mm_cmpeq_ps(_mm_loadu_ps(a.data() + 4), _mm_loadu_ps(b.data() + 4));
-  return _mm_movemask_ps(_mm_and_ps(low, high)) == 0xF;
-#else
-  return a == b;
-#endif
+  if constexpr (!wide::kHasF4Register) return a == b;
+  using namespace wide::f4;
+  const V low = Equal(LoadUnaligned(a.data()), LoadUnaligned(b.data()));
+  const V high = Equal(LoadUnaligned(a.data() + 4), LoadUnaligned(b.data() + 4));
+  return Bits(And(low, high)) == 0xF;
 }
 
 // Bit for bit, so that a turn kept as it was keeps the basis worked out from it before.
@@ -127,6 +123,13 @@ int LayerOf(const btCollisionObject* object) {
   }
   return 0;
 }
+
+// These two passes stand in for btDiscreteDynamicsWorld's own, written against Bullet 3.24's
+// (damping, then the predicted transform; predictive contacts only for bodies with a motion
+// threshold). Another Bullet may step its bodies differently: read its passes again, compare,
+// and then move the number here.
+static_assert(BT_BULLET_VERSION == 324,
+              "StepWorld replaces two of Bullet 3.24's step passes; check them against this Bullet first");
 
 void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {

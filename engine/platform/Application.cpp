@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Notice.h"
 #include "engine/platform/Sha256.h"
 
 extern char** environ;
@@ -80,18 +81,21 @@ std::string RandomDeviceId() {
 
 std::string StoredDeviceId() {
   const std::filesystem::path file = Application::dataDirectory() / "device-id";
-  if (Files::Exists(file)) {
-    std::string stored = Trim(Files::ReadAllText(file).value_or(""));
+  const Files::GameFileRead read = Files::ReadGameFile(file, 4096);
+  if (read.status == Files::ReadStatus::Read || read.status == Files::ReadStatus::TooLarge) {
+    std::string stored = Trim(read.text);
     if (IsDeviceId(stored)) return stored;
     std::filesystem::path movedTo;
     if (Files::MoveAside(file, ".damaged", &movedTo)) {
-      Log::Warning("[Application] {} did not hold a device id; moved it to {}", file.string(), movedTo.string());
+      Notice::Warning("[Application] {} did not hold a device id; moved it to {}", file.string(), movedTo.string());
     }
+  } else if (read.status != Files::ReadStatus::Missing) {
+    Notice::Warning("[Application] {} is not read: {}", file.string(), read.error);
   }
   std::string id = RandomDeviceId();
   std::string error;
   if (!Files::WriteAllTextAtomic(file, id + "\n", &error)) {
-    Log::Warning("[Application] Could not keep the device id in {}: {}", file.string(), error);
+    Notice::Warning("[Application] Could not keep the device id in {}: {}", file.string(), error);
   }
   return id;
 }

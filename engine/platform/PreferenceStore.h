@@ -45,6 +45,7 @@ class PreferenceStore {
   std::map<std::string, std::variant<int, std::string>> values_;
   // A damaged file that could not be moved aside must not be overwritten by Save().
   bool damagedInPlace_ = false;
+  std::string lastWriteError_;  // the last failed save's reason, said once
 };
 
 }  // namespace deepcast

@@ -129,6 +129,8 @@ void ChallengeManager::CloseChallengeSuccessPanel() {
   prefs.Save();
   if (FishingHook::instance) {
     FishingHook::instance->GetMoney(currentReward);
+    // The reward is kept as soon as it is paid, as the stage is.
+    if (DataManager::instance) DataManager::instance->SaveProgress();
   } else {
     Log::Warning("[ChallengeManager] There is no wallet to pay the reward {} into", currentReward);
   }

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Notice.h"
 #include "engine/platform/Vibration.h"
 #include "game/progress/Upgrades.h"
 #include "game/round/FishingHook.h"
@@ -44,14 +45,20 @@ GameData& DataManager::gameData() {
 
 void DataManager::LoadGameData() {
   const std::filesystem::path path = SavePath();
-  if (!Files::Exists(path)) {
+  Files::GameFileRead read = Files::ReadGameFile(path);
+  if (read.status == Files::ReadStatus::Missing) {
     Log::Info("세이브 파일이 없어 새로운 데이터 생성");
     _gameData = GameData{};
+  } else if (read.status == Files::ReadStatus::NotRegular) {
+    // Not ours to move or replace: a new game starts and every save says why it cannot be written.
+    Notice::Error("[DataManager] The save file {} is not read: {}; a new game starts and it is left as it is",
+                  path.string(), read.error);
+    _gameData = GameData{};
   } else {
-    std::string problem;
+    std::string problem = read.error;
     std::vector<std::string> unknown;
-    const std::optional<std::string> text = Files::ReadAllText(path, &problem);
-    const std::optional<GameData> loaded = text ? ParseGameData(*text, &problem, &unknown) : std::nullopt;
+    const std::optional<GameData> loaded =
+        read.status == Files::ReadStatus::Read ? ParseGameData(read.text, &problem, &unknown) : std::nullopt;
     if (!loaded) {
       SetAside(path, problem);
       _gameData = GameData{};
@@ -59,7 +66,7 @@ void DataManager::LoadGameData() {
       Log::Info("세이브 파일 불러오기 성공{}", path.string());
       if (!unknown.empty()) {
         keepNewerFile_ = true;
-        Log::Warning("[DataManager] The save file {} holds members this build does not know ({}): a newer build "
+        Notice::Warning("[DataManager] The save file {} holds members this build does not know ({}): a newer build "
                      "wrote it, and it is kept as {}{} before this build first saves",
                      path.string(), fmt::join(unknown, ", "), path.string(), kNewerSuffix);
       }
@@ -94,8 +101,7 @@ void DataManager::ShowSlider(const Ref<Slider>& slider, float value) {
   slider->onValueChanged.Invoke(0.0f);
 }
 
-void DataManager::SaveGameData() {
-  GameData& data = gameData();
+void DataManager::CopyLiveValues(GameData& data) const {
   if (FishingHook::instance) data.money = FishingHook::instance->money;
   if (Upgrades* upgrades = Upgrades::instance) {
     data.needleUpgrade = upgrades->hookMaxUpgrade.currentLevel;
@@ -104,7 +110,23 @@ void DataManager::SaveGameData() {
   }
   if (soundSlider) data.sound = soundSlider->value();
   if (hapticSlider) data.haptic = hapticSlider->value();
+}
 
+void DataManager::SaveGameData() {
+  GameData& data = gameData();
+  CopyLiveValues(data);
+  if (!WriteRecord(data)) return;
+  Log::Info("세이브 파일 저장됨 : {}", SavePath().string());
+  LogValues(data);
+}
+
+void DataManager::SaveProgress() {
+  // Before the first load the file may hold progress not handed out yet; it is not replaced.
+  if (!_gameData) return;
+  GameData& data = *_gameData;
+  CopyLiveValues(data);
+  // Most of the time nothing changed since the last write; the disk is spared it.
+  if (Files::ReadAllText(SavePath()) == GameDataToJson(data)) return;
   if (!WriteRecord(data)) return;
   Log::Info("세이브 파일 저장됨 : {}", SavePath().string());
   LogValues(data);
@@ -126,7 +148,7 @@ bool DataManager::WriteRecord(const GameData& data) {
   const std::filesystem::path path = SavePath();
   if (keepDamagedFile_) {
     if (Files::Exists(path) && !Files::MoveAside(path, kDamagedSuffix)) {
-      Log::Error("[DataManager] The save file {} was not written: the unreadable file there could not be moved aside",
+      Notice::Error("[DataManager] The save file {} was not written: the unreadable file there could not be moved aside",
                  path.string());
       return false;
     }
@@ -135,29 +157,35 @@ bool DataManager::WriteRecord(const GameData& data) {
   if (keepNewerFile_) {
     std::filesystem::path keptAs;
     if (Files::Exists(path) && !Files::KeepAside(path, kNewerSuffix, &keptAs)) {
-      Log::Error("[DataManager] The save file {} was not written: the newer build's file there could not be kept",
+      Notice::Error("[DataManager] The save file {} was not written: the newer build's file there could not be kept",
                  path.string());
       return false;
     }
-    if (!keptAs.empty()) Log::Info("[DataManager] The newer build's save file is kept as {}", keptAs.string());
+    if (!keptAs.empty()) Notice::Info("[DataManager] The newer build's save file is kept as {}", keptAs.string());
     keepNewerFile_ = false;
   }
   std::string error;
   if (!Files::WriteAllTextAtomic(path, GameDataToJson(data), &error)) {
-    Log::Error("[DataManager] The save file {} could not be written: {}", path.string(), error);
+    // Said once per problem: the game saves often, and the next save point tries again.
+    if (error != lastWriteError_) {
+      Notice::Error("[DataManager] The save file {} could not be written: {}; the game goes on and saves again later",
+                    path.string(), error);
+    }
+    lastWriteError_ = error;
     return false;
   }
+  lastWriteError_.clear();
   return true;
 }
 
 void DataManager::SetAside(const std::filesystem::path& path, const std::string& problem) {
   std::filesystem::path movedTo;
   if (Files::MoveAside(path, kDamagedSuffix, &movedTo)) {
-    Log::Warning("[DataManager] The save file {} cannot be read ({}); it is kept as {} and a new game starts",
+    Notice::Warning("[DataManager] The save file {} cannot be read ({}); it is kept as {} and a new game starts",
                  path.string(), problem, movedTo.string());
   } else {
     keepDamagedFile_ = true;
-    Log::Error("[DataManager] The save file {} cannot be read ({}) nor moved aside; a new game starts and the file is "
+    Notice::Error("[DataManager] The save file {} cannot be read ({}) nor moved aside; a new game starts and the file is "
                "left as it is",
                path.string(), problem);
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the player's progress across restarts: reads the save file when the game scene
 // starts and hands the money, the levels and the switch positions out; writes it whenever
-// the application is paused. Also runs the settings panel and its two switches, which
+// the application is paused, and when the money or a level was earned or spent (a sale, an
+// upgrade, a challenge's reward) or the program ends. Also runs the settings panel and its two switches, which
 // silence the game's audio and the device's vibration.
 #include <filesystem>
 #include <optional>
@@ -33,6 +34,9 @@ class DataManager : public Component {
 
   void LoadGameData();
   void SaveGameData();
+  // Saves as SaveGameData does, after a sale, a purchase, a reward or at the program's end, but
+  // writes nothing when the file already holds that text.
+  void SaveProgress();
   void ResetSaveData();  // the developer key: money and levels back to 0, written at once
   void SettingOnOff();
   void OnSoundChangeValue();
@@ -51,6 +55,7 @@ class DataManager : public Component {
   void OnApplicationPause(bool paused) override;
 
  private:
+  void CopyLiveValues(GameData& data) const;
   bool WriteRecord(const GameData& data);
   void LogValues(const GameData& data) const;
   void SetAside(const std::filesystem::path& path, const std::string& problem);
@@ -60,6 +65,7 @@ class DataManager : public Component {
   bool keepDamagedFile_ = false;
   // A newer build's save keeps its bytes under a second name before this build writes over it.
   bool keepNewerFile_ = false;
+  std::string lastWriteError_;  // the last failed write's reason, said once
 };
 
 }  // namespace deepcast

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "game/progress/DataManager.h"
 
 namespace deepcast {
 
@@ -133,6 +134,8 @@ void Upgrades::Buy(UpgradeRecord& record, Payment payment, Apply apply) {
   record.ChangeUpgradeCost();
   record.SetText();
   OnMoneyChange();
+  // The level bought (and the money it cost) is kept at once.
+  if (DataManager::instance) DataManager::instance->SaveProgress();
 }
 
 void Upgrades::UpgradeLineLength() {

@@ -15,6 +15,7 @@ namespace deepcast {
 
 class Animator;
 class AudioManager;
+class CatchLog;
 class Button;
 class Camera;
 class Canvas;
@@ -123,6 +124,7 @@ struct ManagerParts {
   AudioManager* audio = nullptr;
   SceneObject *bgm = nullptr, *sfx = nullptr;
   EnviromentEditor* environment = nullptr;
+  CatchLog* catchLog = nullptr;
 };
 
 // How the interface manager's two screen modes see the world.

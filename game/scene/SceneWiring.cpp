@@ -16,6 +16,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
+#include "game/progress/CatchLog.h"
 #include "game/progress/DataManager.h"
 #include "game/progress/Setting.h"
 #include "game/progress/UIManager.h"
@@ -64,6 +65,7 @@ ManagerParts MakeManagers(Scene& scene) {
   m.sfx = scene.CreateObject("SFX", &audio->transform());
   m.sfx->AddComponent<AudioSource>();
   m.environment = scene.CreateObject("Environment")->AddComponent<EnviromentEditor>();
+  m.catchLog = scene.CreateObject("CatchLog")->AddComponent<CatchLog>();
   return m;
 }
 
@@ -249,6 +251,7 @@ void WireProgress(const ManagerParts& m, const WorldParts& w, const SeaParts& se
   if (m.ui) WireScreenModes(*m.ui, w, ui, masks);
   if (m.challenges) WireChallenges(*m.challenges, w, sea, ui);
   if (m.environment) WireEnvironment(*m.environment, w);
+  if (m.catchLog) m.catchLog->hook = w.hook;
 }
 
 }  // namespace deepcast

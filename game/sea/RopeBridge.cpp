@@ -3,10 +3,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/math/ChainPasses.h"
 #include "engine/math/Mathf.h"
 #include "engine/platform/Application.h"
 #include "game/sea/FishPool.h"
-#include "game/sea/RopePasses.h"
 
 namespace deepcast {
 namespace {
@@ -28,6 +28,11 @@ void TieChestRope(SceneObject& chest, Transform& startPoint, Transform& endPoint
   FishPool::tieChestRope = &TieChestRope;
   return true;
 }();
+
+// The rope's current points, for the chain passes.
+ChainPoints Points(std::vector<RopeSegment>& segments) {
+  return segments.empty() ? ChainPoints{} : ChainPoints{&segments.front().posNow, sizeof(RopeSegment)};
+}
 
 Vector2 InPlane(const Transform& t) {
   const Vector3 p = t.position();
@@ -79,7 +84,7 @@ void RopeSteps::Add(RopeBridge& rope, const Vector2& start, const Vector2& end) 
 
 void RopeSteps::Run() {
   if (waiting_.empty()) return;
-  std::vector<RopeJob> jobs;
+  std::vector<ChainJob> jobs;
   jobs.reserve(waiting_.size());
   for (Waiting& w : waiting_) {
     RopeBridge* rope = w.rope.get();
@@ -87,7 +92,7 @@ void RopeSteps::Run() {
     rope->pendingRun_ = nullptr;
     // A rope whose points were replaced since it stepped has nothing left to pull.
     if (rope->ropeSegments.size() != w.points || w.points == 0) continue;
-    jobs.push_back({rope->ropeSegments.data(), static_cast<int>(w.points), w.rest, w.start, w.end,
+    jobs.push_back({Points(rope->ropeSegments), static_cast<int>(w.points), w.rest, w.start, w.end,
                     RopeBridge::kConstraintPasses});
   }
   waiting_.clear();
@@ -145,7 +150,7 @@ void RopeBridge::ApplyConstraint() {
 }
 
 void RopeBridge::PullTogether(const Vector2& start, const Vector2& end, int passes) {
-  RunConstraintPasses(ropeSegments.data(), static_cast<int>(ropeSegments.size()), ropeSegLen, start, end, passes);
+  RunConstraintPasses(Points(ropeSegments), static_cast<int>(ropeSegments.size()), ropeSegLen, start, end, passes);
 }
 
 }  // namespace deepcast

@@ -61,6 +61,8 @@ class GameRun : public ::testing::Test {
     if (!session.gameSceneActive()) return {};
     ScriptRunner runner(session, *script, [this](const std::string& note) { notes_.push_back(note); });
     EXPECT_TRUE(runner.Run());
+    // As the program's script run ends: the game saves, then the state is taken.
+    session.End();
     return CaptureState(session);
   }
 

@@ -112,11 +112,17 @@ TEST_F(Replay, UpgradesBoughtAreSavedAndRestoredAfterARestart) {
   EXPECT_EQ(restarted["labels"]["CountLevelText"]["text"], "LV. 1");
 }
 
-TEST_F(Replay, WithoutAPauseNothingIsSaved) {
-  auto bought = Play("at 0.5 key 2\nat 0.7 focus-lost\nat 0.8 focus-gained\nat 1 quit\n");
+// Money from the developer key is no sale: nothing is written for it (focus changes write
+// nothing either) until the run ends, and then it is kept.
+TEST_F(Replay, WithoutAPauseTheEndOfTheRunSaves) {
+  const auto during = dir().parent_path() / (dir().filename().string() + "-during.json");
+  auto bought = Play("at 0.5 key 2\nat 0.7 focus-lost\nat 0.8 focus-gained\nat 0.9 dump " + during.string() +
+                     "\nat 1 quit\n");
   EXPECT_EQ(bought["money"], 1000);
+  EXPECT_TRUE(nlohmann::json::parse(Files::ReadAllText(during).value_or("{}"))["saveFile"].is_null());
+  std::filesystem::remove(during);
   auto restarted = Play("at 0.5 quit\n");
-  EXPECT_EQ(restarted["money"], 0);
+  EXPECT_EQ(restarted["money"], 1000);
 }
 
 TEST_F(Replay, DeveloperKeysDriveTheProgression) {
@@ -200,6 +206,24 @@ TEST_F(Replay, ARestartWithTheSuccessPanelUpKeepsTheClear) {
     EXPECT_TRUE(paid["active"]["StartButton"].get<bool>());
     EXPECT_FALSE(paid["prefs"].contains("challengeSuccessReward"));
   }
+}
+
+TEST_F(Replay, TheCatchLogHoldsWhatWasSoldAndStillHoldsItAfterARestart) {
+  auto sold = Play(kRound + "at 14 quit\n");
+  const auto& log = sold["collection"];
+  ASSERT_TRUE(log.is_object());
+  ASSERT_FALSE(log["species"].empty()) << "the round sold something";
+  int caught = 0;
+  for (const auto& [number, entry] : log["species"].items()) {
+    caught += entry["caught"].get<int>();
+    EXPECT_GT(entry["deepest"].get<double>(), 1.0) << number;
+    EXPECT_LE(entry["deepest"].get<double>(), log["deepest"].get<double>()) << number;
+  }
+  EXPECT_GT(caught, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir() / "collection.json"));
+
+  auto restarted = Play("at 0.5 quit\n");
+  EXPECT_EQ(restarted["collection"], sold["collection"]);
 }
 
 TEST_F(Replay, EveryScriptNameIsInTheGameScene) {

@@ -18,6 +18,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Vibration.h"
 #include "engine/render/Light.h"
+#include "game/progress/CatchLog.h"
 #include "game/progress/ChallengeManager.h"
 #include "game/progress/DataManager.h"
 #include "game/progress/Setting.h"
@@ -51,6 +52,7 @@ class ProgressScene {
   Setting* setting = nullptr;
   UIManager* ui = nullptr;
   ChallengeManager* challenges = nullptr;
+  CatchLog* catchLog = nullptr;
 
   Text *lineLevel = nullptr, *linePrice = nullptr, *countLevel = nullptr, *countPrice = nullptr;
   Text *speedLevel = nullptr, *speedPrice = nullptr;
@@ -148,6 +150,16 @@ class ProgressScene {
     r.h.Build([&](Scene&) { challenges = r.h.Create("ChallengeManager")->AddComponent<ChallengeManager>(); });
     WireChallenges(*challenges, r.world, sea, r.ui);
   }
+
+  // The catch log made afresh, as a restart of the game makes it: it reads its file again.
+  void RestartCatchLog() {
+    r.h.scene().DestroyNow(&catchLog->sceneObject());
+    r.h.Build([&](Scene&) {
+      catchLog = r.h.Create("CatchLog")->AddComponent<CatchLog>();
+      catchLog->hook = r.hook;
+    });
+  }
+  std::filesystem::path catchLogPath() const { return dataDir / "collection.json"; }
 
   void SetTargetWidth(size_t target, float width) {
     targets[target]->GetComponentInChildren<SkinnedMeshRenderer>(true)->localBounds.size.x = width;
@@ -249,6 +261,7 @@ class ProgressScene {
     managers.setting = setting;
     managers.ui = ui;
     managers.challenges = challenges;
+    managers.catchLog = catchLog = Make("CatchLog")->AddComponent<CatchLog>();
     WireProgress(managers, r.world, sea, parts, {.normal = 0b0110, .picture = 0b1000});
     r.hook->OnMoneyChangeEvent.AddListener([this] { ++moneyEvents; });
   }

@@ -212,7 +212,7 @@ TEST(DataManager, DeveloperResetWritesTwiceAndEndsAtZeros) {
     Files::SetWriteFailureForTesting(std::nullopt);
     int failedWrites = 0;
     for (const std::string& line : log.Lines()) failedWrites += line.find("could not be written") != std::string::npos;
-    EXPECT_EQ(failedWrites, 2);
+    EXPECT_EQ(failedWrites, 1) << "both writes fail alike, and that is said once";
     EXPECT_EQ(log.Count("세이브 리셋됨"), 1);
   }
 
@@ -262,6 +262,45 @@ TEST(DataManager, ASwitchBeyondTheFloatRangeLoadsAndKeepsTheFile) {
   EXPECT_EQ(s.hapticHandle->text, "OFF");
   s.Pause();
   EXPECT_EQ(s.SaveText(), GameDataToJson({500, 2, 3, 1, s.soundSlider->maxValue, 0.0f}));
+}
+
+// Besides the pause, the file is written after every sale, every upgrade bought and every
+// reward paid, but only when its text changes; the pause still writes every time.
+TEST(DataManager, SalesPurchasesAndRewardsAreSavedAtOnceWhenSomethingChanged) {
+  ProgressScene s;
+  int writes = 0;
+  Files::SetWriteStageHookForTesting([&](const std::filesystem::path& target, Files::WriteStage stage) {
+    writes += target == s.savePath() && stage == Files::WriteStage::Renamed;
+  });
+  Fish* fish = s.AddSeaFish(2, 35);
+  s.Frame();
+  EXPECT_EQ(writes, 0);
+
+  s.Sell({fish});
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(s.SaveText(), GameDataToJson({35, 0, 0, 0, 1.0f, 1.0f}));
+  s.Sell({});  // an empty hook sells nothing: the file already says so
+  EXPECT_EQ(writes, 1);
+
+  s.upgrades->UpgradeLineLength();  // 20
+  EXPECT_EQ(writes, 2);
+  EXPECT_EQ(s.SaveText(), GameDataToJson({15, 0, 1, 0, 1.0f, 1.0f}));
+  s.upgrades->UpgradeHookMaxCount();  // 50: too dear, nothing bought, nothing written
+  EXPECT_EQ(writes, 2);
+  s.upgrades->UpgradeHookMaxCountFree();
+  EXPECT_EQ(writes, 3);
+  EXPECT_EQ(s.SaveText(), GameDataToJson({15, 1, 1, 0, 1.0f, 1.0f}));
+
+  s.challenges->currentChallenge->ChallengeSuccess();
+  EXPECT_EQ(writes, 3) << "shown, not yet paid";
+  s.challenges->CloseChallengeSuccessPanel();
+  EXPECT_EQ(writes, 4);
+  EXPECT_EQ(s.SaveText(), GameDataToJson({115, 1, 1, 0, 1.0f, 1.0f}));
+
+  s.Pause();
+  s.Pause();
+  EXPECT_EQ(writes, 6) << "the pause writes whatever the file holds";
+  Files::SetWriteStageHookForTesting(nullptr);
 }
 
 TEST(DataManager, ASaveBeforeAnyLoadLoadsFirst) {

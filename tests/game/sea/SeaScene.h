@@ -136,8 +136,8 @@ class SeaScene : public RoundScene {
   // Brings these fish to the hook deep in the sea, reeling with a finger down
   // unless told otherwise, for the two physics steps a trigger needs to report
   // a stay (the first one only reports the entry).
-  void Catch(std::initializer_list<Fish*> fish, bool pulling = true, bool pressed = true) {
-    PlaceHook({0, -10, 0});
+  void Catch(std::initializer_list<Fish*> fish, bool pulling = true, bool pressed = true, Vector3 at = {0, -10, 0}) {
+    PlaceHook(at);
     logic->pulling = pulling;
     touch->Pressed = pressed;
     for (int step = 0; step < 2; ++step) {
