@@ -15,10 +15,11 @@ inline constexpr std::array<std::string_view, 17> kInterfaceObjectNames = {
     "CPButton",
 };
 
-inline constexpr std::array<std::string_view, 14> kLabelNames = {
-    "MoneyText",      "HookedCountText", "DepthText",      "ChallengeText",  "RewardText",
-    "VersionText",    "LineLevelText",   "LinePriceText",  "CountLevelText", "CountPriceText",
-    "SpeedLevelText", "SpeedPriceText",  "SoundHandleText", "HapticHandleText",
+inline constexpr std::array<std::string_view, 18> kLabelNames = {
+    "MoneyText",      "HookedCountText", "DepthText",       "ChallengeText",    "RewardText",
+    "VersionText",    "LineLevelText",   "LinePriceText",   "CountLevelText",   "CountPriceText",
+    "SpeedLevelText", "SpeedPriceText",  "SoundHandleText", "HapticHandleText", "LineEffectText",
+    "CountEffectText", "SpeedEffectText", "MaxDepthText",
 };
 
 inline bool IsLabelName(std::string_view name) {

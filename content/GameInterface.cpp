@@ -125,6 +125,11 @@ void GameSceneBuilder::BuildRoundPrompts(Transform& root, InterfaceParts& ui) {
   ui.catchSlider->handleRect = marker;
   bar->sceneObject().SetActive(false);
 
+  // Kept beside the line's end-depth marker while the hook sinks; its height follows the marker.
+  ui.maxDepthText = Label("MaxDepthText", root, "", 40, {320, 60}, kBottomLeft, {190, 0});
+  ui.maxDepthText->color = Color(0.8f, 0.93f, 1.0f, 0.9f);
+  ui.maxDepthText->sceneObject().SetActive(false);
+
   Text* arrow = Label("ReelArrow", root, "\u25B2", 80, {140, 120}, kCentre, {0, 260});
   arrow->color = Color(1, 1, 1, 0.55f);
   ui.arrow = &arrow->sceneObject();
@@ -167,7 +172,11 @@ void GameSceneBuilder::BuildUpgradePanel(Transform& root, InterfaceParts& ui) {
     Transform& card = cardRt->transform();
     Label(name + "UpgradeName", card, captions[i], 60, {300, 90}, kTop, {0, -70});
     ui.levelTexts[i] = Label(name + "LevelText", card, "LV. 0", 52, {300, 80}, kCentre, {0, 40});
-    Picture(Element(name + "PriceIcon", card, {70, 70}, kBottom, {-90, 90}), "coin", Color::white());
+    ui.effectTexts[i] = Label(name + "EffectText", card, "", 40, {300, 70}, kCentre, {0, -55});
+    ui.effectTexts[i]->color = Color(1.0f, 0.88f, 0.45f, 1);
+    RectTransform* coin = Element(name + "PriceIcon", card, {70, 70}, kBottom, {-90, 90});
+    Picture(coin, "coin", Color::white());
+    ui.priceIcons[i] = &coin->sceneObject();
     ui.priceTexts[i] = Label(name + "PriceText", card, "0", 52, {200, 80}, kBottom, {40, 90});
     RectTransform* cover = Element(name + "Cover", card, {});
     cover->Stretch();

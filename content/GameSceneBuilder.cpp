@@ -36,6 +36,7 @@ void GameSceneBuilder::Build() {
   WireProgress(managers, world, sea, ui, {.normal = ~0, .picture = ~Layers::Mask(Layers::kEffects)});
   Tune(world, ui, managers);
   WireAudio(world, ui, managers);
+  BuildLineEndMarker(world, ui, managers);
   // Fish come last: they join the pools' list when they wake, so the pools must be up first.
   BuildPopulation(sea);
   BuildScenery(world);

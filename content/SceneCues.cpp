@@ -1,11 +1,16 @@
 #include "content/SceneCues.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/StartupRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "game/progress/Upgrades.h"
+#include "game/round/FishingRod.h"
 #include "game/audio/AudioBindings.h"
 #include "game/audio/GameSounds.h"
 
@@ -52,6 +57,67 @@ void FloatingLabel::Update() {
     c.a = Mathf::Clamp01(1.0f - age_ / life);
     g->color = c;
   }
+}
+
+void CardBounce::Pop() {
+  Settle();
+  popLeft_ = popSeconds;
+}
+
+void CardBounce::Shake() {
+  Settle();
+  if (auto* rt = GetComponent<RectTransform>()) {
+    home_ = rt->anchoredPosition();
+    moved_ = true;
+  }
+  shakeLeft_ = shakeSeconds;
+}
+
+void CardBounce::Settle() {
+  transform().SetLocalScale({1, 1, 1});
+  if (moved_) {
+    if (auto* rt = GetComponent<RectTransform>()) rt->SetAnchoredPosition(home_);
+    moved_ = false;
+  }
+  popLeft_ = shakeLeft_ = 0;
+}
+
+void CardBounce::Update() {
+  const float dt = Time::deltaTime();
+  if (popLeft_ > 0) {
+    popLeft_ = std::max(0.0f, popLeft_ - dt);
+    // Up to an eighth larger half way, back to its size at the end.
+    const float grow = 0.12f * std::sin(Mathf::kPi * (1.0f - popLeft_ / popSeconds));
+    transform().SetLocalScale({1 + grow, 1 + grow, 1});
+  }
+  if (shakeLeft_ > 0) {
+    shakeLeft_ = std::max(0.0f, shakeLeft_ - dt);
+    const float t = 1.0f - shakeLeft_ / shakeSeconds;
+    // Three quick swings that die away.
+    const float dx = 18.0f * (1.0f - t) * std::sin(t * 6.0f * Mathf::kPi);
+    if (auto* rt = GetComponent<RectTransform>()) rt->SetAnchoredPosition(home_ + Vector2(dx, 0));
+    if (shakeLeft_ == 0) Settle();
+  }
+}
+
+void LineEndMarker::LateUpdate() {
+  if (!rod || !logic || !upgrades || !line || !label) return;
+  const bool sinking = rod->isStart && !logic->pulling;
+  if (line->activeSelf() != sinking) line->SetActive(sinking);
+  if (label->sceneObject().activeSelf() != sinking) label->sceneObject().SetActive(sinking);
+  if (!sinking) return;
+  const float depth = upgrades->LineDepth();
+  Vector3 at = line->transform().position();
+  at.y = -depth;
+  line->transform().SetPosition(at);
+  label->text = "MAX " + std::to_string(static_cast<long long>(std::floor(std::max(depth, 0.0f)))) + " M";
+  if (!camera || !canvas) return;
+  auto* rt = label->GetComponent<RectTransform>();
+  if (!rt) return;
+  const Vector3 screen = camera->WorldToScreenPoint(at);
+  const Vector2 point = canvas->ScreenToCanvas({screen.x, screen.y});
+  // Just above the line, at the label's own distance from the left edge.
+  rt->SetAnchoredPosition({rt->anchoredPosition().x, point.y + rt->sizeDelta.y * 0.5f + 6.0f});
 }
 
 }  // namespace deepcast

@@ -51,6 +51,9 @@ const std::map<std::string, Entry>& Catalogue() {
       {GameSounds::kCatch, {&sound::RenderCatch, 0.9f, false}},
       {GameSounds::kCoin, {&sound::RenderCoin, 0.8f, false}},
       {GameSounds::kButton, {&sound::RenderButton, 0.7f, false}},
+      {GameSounds::kPurchase, {&sound::RenderPurchase, 0.8f, false}},
+      {GameSounds::kRefuse, {&sound::RenderRefuse, 0.8f, false}},
+      {GameSounds::kFirstCatch, {&sound::RenderFirstCatch, 0.9f, false}},
   };
   return catalogue;
 }
@@ -124,7 +127,8 @@ std::vector<Sound> GameSounds::MusicTracks(const AudioMixerGroupPtr& group) {
 
 std::vector<Sound> GameSounds::Effects(const AudioMixerGroupPtr& group) {
   return {Record(kCast, group),  Record(kSplash, group), Record(kReel, group),
-          Record(kCatch, group), Record(kCoin, group),   Record(kButton, group)};
+          Record(kCatch, group), Record(kCoin, group),   Record(kButton, group),
+          Record(kPurchase, group), Record(kRefuse, group), Record(kFirstCatch, group)};
 }
 
 }  // namespace deepcast

@@ -47,5 +47,8 @@ AudioClipPtr RenderReel();
 AudioClipPtr RenderCatch();
 AudioClipPtr RenderCoin();
 AudioClipPtr RenderButton();
+AudioClipPtr RenderPurchase();
+AudioClipPtr RenderRefuse();
+AudioClipPtr RenderFirstCatch();
 
 }  // namespace deepcast::sound

@@ -126,7 +126,8 @@ void DataManager::SaveProgress() {
   GameData& data = *_gameData;
   CopyLiveValues(data);
   // Most of the time nothing changed since the last write; the disk is spared it.
-  if (Files::ReadAllText(SavePath()) == GameDataToJson(data)) return;
+  const Files::GameFileRead onDisk = Files::ReadGameFile(SavePath());
+  if (onDisk.status == Files::ReadStatus::Read && onDisk.text == GameDataToJson(data)) return;
   if (!WriteRecord(data)) return;
   Log::Info("세이브 파일 저장됨 : {}", SavePath().string());
   LogValues(data);
