@@ -88,6 +88,7 @@ class GameSession {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<PreferenceStore> prefs_;
   bool contentInstalled_ = false;
+  bool writerStarted_ = false;
   long long gameFrames_ = 0;
   bool inGameScene_ = false;
   AdCounts ads_;

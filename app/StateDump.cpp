@@ -11,6 +11,7 @@
 #include "app/InterfaceNames.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Screen.h"
@@ -218,6 +219,8 @@ json SaveFile() {
   const std::filesystem::path path = DataManager::instance
                                          ? DataManager::instance->SavePath()
                                          : std::filesystem::path(Application::persistentDataPath() + "FishingData");
+  // The file as the game last saved it, not as the writer's thread has got so far.
+  FileWriter::Flush();
   const Files::GameFileRead read = Files::ReadGameFile(path);
   return read.status == Files::ReadStatus::Read ? json(read.text) : json(nullptr);
 }
