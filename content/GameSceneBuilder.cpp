@@ -31,6 +31,7 @@ void GameSceneBuilder::Build() {
   const WorldParts world = BuildWorld();
   const SeaParts sea = BuildSea(world);
   const InterfaceParts ui = BuildInterface(world);
+  BuildAtmosphere(world, ui);
   const ManagerParts managers = MakeManagers(scene_);
   WireRound(world, ui);
   WireProgress(managers, world, sea, ui, {.normal = ~0, .picture = ~Layers::Mask(Layers::kEffects)});

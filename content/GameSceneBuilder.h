@@ -38,6 +38,8 @@ class GameSceneBuilder {
   void BuildTemplates(WorldParts& world);
   void BuildBackdrop(WorldParts& world);
   void BuildRodAndHook(WorldParts& world);
+  // GameAtmosphere.cpp, after the interface (it places the reel-in cue)
+  void BuildAtmosphere(const WorldParts& world, const InterfaceParts& ui);
   // GameSea.cpp
   SeaParts BuildSea(const WorldParts& world);
   SceneObject* SpeciesTemplate(const SpeciesEntry& species, const WorldParts& world, const SeaParts& sea);

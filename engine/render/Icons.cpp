@@ -99,6 +99,15 @@ void Fish(Painter& p, const Color& c) {
   p.Disc(0.24f, 0.56f, 0.05f, Color(0.05f, 0.05f, 0.08f, c.a));
 }
 
+void Chevron(Painter& p, const Color& c) {
+  // An upward chevron with a dark edge, so it reads on bright sky and on dark water alike.
+  const Color edge(0.04f, 0.07f, 0.12f, 0.6f * c.a);
+  p.Polygon({{0.5f, 1.0f}, {1.0f, 0.42f}, {1.0f, 0.16f}, {0.5f, 0.74f}}, edge);
+  p.Polygon({{0.5f, 1.0f}, {0.5f, 0.74f}, {0.0f, 0.16f}, {0.0f, 0.42f}}, edge);
+  p.Polygon({{0.5f, 0.94f}, {0.94f, 0.42f}, {0.94f, 0.24f}, {0.5f, 0.76f}}, c);
+  p.Polygon({{0.5f, 0.94f}, {0.5f, 0.76f}, {0.06f, 0.24f}, {0.06f, 0.42f}}, c);
+}
+
 }  // namespace
 
 BoxMap BoxMap::Sub(float u0, float v0, float u1, float v1) const {
@@ -113,7 +122,8 @@ BoxMap BoxMap::Sub(float u0, float v0, float u1, float v1) const {
 }
 
 bool IsBuiltInIcon(std::string_view name) {
-  static constexpr std::array<std::string_view, 6> kNames = {"circle", "coin", "gear", "finger", "fish", "ring"};
+  static constexpr std::array<std::string_view, 8> kNames = {"circle", "coin",  "gear",    "finger",
+                                                             "fish",   "ring", "chevron", "glow"};
   return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
@@ -131,6 +141,12 @@ void DrawIcon(std::string_view name, const BoxMap& box, const Color& color, Draw
     Finger(p, color);
   } else if (name == "fish") {
     Fish(p, color);
+  } else if (name == "chevron") {
+    Chevron(p, color);
+  } else if (name == "glow") {
+    const Vector2 centre = box(0.5f, 0.5f);
+    const float radius = 0.5f * std::min(box.pixelWidth(), box.pixelHeight());
+    batch.SoftDisc(centre, radius, Rgba8::From(color), CircleSegments(radius));
   } else {
     DrawRoundedBox(box, 0.2f, color, batch);
   }
