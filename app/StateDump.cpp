@@ -18,6 +18,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/InterfacePainter.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/progress/CatchLog.h"
 #include "game/progress/ChallengeManager.h"
@@ -239,6 +240,8 @@ json Layout() {
     if (out.contains(std::string(name))) return;
     const SceneObject* o = GameView::Find(name);
     if (!o || !o->activeInHierarchy()) return;
+    // Faded out completely (the cross-promotion tile while fishing): nothing of it is drawn.
+    if (CanvasGroup::GroupAlpha(*o) <= 0) return;
     const SceneObject* drawn = o;
     // A label whose text sits on a child reports the child's text.
     if (!o->GetComponent<Text>() && IsLabelName(name)) {

@@ -1,5 +1,6 @@
 #include "content/SceneCues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -45,8 +46,24 @@ void StartupRunner::Start() { StartupRegistry::RunAfterFirstSceneLoad(); }
 void TextPulse::Update() {
   if (!graphic || period <= 0) return;
   Color c = graphic->color;
-  c.a = 0.55f + 0.45f * std::cos(Time::time() * 2.0f * Mathf::kPi / period);
+  // A gentle breath that never fades below two thirds: the prompt always reads.
+  c.a = 0.83f + 0.17f * std::cos(Time::time() * 2.0f * Mathf::kPi / period);
   graphic->color = c;
+}
+
+bool IdleOnly::shown() const {
+  if (!idleScreen || !idleScreen->activeInHierarchy()) return false;
+  return std::none_of(panels.begin(), panels.end(), [](const Ref<SceneObject>& p) { return p && p->activeInHierarchy(); });
+}
+
+void IdleOnly::LateUpdate() {
+  CanvasGroup* g = group.get();
+  if (!g) return;
+  const bool show = shown();
+  const float alpha = show ? 1.0f : 0.0f;
+  if (g->alpha != alpha) g->alpha = alpha;
+  g->interactable = show;
+  g->blocksRaycasts = show;
 }
 
 void FloatingLabel::Update() {
@@ -115,9 +132,19 @@ void LineEndMarker::LateUpdate() {
   auto* rt = label->GetComponent<RectTransform>();
   if (!rt) return;
   const Vector3 screen = camera->WorldToScreenPoint(at);
-  const Vector2 point = canvas->ScreenToCanvas({screen.x, screen.y});
-  // Just above the line, at the label's own distance from the left edge.
-  rt->SetAnchoredPosition({rt->anchoredPosition().x, point.y + rt->sizeDelta.y * 0.5f + 6.0f});
+  // Just above the line, at the label's own distance from the left edge, measured in its
+  // parent's rect; while the line is out of view the label waits at the nearer edge, above the
+  // version label and below the depth readout, so it never leaves the screen.
+  const Transform* parent = rt->transform().parent();
+  const RectTransform* area = parent ? parent->sceneObject().GetComponent<RectTransform>() : nullptr;
+  const Rect box = area ? area->ScreenRect() : Rect(0, 0, canvas->size().x * canvas->scaleFactor(), 0);
+  const float scale = canvas->scaleFactor();
+  const float fromBottom = scale > 0 ? (box.yMax() - screen.y) / scale : 0.0f;
+  const float half = rt->sizeDelta.y * 0.5f;
+  const float height = scale > 0 ? box.height / scale : 0.0f;
+  constexpr float kAboveVersion = 70.0f, kBelowDepth = 560.0f;
+  const float y = std::clamp(fromBottom + half + 6.0f, kAboveVersion + half, std::max(kAboveVersion + half, height - kBelowDepth - half));
+  rt->SetAnchoredPosition({rt->anchoredPosition().x, y});
 }
 
 }  // namespace deepcast

@@ -6,6 +6,7 @@
 // start-up run once the splash is up, a pulsing prompt, the rise of a "+price" label, the
 // upgrade cards' pop and shake, and the line's end-depth marker.
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
@@ -63,6 +64,18 @@ class TextPulse : public Component {
   Ref<Graphic> graphic;
   float period = 1.6f;  // seconds per breath
   void Update() override;
+};
+
+// Shows a piece of the interface only on the idle screen (while `idleScreen` is up) with none of
+// `panels` open, by fading its group out and letting pointers through; the piece itself stays
+// enabled, so whatever runs on it (a clip playing) keeps its own rules.
+class IdleOnly : public Component {
+ public:
+  Ref<CanvasGroup> group;
+  Ref<SceneObject> idleScreen;
+  std::vector<Ref<SceneObject>> panels;
+  void LateUpdate() override;
+  bool shown() const;
 };
 
 // A floating "+price" label rises and fades over its short life.
