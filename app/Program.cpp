@@ -29,6 +29,7 @@ SessionSettings SettingsFrom(const Options& o) {
   if (o.adFill) s.adFill = *o.adFill;
   if (o.adLatency) s.adLatency = *o.adLatency;
   s.headless = true;
+  s.drawn = !o.screenshot.empty();
   s.screenWidth = o.screenWidth;
   s.screenHeight = o.screenHeight;
   return s;

@@ -31,6 +31,7 @@ struct AppState {
   std::vector<std::string> openedUrls;
   int targetFrameRate = -1;
   bool headless = false;
+  bool drawsNothing = false;
   bool quit = false;
 };
 
@@ -190,6 +191,8 @@ int Application::targetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int framesPerSecond) { State().targetFrameRate = framesPerSecond; }
 bool Application::isHeadless() { return State().headless; }
 void Application::SetHeadless(bool headless) { State().headless = headless; }
+bool Application::drawsNothing() { return State().drawsNothing; }
+void Application::SetDrawsNothing(bool nothing) { State().drawsNothing = nothing; }
 void Application::RequestQuit() { State().quit = true; }
 bool Application::quitRequested() { return State().quit; }
 

@@ -33,6 +33,11 @@ class Application {
   static void SetTargetFrameRate(int framesPerSecond);
   static bool isHeadless();
   static void SetHeadless(bool headless);
+  // True for a run that never draws a frame (headless, no picture asked for): work whose results
+  // only feed the picture (a school's swimming, a rope's sway) may then be left undone. The game's
+  // state is the same either way.
+  static bool drawsNothing();
+  static void SetDrawsNothing(bool nothing);
   static void RequestQuit();
   static bool quitRequested();
 
