@@ -358,5 +358,35 @@ TEST_F(QueryTest, JointWithoutBodyGetsOneAndDestroyedPartnerDetaches) {
   EXPECT_FALSE(joint->connectedBody);
 }
 
+// Two colliders trade places in one step: the one leaving is heard to leave before the one
+// arriving is heard to arrive, whichever of them was made first.
+class TriggerOrderTest : public PhysicsFixture {};
+
+TEST_F(TriggerOrderTest, ExitsOfAStepGoOutBeforeItsEnters) {
+  for (bool leaverFirst : {true, false}) {
+    SCOPED_TRACE(leaverFirst ? "leaver made first" : "newcomer made first");
+    const Vector3 at{leaverFirst ? 0.0f : 100.0f, 0, 0}, away{-4, 0, 0};
+    SceneObject* zone = Make("zone", at);
+    Box(zone, {2, 2, 2}, true);
+    auto* log = zone->AddComponent<TriggerLog>();
+    SceneObject* made[2];
+    for (int i = 0; i < 2; ++i) {
+      const bool isLeaver = (i == 0) == leaverFirst;
+      made[i] = Make(isLeaver ? "leaver" : "newcomer", isLeaver ? at : at + away);
+      Body(made[i]);
+      Sphere(made[i], 0.5f);
+    }
+    SceneObject* leaver = leaverFirst ? made[0] : made[1];
+    SceneObject* newcomer = leaverFirst ? made[1] : made[0];
+    Step();
+    ASSERT_EQ(log->events, std::vector<std::string>{"enter leaver"});
+    log->events.clear();
+    leaver->transform().SetPosition(at + away);
+    newcomer->transform().SetPosition(at);
+    Step();
+    EXPECT_EQ(log->events, (std::vector<std::string>{"exit leaver", "enter newcomer"}));
+  }
+}
+
 }  // namespace
 }  // namespace deepcast::test

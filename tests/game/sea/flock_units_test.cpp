@@ -266,5 +266,28 @@ TEST(FlockUnitObstacles, BlockedWithNoEscapesKeepsItsHeading) {
   ExpectNear(unit->transform().forward(), {1, 0, 0});
 }
 
+// With one neighbour and one rule weighed in, the unit turns towards the neighbour for cohesion
+// and away from it for separation.
+TEST(FlockUnitRules, CohesionSteersTowardsTheNeighbourAndSeparationAway) {
+  struct Case {
+    const char* rule;
+    float cohesion, separation;
+    float facing;  // the heading's cosine with the direction to the neighbour
+  };
+  const Case cases[] = {{"cohesion", 1, 0, 1}, {"separation", 0, 1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    FlockScene f;
+    f.flock->_cohesionDistance = f.flock->_avoidanceDistance = 3;
+    f.flock->_cohesionWeight = c.cohesion;
+    f.flock->_avoidanceWeight = c.separation;
+    FlockUnit* unit = f.AddUnit({0, 0, 0});
+    const Vector3 neighbour{1, 0, 1};
+    f.AddUnit(neighbour);
+    unit->MoveUnit();
+    EXPECT_NEAR(Vector3::Dot(unit->transform().forward(), neighbour.normalized()), c.facing, 1e-3f);
+  }
+}
+
 }  // namespace
 }  // namespace deepcast::test
