@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 
 ifeq ($(SANITIZE),1)
 BUILD_DIR ?= build/sanitize
-CMAKE_FLAGS += -DDEEPCAST_SANITIZE=ON
+CMAKE_FLAGS += -DDEEPCAST_SANITIZE=ON -DDEEPCAST_VALIDATE_CACHES=ON
 BUILD_TYPE := Debug
 else
 BUILD_DIR ?= build/$(shell echo $(BUILD_TYPE) | tr A-Z a-z)

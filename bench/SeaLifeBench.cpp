@@ -65,7 +65,7 @@ struct School {
     const Vector3 centre(entry.at.x, entry.at.y, 0);
     auto rock = [&](Vector2 at, Vector2 size) {
       SceneObject* o = scene.CreateObject("Rock");
-      o->layer = Layers::kObstacles;
+      o->SetLayer(Layers::kObstacles);
       o->transform().SetPosition({at.x, at.y, 0.6f});
       o->AddComponent<BoxCollider>()->size = {size.x * 0.85f, size.y * 0.85f, 3.0f};
     };

@@ -47,14 +47,14 @@ void GameSceneBuilder::Build() {
 SceneObject* GameSceneBuilder::Make(const std::string& name, const Vector3& at, Transform* parent, int layer) {
   SceneObject* o = scene_.CreateObject(name, parent);
   o->transform().SetPosition(at);
-  o->layer = layer;
+  o->SetLayer(layer);
   return o;
 }
 
 RectTransform* GameSceneBuilder::Element(const std::string& name, Transform& parent, Vector2 size, Vector2 anchor,
                                          Vector2 offset) {
   SceneObject* o = scene_.CreateObject(name, &parent);
-  o->layer = Layers::kInterface;
+  o->SetLayer(Layers::kInterface);
   auto* rt = o->AddComponent<RectTransform>();
   rt->anchorMin = anchor;
   rt->anchorMax = anchor;

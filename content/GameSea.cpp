@@ -36,7 +36,7 @@ namespace {
 // collider the hook and the sea feel, and the look on a child (the sale and the markers copy it).
 template <class T>
 T* FishBody(SceneObject& o, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material, float radius) {
-  o.layer = Layers::kFish;
+  o.SetLayer(Layers::kFish);
   auto* body = o.AddComponent<Rigidbody>();
   body->SetUseGravity(false);
   body->SetConstraints(RigidbodyConstraints::FreezeRotation);
@@ -44,7 +44,7 @@ T* FishBody(SceneObject& o, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material
   T* fish = o.AddComponent<T>();
   fish->rigid = body;
   SceneObject* skin = o.scene().CreateObject("Skin", &o.transform());
-  skin->layer = Layers::kFish;
+  skin->SetLayer(Layers::kFish);
   auto* look = skin->AddComponent<SkinnedMeshRenderer>();
   look->sharedMesh = std::move(mesh);
   look->SetSharedMaterial(std::move(material));

@@ -100,4 +100,39 @@ void ComponentRegistry::Compact() {
   }
 }
 
+std::string ComponentRegistry::StaleEntry() const {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    if (components_[i] && components_[i]->registryIndex_ != i) return "a component's place in the registry";
+  }
+  for (size_t w = 0; w < Component::kWalkCount; ++w) {
+    size_t at = 0;
+    for (Component* c : components_) {
+      if (!c || !c->Overrides(kWalkHooks[w])) continue;
+      while (at < walks_[w].size() && !walks_[w][at]) ++at;
+      if (at >= walks_[w].size() || walks_[w][at] != c || c->walkIndex_[w] != at) return "a frame hook's walk";
+      ++at;
+    }
+    for (; at < walks_[w].size(); ++at) {
+      if (walks_[w][at]) return "a frame hook's walk holds a component the registry lost";
+    }
+  }
+  for (const TypedComponents& typed : typed_) {
+    if (!typed.cast) continue;
+    size_t at = 0;
+    auto next = [&]() -> const TypedItem* {
+      while (at < typed.items.size() && !typed.items[at].life->alive) ++at;
+      return at < typed.items.size() ? &typed.items[at++] : nullptr;
+    };
+    for (Component* c : components_) {
+      if (!c || c->serial_ > typed.seen) continue;
+      void* cast = typed.cast(c);
+      if (!cast) continue;
+      const TypedItem* item = next();
+      if (!item || item->component != c || item->cast != cast) return "a per-type component list";
+    }
+    if (next()) return "a per-type component list holds a component the registry lost";
+  }
+  return {};
+}
+
 }  // namespace deepcast

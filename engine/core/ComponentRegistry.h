@@ -6,6 +6,7 @@
 // gaps once a frame (Compact).
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,9 @@ class ComponentRegistry {
   template <class T>
   std::vector<T*> FindAll(bool includeInactive) const;
 
+  // Names the first list that no longer matches the same list made afresh, or empty.
+  std::string StaleEntry() const;
+
  private:
   static size_t WalkOf(ComponentHook hook);
   static size_t NextTypedSlot();
@@ -57,6 +61,7 @@ class ComponentRegistry {
     std::shared_ptr<const LifeToken> life;
   };
   struct TypedComponents {
+    void* (*cast)(Component*) = nullptr;  // the type's cast, null for a slot never asked for
     unsigned long long seen = 0;
     std::vector<TypedItem> items;
   };
@@ -82,6 +87,12 @@ std::vector<T*> ComponentRegistry::FindAll(bool includeInactive) const {
   static const size_t slot = NextTypedSlot();
   if (typed_.size() <= slot) typed_.resize(slot + 1);
   TypedComponents& typed = typed_[slot];
+  if (!typed.cast) {
+    typed.cast = [](Component* c) -> void* {
+      T* t = dynamic_cast<T*>(c);
+      return t ? static_cast<void*>(t) : nullptr;
+    };
+  }
   if (typed.seen != lastSerial_) {
     // The newcomers are at the end of the list.
     size_t i = components_.size();

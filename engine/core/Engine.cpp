@@ -118,6 +118,9 @@ void Engine::Tick(float dt) {
   ForEachSystem([](EngineSystem& s) { s.OnFrameEnd(); });
   registry_.Compact();
   routines_.Sweep();
+#ifdef DEEPCAST_VALIDATE_CACHES
+  if (std::string stale = StaleCache(); !stale.empty()) ProgrammerError("[Caches] stale: " + stale);
+#endif
   inFrame_ = false;
 }
 

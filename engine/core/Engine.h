@@ -45,6 +45,9 @@ class EngineSystem {
   virtual void OnFrameEnd() {}
   virtual void OnObjectDestroyed(SceneObject&) {}
   virtual void OnSceneUnloading(Scene&) {}
+  // A kept answer of this system that no longer matches the same answer worked out afresh,
+  // named, or empty when every one holds (checked each frame by the validation build).
+  virtual std::string StaleCache() const { return {}; }
 
  private:
   friend class Engine;
@@ -105,6 +108,10 @@ class Engine {
   // removes itself from its own Awake is freed only once the walk is over.
   void BeginActivation() { ++activationDepth_; }
   void EndActivation();
+  // Works out every kept answer of the core and the systems again and names the first that no
+  // longer matches (empty when all hold). A build with DEEPCAST_VALIDATE_CACHES checks it at the
+  // end of every frame and stops at a stale one.
+  std::string StaleCache() const;
   // Runs at the end of this frame, after deferred destroys (scene changes).
   void AtFrameEnd(std::function<void()> fn) { frameEndActions_.push_back(std::move(fn)); }
 
@@ -117,6 +124,7 @@ class Engine {
   void RunDestroys(bool all);
   void SortSystems();
   static size_t NextSystemSlot();
+  static std::string StaleCacheOf(const SceneObject& o);
 
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;

@@ -16,7 +16,7 @@ void CopyTree(const SceneObject& original, Scene& scene, Transform* parent, std:
               std::unordered_map<const Object*, Object*>& map) {
   SceneObject* copy = scene.CreateObject(original.name);
   copy->tag = original.tag;
-  copy->layer = original.layer;
+  copy->SetLayer(original.layer());
   copy->SetActive(original.activeSelf());
   Transform& src = original.transform();
   Transform& dst = copy->transform();

@@ -160,6 +160,12 @@ void SceneObject::SetActive(bool active) {
   }
 }
 
+void SceneObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  ++layers_;
+}
+
 void SceneObject::SetActiveSelf(bool active) {
   activeSelf_ = active;
   ++activity_;

@@ -25,7 +25,12 @@ class SceneObject : public Object {
 
   std::string name;
   std::string tag = "Untagged";
-  int layer = 0;
+  // The layer the object's colliders and drawing are filtered by. Changing it bumps
+  // layersVersion(), so the physics world's per-mask collider lists see it at once.
+  int layer() const { return layer_; }
+  void SetLayer(int layer);
+  // Bumped whenever any object anywhere changes layer.
+  static unsigned long long layersVersion() { return layers_; }
 
   Transform& transform() const { return *transform_; }
   Scene& scene() const { return *scene_; }
@@ -95,6 +100,8 @@ class SceneObject : public Object {
   bool WorkOutActive() const;
   bool destroyRequested_ = false;
   bool inScene_ = true;
+  int layer_ = 0;
+  static inline unsigned long long layers_ = 1;
 };
 
 }  // namespace deepcast

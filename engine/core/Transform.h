@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent.
-// World values are computed through the parent chain when asked.
+// World position and rotation are kept once worked out, until this transform or one above it
+// moves or changes parent (see engine/core/README.md).
 #include <string_view>
 #include <vector>
 
@@ -88,6 +89,7 @@ class Transform : public Component {
  private:
   friend class SceneObject;
   friend class Scene;
+  friend class Engine;  // the validation build's cache check
   void Touch() {
     ++ownVersion_;
     ForgetWorldPose();

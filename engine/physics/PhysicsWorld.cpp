@@ -103,10 +103,10 @@ namespace detail {
 
 int LayerOf(const btCollisionObject* object) {
   if (object->getUserIndex() == kBodyRecord) {
-    return static_cast<const BodyRecord*>(object->getUserPointer())->body->sceneObject().layer;
+    return static_cast<const BodyRecord*>(object->getUserPointer())->body->sceneObject().layer();
   }
   if (object->getUserIndex() == kColliderRecord) {
-    return static_cast<const ColliderRecord*>(object->getUserPointer())->collider->sceneObject().layer;
+    return static_cast<const ColliderRecord*>(object->getUserPointer())->collider->sceneObject().layer();
   }
   return 0;
 }
@@ -324,7 +324,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
   c.fixed->setUserIndex(detail::kColliderRecord);
   c.fixed->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   c.fixed->setWorldTransform(ToBt(shape.center, shape.rotation));
-  detail::SetPairedLayer(*c.fixed, c.collider->sceneObject().layer);
+  detail::SetPairedLayer(*c.fixed, c.collider->sceneObject().layer());
   world.addCollisionObject(c.fixed.get(), btBroadphaseProxy::StaticFilter,
                            btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
 }
@@ -387,16 +387,42 @@ std::vector<ColliderRecord*>& PhysicsWorld::Impl::CollidersIn(int layerMask) {
   }
   // Outside a frame (a test or a tool between frames) nothing is kept.
   const bool inFrame = owner->engine().inFrame();
-  if (!inFrame || list->frame != frame || list->version != collidersVersion) {
+  if (!inFrame || list->frame != frame || list->version != collidersVersion ||
+      list->layers != SceneObject::layersVersion()) {
     list->records.clear();
     for (auto& c : colliders) {
-      const int layer = c->collider->sceneObject().layer;
+      const int layer = c->collider->sceneObject().layer();
       if (layer >= 0 && layer < kLayerCount && (layerMask & (1 << layer))) list->records.push_back(c.get());
     }
     list->frame = frame;
     list->version = collidersVersion;
+    list->layers = SceneObject::layersVersion();
   }
   return list->records;
+}
+
+std::string PhysicsWorld::StaleCache() const {
+  const Impl& m = *impl_;
+  const long long frame = Time::frameCount();
+  for (const Impl::QueryLayers& q : m.queryLayers) {
+    if (q.frame != frame || q.version != m.collidersVersion || q.layers != SceneObject::layersVersion()) continue;
+    std::vector<const ColliderRecord*> fresh;
+    for (const auto& c : m.colliders) {
+      const int layer = c->collider->sceneObject().layer();
+      if (layer >= 0 && layer < kLayerCount && (q.mask & (1 << layer))) fresh.push_back(c.get());
+    }
+    if (!std::equal(fresh.begin(), fresh.end(), q.records.begin(), q.records.end())) {
+      return "the colliders a layer mask sees";
+    }
+  }
+  if (m.triggersColliders == m.collidersVersion && m.triggersBuilt == m.builtVersion) {
+    std::vector<const ColliderRecord*> fresh;
+    for (const auto& c : m.colliders) {
+      if (c->query && c->builtTrigger) fresh.push_back(c.get());
+    }
+    if (!std::equal(fresh.begin(), fresh.end(), m.triggers.begin(), m.triggers.end())) return "the trigger list";
+  }
+  return {};
 }
 
 void PhysicsWorld::PrepareQuery(int layerMask) {
@@ -409,7 +435,7 @@ void PhysicsWorld::PrepareQuery(int layerMask) {
   for (ColliderRecord* cp : m.CollidersIn(layerMask)) {
     ColliderRecord& c = *cp;
     Collider& collider = *c.collider;
-    const int layer = collider.sceneObject().layer;
+    const int layer = collider.sceneObject().layer();
     if (layer < 0 || layer >= kLayerCount || !(layerMask & (1 << layer))) continue;
     const unsigned long long pose = c.transform->poseVersion();
     const bool regrouped = c.ownerBodies != bodies || c.ownerHierarchy != hierarchy;
@@ -461,9 +487,9 @@ void PhysicsWorld::Impl::Repair(btCollisionObject& object) {
 }
 
 void PhysicsWorld::Impl::RepairAll() {
-  for (auto& b : bodies) detail::SetPairedLayer(*b->rb, b->body->sceneObject().layer);
+  for (auto& b : bodies) detail::SetPairedLayer(*b->rb, b->body->sceneObject().layer());
   for (auto& c : colliders) {
-    if (c->fixed) detail::SetPairedLayer(*c->fixed, c->collider->sceneObject().layer);
+    if (c->fixed) detail::SetPairedLayer(*c->fixed, c->collider->sceneObject().layer());
   }
   btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
   DropRefused drop(pairFilter, nullptr);
@@ -517,7 +543,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
   rb.updateInertiaTensor();
   if (kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
   if (!b.inWorld) {
-    detail::SetPairedLayer(rb, body.sceneObject().layer);
+    detail::SetPairedLayer(rb, body.sceneObject().layer());
     if (kinematic) {
       world.addRigidBody(&rb, btBroadphaseProxy::KinematicFilter,
                          btBroadphaseProxy::AllFilter ^ (btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter));
@@ -541,8 +567,8 @@ void PhysicsWorld::Refresh() {
   for (auto& cp : m.colliders) {
     ColliderRecord& c = *cp;
     Collider& collider = *c.collider;
-    if (c.fixed && collider.sceneObject().layer != detail::PairedLayer(*c.fixed)) {
-      detail::SetPairedLayer(*c.fixed, collider.sceneObject().layer);
+    if (c.fixed && collider.sceneObject().layer() != detail::PairedLayer(*c.fixed)) {
+      detail::SetPairedLayer(*c.fixed, collider.sceneObject().layer());
       m.Repair(*c.fixed);
     }
     const bool trigger = collider.isTrigger();
@@ -619,7 +645,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
     Rigidbody& body = *b.body;
     btRigidBody& rb = *b.rb;
     Transform& t = *b.transform;
-    if (const int layer = body.sceneObject().layer; layer != detail::PairedLayer(rb)) {
+    if (const int layer = body.sceneObject().layer(); layer != detail::PairedLayer(rb)) {
       detail::SetPairedLayer(rb, layer);
       if (b.inWorld) m.Repair(rb);
     }

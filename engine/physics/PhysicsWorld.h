@@ -8,6 +8,7 @@
 //   5. trigger overlaps are found and OnTriggerEnter/Stay/Exit delivered.
 // Bodies never sleep. Everything here runs on the main thread.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -55,6 +56,8 @@ class PhysicsWorld : public EngineSystem {
   // reparenting or changed shape fields). A query object that only moved is left for the step,
   // or the next query that can see it, to place.
   void Refresh();
+  // The per-mask collider lists and the trigger list, each against the same list made afresh.
+  std::string StaleCache() const override;
 
   struct Impl;
   Impl& impl() { return *impl_; }

@@ -27,7 +27,7 @@ const ColliderRecord* RecordOfObject(const btCollisionObject* o) {
 }
 
 bool InMask(const ColliderRecord& c, int layerMask) {
-  const int layer = c.collider->sceneObject().layer;
+  const int layer = c.collider->sceneObject().layer();
   return layer >= 0 && layer < 32 && (layerMask & (1 << layer)) != 0;
 }
 
@@ -259,11 +259,11 @@ void PhysicsWorld::DeliverTriggers() {
   found.clear();
   for (ColliderRecord* tp : m.Triggers()) {
     ColliderRecord& t = *tp;
-    const int layer = t.collider->sceneObject().layer;
+    const int layer = t.collider->sceneObject().layer();
     m.FindTouching(*t.query, t.built, ~0, m.foundRecords, [&](const ColliderRecord& o) {
       if (!t.owner && !o.owner) return false;       // an event needs a body on one side
       if (t.owner && t.owner == o.owner) return false;  // parts of one body do not meet
-      return LayersCollide(layer, o.collider->sceneObject().layer);
+      return LayersCollide(layer, o.collider->sceneObject().layer());
     });
     for (const ColliderRecord* o : m.foundRecords) {
       const uint64_t ia = t.collider->instanceId(), ib = o->collider->instanceId();

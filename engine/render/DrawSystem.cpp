@@ -79,7 +79,7 @@ struct DrawSystem::Impl {
       } else {
         continue;
       }
-      if (!camera.DrawsLayer(c->sceneObject().layer)) {
+      if (!camera.DrawsLayer(c->sceneObject().layer())) {
         ++stats.culled;
         continue;
       }

@@ -190,11 +190,13 @@ struct PhysicsWorld::Impl {
   std::vector<detail::ColliderRecord*> triggers;
   unsigned long long triggersColliders = ~0ull, triggersBuilt = ~0ull;
   const std::vector<detail::ColliderRecord*>& Triggers();
-  // The colliders a query's layer mask can see, as of a frame and a collider list.
+  // The colliders a query's layer mask can see, as of a frame, a collider list and the objects'
+  // layers.
   struct QueryLayers {
     int mask = 0;
     long long frame = -1;
     unsigned long long version = ~0ull;
+    unsigned long long layers = ~0ull;  // SceneObject::layersVersion()
     std::vector<detail::ColliderRecord*> records;
   };
   std::vector<QueryLayers> queryLayers;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
 #include "tests/support/Harness.h"
 
 namespace deepcast {
@@ -160,6 +162,47 @@ TEST(FindObjectsOfType, ListTakesInNewcomersAndLosesTheDestroyed) {
   EXPECT_TRUE(e.FindObjectsOfType<SubMarker>(true).empty());
   Marker* fourth = h.Create("c")->AddComponent<Marker>();
   EXPECT_EQ(e.FindObjectsOfType<Marker>(), (std::vector<Marker*>{third, fourth}));
+}
+
+// Every kept answer of the core and the physics world matches the answer worked out afresh after
+// a frame of moves, reparenting, switching off and on, layer changes, removals and queries.
+TEST(CacheCheck, NothingKeptGoesStaleThroughAFrameOfChanges) {
+  test::Harness h;
+  struct Churn : Component {
+    std::vector<Ref<SceneObject>> objects;
+    int frame = 0;
+    void Update() override {
+      ++frame;
+      for (size_t i = 0; i < objects.size(); ++i) {
+        SceneObject* o = objects[i].get();
+        if (!o) continue;
+        (void)o->transform().position();
+        (void)o->transform().rotation();
+        (void)o->activeInHierarchy();
+        switch ((frame + static_cast<int>(i)) % 5) {
+          case 0: o->transform().SetLocalEulerAngles({0, 0, 10.0f * frame}); break;
+          case 1: o->SetLayer(frame % 3); break;
+          case 2: o->SetActive(!o->activeSelf()); break;
+          case 3: if (i > 0 && objects[i - 1]) o->transform().SetParent(&objects[i - 1]->transform()); break;
+          default: o->transform().SetLocalPosition({static_cast<float>(frame), 1, 0}); break;
+        }
+      }
+      (void)Physics::Raycast({-10, 0, 0}, {1, 0, 0}, 50, 0b11);
+      (void)engine().FindObjectsOfType<SphereCollider>();
+      if (frame == 4 && objects[2]) Destroy(objects[2].get());
+    }
+  };
+  auto* churn = h.Create("churn")->AddComponent<Churn>();
+  for (int i = 0; i < 8; ++i) {
+    SceneObject* o = h.Create("o" + std::to_string(i));
+    o->transform().SetPosition({static_cast<float>(i), 0, 0});
+    o->AddComponent<SphereCollider>()->radius = 0.4f;
+    churn->objects.emplace_back(o);
+  }
+  for (int f = 0; f < 12; ++f) {
+    h.Frames(1);
+    ASSERT_EQ(h.engine().StaleCache(), "") << "frame " << f;
+  }
 }
 
 }  // namespace

@@ -165,11 +165,11 @@ TEST_F(RigidbodyTest, BodyLandsOnStaticGround) {
 // Ignored layers pass through each other; set back, they collide again.
 TEST_F(RigidbodyTest, IgnoredLayersPassThroughEachOther) {
   SceneObject* ground = Make("ground", {0, -1, 0});
-  ground->layer = 9;
+  ground->SetLayer(9);
   Box(ground, {10, 1, 10});
   for (bool ignored : {true, false}) {
     SceneObject* o = Make("crate", {0, 1, 0});
-    o->layer = 8;
+    o->SetLayer(8);
     Body(o, true);
     Box(o, {1, 1, 1});
     Physics::IgnoreLayerCollision(8, 9, ignored);
@@ -204,7 +204,8 @@ TEST_F(LayerPairsTest, IgnoredLayersMakeNoPairsAndChangesTakeEffectAtTheNextStep
   // Two balls resting inside each other: paired, they are pushed apart.
   SceneObject* a = Make("a", {0, 0, 0});
   SceneObject* b = Make("b", {0.2f, 0, 0});
-  a->layer = b->layer = 8;
+  a->SetLayer(8);
+  b->SetLayer(8);
   Body(a);
   Body(b);
   Sphere(a, 0.5f);
@@ -224,7 +225,7 @@ TEST_F(LayerPairsTest, IgnoredLayersMakeNoPairsAndChangesTakeEffectAtTheNextStep
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    b->layer = c.layerOfB;
+    b->SetLayer(c.layerOfB);
     world.IgnoreLayerCollision(8, 8, c.ignore88);
     world.IgnoreLayerCollision(8, 9, c.ignore89);
     a->transform().SetPosition({0, 0, 0});

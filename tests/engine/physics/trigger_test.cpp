@@ -198,8 +198,8 @@ TEST_F(TriggerTest, ChildColliderReportsToItsBodyToo) {
 }
 
 TEST_F(TriggerTest, IgnoredLayersRaiseNoEvents) {
-  zone->layer = 4;
-  ball->layer = 8;
+  zone->SetLayer(4);
+  ball->SetLayer(8);
   Physics::IgnoreLayerCollision(4, 8);
   ball->transform().SetPosition({0, 0, 0});
   Step(2);
@@ -215,7 +215,7 @@ TEST_F(QueryTest, RaycastFindsNearestColliderInMask) {
   SceneObject* near = Make("near", {5, 0, 0});
   Box(near, {1, 1, 1});
   SceneObject* far = Make("far", {10, 0, 0});
-  far->layer = 8;
+  far->SetLayer(8);
   Sphere(far, 0.5f);
   SceneObject* veil = Make("veil", {2, 0, 0});
   Box(veil, {0.2f, 4, 4}, true);
@@ -288,7 +288,7 @@ TEST_F(QueryTest, OverlapSphereListsTouchingCollidersInMask) {
   SceneObject* a = Make("a", {1, 0, 0});
   Sphere(a, 0.5f);
   SceneObject* b = Make("b", {0, 1.2f, 0});
-  b->layer = 8;
+  b->SetLayer(8);
   Box(b, {1, 1, 1}, true);
   SceneObject* c = Make("c", {5, 0, 0});
   Sphere(c, 0.5f);
@@ -385,6 +385,44 @@ TEST_F(TriggerOrderTest, ExitsOfAStepGoOutBeforeItsEnters) {
     newcomer->transform().SetPosition(at);
     Step();
     EXPECT_EQ(log->events, (std::vector<std::string>{"exit leaver", "enter newcomer"}));
+  }
+}
+
+// A ray cast in the same frame as a box moved into the ray's layer finds it (and no longer finds
+// one moved out): the per-mask collider list notices the change.
+class LayerSwitcher : public Component {
+ public:
+  Ref<SceneObject> box;
+  int to = 0;
+  bool before = false, after = false;
+  bool done = false;
+  void Update() override {
+    if (done) return;
+    done = true;
+    before = Physics::Raycast({-5, 0, 0}, {1, 0, 0}, 20, 1 << 3);
+    box->SetLayer(to);
+    after = Physics::Raycast({-5, 0, 0}, {1, 0, 0}, 20, 1 << 3);
+  }
+};
+
+TEST_F(QueryTest, ARayInTheFrameABoxChangesLayerSeesTheNewLayer) {
+  struct Case {
+    int from, to;
+    bool before, after;
+  };
+  for (const Case& c : {Case{0, 3, false, true}, Case{3, 0, true, false}}) {
+    SCOPED_TRACE(c.to);
+    SceneObject* box = Make("box " + std::to_string(c.to), {0, 0, 0});
+    box->SetLayer(c.from);
+    Box(box, {1, 1, 1});
+    auto* switcher = Make("switcher")->AddComponent<LayerSwitcher>();
+    switcher->box = box;
+    switcher->to = c.to;
+    Step();
+    EXPECT_EQ(switcher->before, c.before);
+    EXPECT_EQ(switcher->after, c.after);
+    Destroy(box);
+    Step();
   }
 }
 

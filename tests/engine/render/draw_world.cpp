@@ -71,7 +71,7 @@ TEST_F(DrawTest, NearerThingsCoverFartherOnesAndSortingOrderBreaksTies) {
 
 TEST_F(DrawTest, CullingMaskHidesALayerAndInactiveThingsAreNotDrawn) {
   auto* hidden = Sprite("on layer 8", {-1.5f, 0, 0}, Color::red());
-  hidden->sceneObject().layer = 8;
+  hidden->sceneObject().SetLayer(8);
   auto* disabled = Square("disabled", {1.5f, 2, 0}, Color::blue());
   disabled->SetEnabled(false);
   auto* inactive = Square("inactive", {1.5f, -2, 0}, Color::blue());

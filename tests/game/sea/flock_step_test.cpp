@@ -59,7 +59,7 @@ TEST(FlockStep, AFrameMovesTheUnitsAsSteppingEachInTurnDoes) {
     byUnit = AddFlock(h);
     for (const Vector3& at : {Vector3(2, 0, 0), Vector3(-1, -2.2f, 0)}) {
       SceneObject* rock = h.Create("Rock");
-      rock->layer = kRockLayer;
+      rock->SetLayer(kRockLayer);
       rock->transform().SetPosition(at);
       rock->AddComponent<BoxCollider>();
     }

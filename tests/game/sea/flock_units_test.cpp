@@ -54,7 +54,7 @@ struct FlockScene {
 
   void AddObstacle(const Vector3& at) {
     SceneObject* o = h.Create("Rock");
-    o->layer = kObstacleLayer;
+    o->SetLayer(kObstacleLayer);
     o->transform().SetPosition(at);
     o->AddComponent<BoxCollider>();
   }
