@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Files.h"
 #include "game/progress/DataManager.h"
 #include "game/round/FishingHook.h"
@@ -159,10 +160,8 @@ void CatchLog::Save() {
     if (Files::Exists(path) && !Files::MoveAside(path, kDamagedSuffix)) return;
     keepDamagedFile_ = false;
   }
-  std::string error;
-  if (!Files::WriteAllTextAtomic(path, CatchLogToJson(data_), &error)) {
-    Log::Error("[CatchLog] The catch log {} could not be written: {}", path.string(), error);
-  }
+  // Off the frame thread when the game runs; a failure is told by the writer and tried again.
+  FileWriter::Write(path, CatchLogToJson(data_), "[CatchLog] The catch log");
 }
 
 void CatchLog::FixedUpdate() {
