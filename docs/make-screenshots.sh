@@ -6,6 +6,17 @@ bin=build/release/app/deepcast
 [ -x "$bin" ] || make build >/dev/null
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-"$bin" --headless --screenshot docs/start-screen.png --seconds 2 --data-dir "$data/start"
-"$bin" --script docs/scripts/deep-reel-in.txt --screenshot docs/reel-in.png --data-dir "$data/deep"
-"$bin" --script docs/scripts/challenge.txt --screenshot docs/challenge.png --data-dir "$data/challenge"
+# A player with the longest line and a bigger hook, for the deep dive.
+deep_save='{"money":5000,"needleUpgrade":4,"lineUpgrade":20,"reelUpgrade":3,"sound":1.0,"haptic":1.0}'
+shot() {  # shot NAME SCRIPT SCREEN [deep]
+  mkdir -p "$data/$1"
+  if [ "${4:-}" = deep ]; then echo "$deep_save" > "$data/$1/playerFishingData"; fi
+  "$bin" --script "docs/scripts/$2" --screen "$3" --screenshot "docs/$1.png" --data-dir "$data/$1" >/dev/null
+}
+"$bin" --headless --screenshot docs/start-screen.png --seconds 2 --data-dir "$data/start" >/dev/null
+shot shallow-dive shallow-dive.txt 540x960
+shot deep-dive deep-dive.txt 540x960 deep
+shot sale sale.txt 540x960
+shot challenge challenge.txt 540x960
+shot tablet-dive tablet-dive.txt 768x1024
+echo "docs/*.png remade"
