@@ -59,6 +59,7 @@ bool GameSession::Start(const SessionSettings& settings, std::string* error) {
     return fail("cannot use the data directory " + dir.string() + (ec ? ": " + ec.message() : ""));
   }
   Application::SetHeadless(settings.headless);
+  Application::SetDrawsNothing(settings.headless && !settings.drawn);
   // Headless, the screen is the one asked for; a drawing target set later reports its own size.
   Screen::SetSize(settings.screenWidth, settings.screenHeight);
 

@@ -38,6 +38,7 @@ void GameSceneBuilder::Build() {
   Tune(world, ui, managers);
   WireAudio(world, ui, managers);
   BuildLineEndMarker(world, ui, managers);
+  BuildCollection(world, sea, ui, managers);
   // Fish come last: they join the pools' list when they wake, so the pools must be up first.
   BuildPopulation(sea);
   BuildScenery(world);

@@ -60,6 +60,10 @@ class GameSceneBuilder {
   void Tune(const WorldParts& world, const InterfaceParts& ui, const ManagerParts& managers) const;
   void WireAudio(const WorldParts& world, const InterfaceParts& ui, const ManagerParts& managers);
   void BuildLineEndMarker(const WorldParts& world, const InterfaceParts& ui, const ManagerParts& managers);
+  // GameCollection.cpp
+  void BuildCollection(const WorldParts& world, const SeaParts& sea, const InterfaceParts& ui,
+                       const ManagerParts& managers);
+  void BuildGuide(const WorldParts& world, const InterfaceParts& ui, const ManagerParts& managers);
 
   // Helpers shared by the passes.
   SceneObject* Make(const std::string& name, const Vector3& at = {}, Transform* parent = nullptr, int layer = 0);

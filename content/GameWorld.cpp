@@ -163,6 +163,8 @@ WorldParts GameSceneBuilder::BuildWorld() {
   auto* volume = sea->AddComponent<BoxCollider>();
   volume->size = {80, 115, 20};
   volume->SetIsTrigger(true);
+  // While things stay in the sea only the hook matters to it (fish matter as they cross).
+  volume->stayTag = OceanTrigger::kHookTag;
   w.ocean = sea->AddComponent<OceanTrigger>();
 
   SceneObject* lineObject = Make("FishingLine", {}, nullptr, Layers::kHook);

@@ -19,4 +19,11 @@ shot deep-dive deep-dive.txt 540x960 deep
 shot sale sale.txt 540x960
 shot challenge challenge.txt 540x960
 shot tablet-dive tablet-dive.txt 768x1024
+mkdir -p "$data/catch-log"
+cat > "$data/catch-log/collection.json" <<'LOG'
+{"species":{"1":{"caught":14,"deepest":9.2},"2":{"caught":6,"deepest":7.5},"4":{"caught":9,"deepest":12.8},"5":{"caught":3,"deepest":27.1},"8":{"caught":1,"deepest":48.6},"101":{"caught":2,"deepest":13.0}},"deepest":52.4,"guideDone":true}
+LOG
+shot catch-log catch-log.txt 540x960
+shot upgrades upgrades.txt 540x960
+shot first-round first-round.txt 540x960
 echo "docs/*.png remade"

@@ -5,28 +5,13 @@
 #include "engine/core/Time.h"
 #include "engine/math/ChainPasses.h"
 #include "engine/math/Mathf.h"
+#include "engine/platform/Application.h"
 #include "game/sea/FishPool.h"
 
 namespace deepcast {
 namespace {
 
 constexpr float kGravity = 1.0f;  // rope units per second, per step: a slow, soft sag
-
-// The pools tie a drawn chest to its mover through the first rope on the chest or below it.
-void TieChestRope(SceneObject& chest, Transform& startPoint, Transform& endPoint) {
-  RopeBridge* rope = chest.GetComponentInChildren<RopeBridge>(true);
-  if (!rope) {
-    Log::Warning("[RopeBridge] chest {} carries no rope to tie", chest.name);
-    return;
-  }
-  rope->StartPoint = &startPoint;
-  rope->EndPoint = &endPoint;
-}
-
-[[maybe_unused]] const bool kRopeTied = [] {
-  FishPool::tieChestRope = &TieChestRope;
-  return true;
-}();
 
 // The rope's current points, for the chain passes.
 ChainPoints Points(std::vector<RopeSegment>& segments) {
@@ -58,12 +43,17 @@ void RopeBridge::Awake() {
   }
 }
 
+// The rope only hangs to be seen: nothing else reads its points, so a run that draws nothing
+// leaves it where it was made.
 void RopeBridge::Update() {
+  if (Application::drawsNothing()) return;
   UpdateRestLength();
   DrawRope();
 }
 
-void RopeBridge::FixedUpdate() { Simulate(); }
+void RopeBridge::FixedUpdate() {
+  if (!Application::drawsNothing()) Simulate();
+}
 
 RopeSteps::~RopeSteps() {
   for (Waiting& w : waiting_) {
@@ -126,8 +116,8 @@ void RopeBridge::Simulate() {
   }
   // The ends stay put for the whole step, so they are read once for all the passes.
   const Vector2 start = InPlane(*StartPoint), end = InPlane(*EndPoint);
-  if (Time::inFixedTimeStep() && Engine::HasCurrent()) {
-    Engine::Current().System<RopeSteps>().Add(*this, start, end);
+  if (Time::inFixedTimeStep()) {
+    engine().System<RopeSteps>().Add(*this, start, end);
   } else {
     PullTogether(start, end, kConstraintPasses);
   }
