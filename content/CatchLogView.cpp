@@ -150,7 +150,7 @@ void FirstRoundGuide::Update() {
     case Step::Tap: {
       // Down and up once a second over the start screen.
       const float press = 0.5f + 0.5f * std::cos(beat);
-      hand->SetAnchoredPosition({60, -330 - 30 * press});
+      hand->SetAnchoredPosition({170, -450 - 30 * press});
       hand->transform().SetLocalScale({1 - 0.12f * press, 1 - 0.12f * press, 1});
       if (caption) caption->text = "TAP";
       break;

@@ -312,7 +312,8 @@ bool Files::WriteOutput(const std::filesystem::path& path, std::string_view text
 }
 
 bool Files::MoveAside(const std::filesystem::path& path, std::string_view suffix, std::filesystem::path* movedTo) {
-  if (!Exists(path)) return false;
+  // Only a regular file is ours to move: a link, a FIFO or a device stays where it is.
+  if (struct stat st {}; ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const std::string base = path.string() + std::string(suffix);
   // Another writer may take the name between the look and the rename: then look again.
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -75,8 +75,8 @@ void DataManager::LoadGameData() {
                      "wrote it, and it is kept as {}{} before this build first saves",
                      path.string(), fmt::join(unknown, ", "), path.string(), kNewerSuffix);
       }
-      _gameData = *loaded;
-      const GameData data = *loaded;
+      _gameData = ReadAsStored(path, *loaded);
+      const GameData data = *_gameData;
       LogValues(data);
       if (FishingHook::instance) {
         FishingHook::instance->ChangeMoney(data.money);
@@ -98,6 +98,24 @@ void DataManager::LoadGameData() {
   // The switches act from the start, bound to their events or not.
   ApplySoundSwitch(soundSlider ? soundSlider->value() : _gameData->sound);
   ApplyHapticSwitch(hapticSlider ? hapticSlider->value() : _gameData->haptic);
+}
+
+GameData DataManager::ReadAsStored(const std::filesystem::path& path, GameData data) {
+  // Money and levels below 0 mean nothing in the game, and a negative level would make every
+  // purchase pay the player. They read as 0; a level above the highest is kept as it stands.
+  std::vector<std::string> changed;
+  for (auto [name, value] : {std::pair{"money", &data.money}, std::pair{"needleUpgrade", &data.needleUpgrade},
+                             std::pair{"lineUpgrade", &data.lineUpgrade}, std::pair{"reelUpgrade", &data.reelUpgrade}}) {
+    if (*value >= 0) continue;
+    changed.push_back(fmt::format("{} {}", name, *value));
+    *value = 0;
+  }
+  if (!changed.empty()) {
+    Notice::Warning("[DataManager] The save file {} holds negative values ({}); they are read as 0 and the rest as "
+                    "stored",
+                    path.string(), fmt::join(changed, ", "));
+  }
+  return data;
 }
 
 void DataManager::ShowSlider(const Ref<Slider>& slider, float value) {

@@ -61,6 +61,7 @@ class DataManager : public Component {
   // Hands the record to the file writer and says it is saved once it is on disk.
   void WriteAndReport(const GameData& data, bool onlyIfChanged = false);
   static void LogValues(const GameData& data);
+  static GameData ReadAsStored(const std::filesystem::path& path, GameData data);
   void SetAside(const std::filesystem::path& path, const std::string& problem);
   static void ShowSlider(const Ref<Slider>& slider, float value);
 

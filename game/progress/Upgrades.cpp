@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/math/Saturating.h"
 #include "engine/platform/Application.h"
 #include "game/progress/DataManager.h"
 
@@ -171,7 +172,7 @@ void Upgrades::Buy(UpgradeRecord& record, Payment payment, Apply apply) {
       return;
     }
   }
-  ++record.currentLevel;
+  record.currentLevel = SaturatingAdd(record.currentLevel, 1);
   apply(record.upgradeValue);
   record.ChangeUpgradeCost();
   record.SetText();

@@ -1,5 +1,6 @@
 // The interface holds on every phone shape: on each screen below, at each moment a player sees
-// most (the idle screen, a dive, the reel-in, the settings, the upgrades, the stage clear), every
+// most (the idle screen, a dive, the reel-in, the settings, the upgrades, the catch log, the stage
+// clear), every
 // shown named object lies wholly on screen (from the dump's `layout`), no two pieces of the
 // heads-up display overlap, and every label's text fits its box.
 #include <gtest/gtest.h>
@@ -25,6 +26,19 @@ namespace {
 constexpr const char* kRichSave =
     R"({"money":987654,"needleUpgrade":4,"lineUpgrade":20,"reelUpgrade":3,"sound":1.0,"haptic":1.0})";
 
+// A catch log with every species, the turtle and the chests caught many times, deep: every name
+// and the longest records show.
+std::string FullCatchLog() {
+  std::string species;
+  std::vector<int> numbers;
+  for (int n = 1; n <= 16; ++n) numbers.push_back(n);
+  for (int n : {100, 101, 102, 103}) numbers.push_back(n);
+  for (int n : numbers) {
+    species += (species.empty() ? "" : ",") + std::string("\"") + std::to_string(n) + "\":{\"caught\":9999,\"deepest\":108.5}";
+  }
+  return R"({"species":{)" + species + R"(},"deepest":118.0,"guideDone":true})";
+}
+
 // The heads-up display: none of these may overlap another while both are shown.
 const char* const kHud[] = {"MoneyIcon",     "MoneyText",    "ChallengeCard", "CollectionButton", "SettingButton",
                             "DepthText",     "HookedCountText", "UpgradeButton", "CPButton",       "VersionText",
@@ -40,6 +54,8 @@ const Moment kMoments[] = {
     {"idle again", "at 2.5 click SettingButton\nat 3 move 1 1\n"},
     {"upgrades", "at 3.5 click UpgradeButton\nat 4 move 1 1\n"},
     {"idle after the upgrades", "at 4.5 click CloseUpgradeButton\nat 5 move 1 1\n"},
+    {"catch log", "at 5.1 click CollectionButton\nat 5.2 move 1 1\n"},
+    {"idle after the catch log", "at 5.3 click CloseCollectionButton\nat 5.4 move 1 1\n"},
     {"stage clear", "at 5.5 key 1\nat 6.5 move 1 1\n"},
     {"idle after the claim", "at 7 click SuccessCloseButton\nat 7.5 move 1 1\n"},
     {"diving", "at 8 tap StartButton\nat 10 move 1 1\n"},
@@ -61,6 +77,7 @@ class InterfaceLayout : public test::GameRun, public ::testing::WithParamInterfa
 TEST_P(InterfaceLayout, EverythingShownIsOnScreenApartAndFits) {
   const auto [w, h] = GetParam();
   std::ofstream(dir() / "playerFishingData") << kRichSave;
+  std::ofstream(dir() / "collection.json") << FullCatchLog();
   SessionSettings settings = Settings();
   settings.screenWidth = w;
   settings.screenHeight = h;
