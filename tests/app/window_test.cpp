@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameRun.h"
+#include "tests/app/ProgramWords.h"
 #include "app/Options.h"
 #include "app/WindowPlay.h"
 
@@ -76,7 +77,7 @@ TEST_F(Window, TheProgramDrawsAWindowUnderAVirtualScreen) {
   // to free; in a sanitized build the leak check would report them, so it is off for this child.
   const std::string command = std::string("xvfb-run -a -s \"-screen 0 1280x1024x24\" env SDL_VIDEODRIVER=x11 ") +
                               "ASAN_OPTIONS=detect_leaks=0 " +
-                              "SDL_AUDIODRIVER=dummy '" + DEEPCAST_PROGRAM + "' --data-dir '" +
+                              "SDL_AUDIODRIVER=dummy " + test::ProgramForShell() + "--data-dir '" +
                               (dir() / "data").string() + "' --window-seconds 3 --screenshot '" + shot.string() +
                               "' >'" + log.string() + "' 2>&1";
   const int status = std::system(command.c_str());
@@ -100,8 +101,8 @@ TEST_F(Window, WatchModeLetsTheBotPlayInTheWindow) {
   const std::filesystem::path summary = dir() / "summary.json";
   const std::filesystem::path log = dir() / "watch.log";
   const std::string command = std::string("xvfb-run -a -s \"-screen 0 1280x1024x24\" env SDL_VIDEODRIVER=x11 ") +
-                              "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy '" + DEEPCAST_PROGRAM +
-                              "' --data-dir '" + (dir() / "data").string() + "' --autoplay --seconds 5 --summary-json '" +
+                              "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + test::ProgramForShell() +
+                              "--data-dir '" + (dir() / "data").string() + "' --autoplay --seconds 5 --summary-json '" +
                               summary.string() + "' >'" + log.string() + "' 2>&1";
   const int status = std::system(command.c_str());
   std::string output;
