@@ -30,6 +30,9 @@ struct SessionSettings {
   double adFill = 1.0;
   double adLatency = 1.0;
   bool headless = true;
+  // False when no frame of the run is ever drawn (headless, no screenshot): what only feeds the
+  // picture is then left undone (Application::drawsNothing).
+  bool drawn = true;
   std::filesystem::path contentDirectory;  // empty: where the build put content/data
   // The screen the interface is laid out for; a drawing target set later reports its own size.
   int screenWidth = 540;
@@ -85,6 +88,7 @@ class GameSession {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<PreferenceStore> prefs_;
   bool contentInstalled_ = false;
+  bool writerStarted_ = false;
   long long gameFrames_ = 0;
   bool inGameScene_ = false;
   AdCounts ads_;

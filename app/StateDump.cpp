@@ -11,12 +11,14 @@
 #include "app/InterfaceNames.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/InterfacePainter.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/progress/CatchLog.h"
 #include "game/progress/ChallengeManager.h"
@@ -218,6 +220,8 @@ json SaveFile() {
   const std::filesystem::path path = DataManager::instance
                                          ? DataManager::instance->SavePath()
                                          : std::filesystem::path(Application::persistentDataPath() + "FishingData");
+  // The file as the game last saved it, not as the writer's thread has got so far.
+  FileWriter::Flush();
   const Files::GameFileRead read = Files::ReadGameFile(path);
   return read.status == Files::ReadStatus::Read ? json(read.text) : json(nullptr);
 }
@@ -236,6 +240,8 @@ json Layout() {
     if (out.contains(std::string(name))) return;
     const SceneObject* o = GameView::Find(name);
     if (!o || !o->activeInHierarchy()) return;
+    // Faded out completely (the cross-promotion tile while fishing): nothing of it is drawn.
+    if (CanvasGroup::GroupAlpha(*o) <= 0) return;
     const SceneObject* drawn = o;
     // A label whose text sits on a child reports the child's text.
     if (!o->GetComponent<Text>() && IsLabelName(name)) {

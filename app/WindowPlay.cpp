@@ -17,6 +17,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/DrawSystem.h"
 #include "engine/render/WindowTarget.h"
+#include "game/audio/GameSounds.h"
 
 namespace deepcast {
 namespace {
@@ -67,7 +68,12 @@ int RunWindow(const SessionSettings& settings, const WindowPlaySettings& play, s
   }
   Engine& engine = session.engine();
   engine.System<DrawSystem>().SetTarget(window);
-  if (!engine.System<AudioSystem>().OpenDevice()) err << "deepcast: no sound device; playing silent\n";
+  if (engine.System<AudioSystem>().OpenDevice()) {
+    // Heard from the game scene on: rendered meanwhile, while the splash shows.
+    GameSounds::RenderMusicAhead();
+  } else {
+    err << "deepcast: no sound device; playing silent\n";
+  }
   window->onFocusChanged = [&engine](bool focused) { engine.SetApplicationFocus(focused); };
 
   Bot bot;

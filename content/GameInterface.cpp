@@ -2,13 +2,24 @@
 // siblings are drawn over earlier ones and take the pointer first: the touch field lies at the
 // bottom, the full-screen tap-to-start control over it, and every button above both, so a tap
 // on a button never starts a round.
+//
+// The canvas expands (CanvasScaleMode::Expand): the whole 1080 x 1920 reference is on every
+// screen, a long phone gets more canvas above and below, a tablet or a landscape window more at
+// the sides. The heads-up display lives in a safe area and is pinned to its edges and corners,
+// so it spreads with the screen: money top left, the challenge card at the top (a little right
+// of the middle, leaving the money room for six digits), the catch-log button's place and the
+// gear top right, the upgrade button bottom centre, the version bottom left, the cross-promotion
+// tile framed at the right above the tap prompt. Every label fits its box (TextLayout).
 #include "content/GameSceneBuilder.h"
+#include "content/InterfaceLayout.h"
 #include "content/Layers.h"
 #include "content/SceneCues.h"
 #include "content/ScreenAnchor.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -27,6 +38,13 @@ constexpr Color kCard{0.07f, 0.12f, 0.22f, 0.94f};
 constexpr Color kButton{0.98f, 0.6f, 0.14f, 1.0f};
 constexpr Color kAccent{0.18f, 0.55f, 0.85f, 1.0f};
 
+using Layout::Pin;
+
+// The top bar: the card sits a little right of the middle so the money has room for six digits.
+constexpr float kTopBarHeight = 230;
+constexpr float kCardWidth = 380;
+constexpr float kCardShift = 60;
+
 Image* Picture(RectTransform* rt, const std::string& sprite, const Color& color, bool catchesPointers = false) {
   auto* image = rt->sceneObject().AddComponent<Image>();
   image->sprite = sprite;
@@ -42,6 +60,7 @@ InterfaceParts GameSceneBuilder::BuildInterface(const WorldParts& world) {
   SceneObject* canvasObject = Make("Canvas", {}, nullptr, Layers::kInterface);
   canvasObject->AddComponent<RectTransform>();
   ui.canvas = canvasObject->AddComponent<Canvas>();
+  ui.canvas->scaleMode = CanvasScaleMode::Expand;
   Transform& root = canvasObject->transform();
 
   RectTransform* field = Element("TouchField", root, {});
@@ -68,17 +87,41 @@ InterfaceParts GameSceneBuilder::BuildInterface(const WorldParts& world) {
   tap->sceneObject().AddComponent<TextPulse>()->graphic = tap;
   ui.tapText = &tap->sceneObject();
 
-  BuildRoundPrompts(root, ui);
-  BuildTopBar(root, ui);
+  // The heads-up display keeps clear of the screen's edges, notches and corners.
+  RectTransform* safe = Element("SafeArea", root, {});
+  safe->sceneObject().AddComponent<SafeArea>()->Apply();
+  Transform& hud = safe->transform();
 
-  ui.upgradeButton = MakeButton("UpgradeButton", root, "UPGRADE", {440, 150}, kBottom, {0, 190}, kButton);
-  SceneObject* cp = &Element("CPButton", root, {180, 320}, kRight, {-120, -160})->sceneObject();
-  cp->AddComponent<Image>()->color = Color(0.1f, 0.1f, 0.14f, 0.9f);
-  cp->AddComponent<VideoPlayer>()->isLooping = true;
+  BuildRoundPrompts(hud, ui);
+  BuildTopBar(hud, ui);
+
+  ui.upgradeButton = MakeButton("UpgradeButton", hud, "UPGRADE", {440, 150}, kBottom, {}, kButton);
+  Pin(*ui.upgradeButton->GetComponent<RectTransform>(), Layout::kBottom, {0, 110}, {440, 150});
+
+  // The cross-promotion tile: a framed clip with its caption, at the right edge above the tap
+  // prompt, shown only on the idle screen with no panel open (IdleOnly fades it out otherwise;
+  // the button stays enabled, so its clip keeps the button's own play and stop rules).
+  RectTransform* cpRt = Element("CPButton", hud, {});
+  Pin(*cpRt, Layout::kBottomRight, {0, 760}, {220, 420});
+  SceneObject* cp = &cpRt->sceneObject();
+  Picture(cpRt, "card", Color(0.86f, 0.92f, 1.0f, 0.95f), true);
+  RectTransform* inner = Element("CPFrame", cp->transform(), {});
+  Layout::Fill(*inner, {6, 6, 6, 6});
+  Picture(inner, "card", Color(0.06f, 0.09f, 0.16f, 1.0f));
+  RectTransform* screen = Element("CPVideo", inner->transform(), {});
+  Pin(*screen, Layout::kTop, {0, 10}, {188, 334});
+  auto* player = screen->sceneObject().AddComponent<VideoPlayer>();
+  player->isLooping = true;
+  Text* caption = Label("CPButtonCaption", inner->transform(), "MORE GAMES", 30, {});
+  Pin(*caption->GetComponent<RectTransform>(), Layout::kBottom, {0, 6}, {196, 50});
   ui.cpButton = cp->AddComponent<Button>();
-  cp->AddComponent<CPButton>();
-  Label("CPButtonCaption", cp->transform(), "MORE GAMES", 26, {180, 40}, kBottom, {0, -24});
-  ui.versionText = Label("VersionText", root, "", 30, {420, 50}, kBottomLeft, {230, 40});
+  cp->AddComponent<CPButton>()->_vp = player;
+  auto* idle = cp->AddComponent<IdleOnly>();
+  idle->group = cp->AddComponent<CanvasGroup>();
+  idle->idleScreen = ui.startButton ? &ui.startButton->sceneObject() : nullptr;
+
+  ui.versionText = Label("VersionText", hud, "", 30, {});
+  Pin(*ui.versionText->GetComponent<RectTransform>(), Layout::kBottomLeft, {0, 0}, {420, 50});
   ui.versionText->alignment = TextAnchor::MiddleLeft;
 
   // The "+price" labels float up from here at the sale.
@@ -93,6 +136,10 @@ InterfaceParts GameSceneBuilder::BuildInterface(const WorldParts& world) {
   BuildUpgradePanel(root, ui);
   BuildSettingPanel(root, ui);
   BuildSuccessPanel(root, ui);
+  // Any open panel hides the tile.
+  for (SceneObject* panel : {ui.upgradePanel, ui.settingPanel, ui.successPanel}) {
+    if (panel) idle->panels.emplace_back(panel);
+  }
 
   // The models the interface shows stand in the world behind their slots.
   auto anchor = [&](const std::string& name, RectTransform* slot) {
@@ -106,9 +153,12 @@ InterfaceParts GameSceneBuilder::BuildInterface(const WorldParts& world) {
 }
 
 void GameSceneBuilder::BuildRoundPrompts(Transform& root, InterfaceParts& ui) {
-  ui.depthText = Label("DepthText", root, "0 M", 120, {700, 160}, kTop, {0, -360});
+  // Under the top bar: the depth in large type, the catch count under it.
+  ui.depthText = Label("DepthText", root, "0 M", 120, {});
+  Pin(*ui.depthText->GetComponent<RectTransform>(), Layout::kTop, {0, 250}, {700, 160});
   ui.depthText->sceneObject().SetActive(false);
-  ui.hookedCount = Label("HookedCountText", root, "", 64, {600, 100}, kTop, {0, -470});
+  ui.hookedCount = Label("HookedCountText", root, "", 64, {});
+  Pin(*ui.hookedCount->GetComponent<RectTransform>(), Layout::kTop, {0, 420}, {600, 96});
 
   RectTransform* pull = Element("TouchToPullButton", root, {560, 320}, kCentre, {0, -360});
   Picture(Element("TouchToPullIcon", pull->transform(), {170, 170}, kCentre, {0, 60}), "finger", Color::white());
@@ -125,29 +175,51 @@ void GameSceneBuilder::BuildRoundPrompts(Transform& root, InterfaceParts& ui) {
   ui.catchSlider->handleRect = marker;
   bar->sceneObject().SetActive(false);
 
-  Text* arrow = Label("ReelArrow", root, "\u25B2", 80, {140, 120}, kCentre, {0, 260});
-  arrow->color = Color(1, 1, 1, 0.55f);
+  // Kept beside the line's end-depth marker while the hook sinks; its height follows the marker.
+  ui.maxDepthText = Label("MaxDepthText", root, "", 40, {320, 60}, kBottomLeft, {190, 0});
+  ui.maxDepthText->color = Color(0.8f, 0.93f, 1.0f, 0.9f);
+  ui.maxDepthText->sceneObject().SetActive(false);
+
+  // The reel-in cue: chevrons from the hook up the line towards the rod tip; the sea's
+  // atmosphere places and animates them every drawn frame.
+  RectTransform* arrow = Element("ReelArrow", root, {10, 10}, kCentre, {0, 260});
+  for (int i = 0; i < 3; ++i) {
+    Picture(Element("ReelChevron" + std::to_string(i + 1), arrow->transform(), {120, 80}, kCentre, {0, 110.0f + 70.0f * i}),
+            "chevron", Color(1.0f, 0.93f, 0.55f, 1));
+  }
   ui.arrow = &arrow->sceneObject();
   ui.arrow->SetActive(false);
 }
 
 void GameSceneBuilder::BuildTopBar(Transform& root, InterfaceParts& ui) {
-  RectTransform* bar = Element("TopBar", root, {1080, 300}, kTop, {0, -150});
+  // Across the top of the safe area, spreading with the screen's width.
+  RectTransform* bar = Element("TopBar", root, {});
+  Layout::SpanWidth(*bar, Layout::kTop, 0, kTopBarHeight, 0, 0);
   ui.topBar = &bar->sceneObject();
-  Picture(Element("MoneyIcon", bar->transform(), {90, 90}, kTopLeft, {80, -90}), "coin", Color::white());
-  ui.moneyText = Label("MoneyText", bar->transform(), "0", 64, {340, 100}, kTopLeft, {310, -90});
+  RectTransform* coin = Element("MoneyIcon", bar->transform(), {});
+  Pin(*coin, Layout::kTopLeft, {0, 10}, {90, 90});
+  Picture(coin, "coin", Color::white());
+  // From beside the coin to just short of the card, whatever the width: six digits fit at 64.
+  ui.moneyText = Label("MoneyText", bar->transform(), "0", 64, {});
+  Layout::Edges(*ui.moneyText->GetComponent<RectTransform>(), {0, 1}, {0.5f, 1}, {104, -110},
+                {kCardShift - 0.5f * kCardWidth - 14, 0}, {0, 0.5f});
   ui.moneyText->alignment = TextAnchor::MiddleLeft;
+  ui.moneyText->minFontSize = 40;
 
-  RectTransform* card = Element("ChallengeCard", bar->transform(), {470, 220}, kTop, {0, -150});
-  Picture(card, "", Color(0.05f, 0.1f, 0.2f, 0.3f));
+  RectTransform* card = Element("ChallengeCard", bar->transform(), {});
+  Pin(*card, Layout::kTop, {kCardShift, 0}, {kCardWidth, 210});
+  Picture(card, "card", Color(0.03f, 0.07f, 0.15f, 0.55f));
   ui.challengeCard = &card->sceneObject();
-  ui.challengeSlot = Element("ChallengeModelSlot", card->transform(), {230, 180}, kCentre, {-105, 0});
-  ui.catchAnyImage = &Element("CatchAnyTargetImage", card->transform(), {160, 120}, kCentre, {-105, 0})->sceneObject();
+  ui.challengeSlot = Element("ChallengeModelSlot", card->transform(), {190, 170}, kCentre, {-92, 0});
+  ui.catchAnyImage = &Element("CatchAnyTargetImage", card->transform(), {150, 110}, kCentre, {-92, 0})->sceneObject();
   Picture(ui.catchAnyImage->GetComponent<RectTransform>(), "fish", Color(1.0f, 0.85f, 0.4f, 1));
   ui.catchAnyImage->SetActive(false);
-  ui.challengeText = Label("ChallengeText", card->transform(), "", 56, {220, 110}, kCentre, {115, 0});
+  ui.challengeText = Label("ChallengeText", card->transform(), "", 56, {190, 120}, kCentre, {92, 0});
 
-  ui.settingButton = MakeButton("SettingButton", bar->transform(), "", {120, 120}, kTopRight, {-90, -90}, Color::white());
+  // The gear in the corner; the catch log's book goes in the place just left of it
+  // (InterfaceLayout::kCollectionButton), clear of the card.
+  ui.settingButton = MakeButton("SettingButton", bar->transform(), "", {}, kTopRight, {}, Color::white());
+  Pin(*ui.settingButton->GetComponent<RectTransform>(), Layout::kTopRight, {0, 0}, {120, 120});
   ui.settingButton->GetComponent<Image>()->sprite = "gear";
 }
 
@@ -167,7 +239,11 @@ void GameSceneBuilder::BuildUpgradePanel(Transform& root, InterfaceParts& ui) {
     Transform& card = cardRt->transform();
     Label(name + "UpgradeName", card, captions[i], 60, {300, 90}, kTop, {0, -70});
     ui.levelTexts[i] = Label(name + "LevelText", card, "LV. 0", 52, {300, 80}, kCentre, {0, 40});
-    Picture(Element(name + "PriceIcon", card, {70, 70}, kBottom, {-90, 90}), "coin", Color::white());
+    ui.effectTexts[i] = Label(name + "EffectText", card, "", 40, {300, 70}, kCentre, {0, -55});
+    ui.effectTexts[i]->color = Color(1.0f, 0.88f, 0.45f, 1);
+    RectTransform* coin = Element(name + "PriceIcon", card, {70, 70}, kBottom, {-90, 90});
+    Picture(coin, "coin", Color::white());
+    ui.priceIcons[i] = &coin->sceneObject();
     ui.priceTexts[i] = Label(name + "PriceText", card, "0", 52, {200, 80}, kBottom, {40, 90});
     RectTransform* cover = Element(name + "Cover", card, {});
     cover->Stretch();

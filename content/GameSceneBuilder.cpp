@@ -31,11 +31,14 @@ void GameSceneBuilder::Build() {
   const WorldParts world = BuildWorld();
   const SeaParts sea = BuildSea(world);
   const InterfaceParts ui = BuildInterface(world);
+  BuildAtmosphere(world, ui);
   const ManagerParts managers = MakeManagers(scene_);
   WireRound(world, ui);
   WireProgress(managers, world, sea, ui, {.normal = ~0, .picture = ~Layers::Mask(Layers::kEffects)});
   Tune(world, ui, managers);
   WireAudio(world, ui, managers);
+  BuildLineEndMarker(world, ui, managers);
+  BuildCollection(world, sea, ui, managers);
   // Fish come last: they join the pools' list when they wake, so the pools must be up first.
   BuildPopulation(sea);
   BuildScenery(world);

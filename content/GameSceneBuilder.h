@@ -38,6 +38,8 @@ class GameSceneBuilder {
   void BuildTemplates(WorldParts& world);
   void BuildBackdrop(WorldParts& world);
   void BuildRodAndHook(WorldParts& world);
+  // GameAtmosphere.cpp, after the interface (it places the reel-in cue)
+  void BuildAtmosphere(const WorldParts& world, const InterfaceParts& ui);
   // GameSea.cpp
   SeaParts BuildSea(const WorldParts& world);
   SceneObject* SpeciesTemplate(const SpeciesEntry& species, const WorldParts& world, const SeaParts& sea);
@@ -57,6 +59,11 @@ class GameSceneBuilder {
   // GameWiring.cpp
   void Tune(const WorldParts& world, const InterfaceParts& ui, const ManagerParts& managers) const;
   void WireAudio(const WorldParts& world, const InterfaceParts& ui, const ManagerParts& managers);
+  void BuildLineEndMarker(const WorldParts& world, const InterfaceParts& ui, const ManagerParts& managers);
+  // GameCollection.cpp
+  void BuildCollection(const WorldParts& world, const SeaParts& sea, const InterfaceParts& ui,
+                       const ManagerParts& managers);
+  void BuildGuide(const WorldParts& world, const InterfaceParts& ui, const ManagerParts& managers);
 
   // Helpers shared by the passes.
   SceneObject* Make(const std::string& name, const Vector3& at = {}, Transform* parent = nullptr, int layer = 0);

@@ -92,7 +92,16 @@ void GameSceneBuilder::ListSpecies(SeaParts& sea) const {
 SceneObject* GameSceneBuilder::SpeciesTemplate(const SpeciesEntry& s, const WorldParts& world, const SeaParts& sea) {
   SceneObject* o = Make(s.name, {}, &world.templates->transform());
   auto material = Material::Create(s.name);
-  if (s.look.glow > 0) material->SetFloat(DrawSystem::kEmissionProperty, s.look.glow);
+  // Below the shallows the sun is weak and the water dark: the deeper a species lives, the more
+  // it glows of its own, and from the third band down a cool rim of light traces its outline, so
+  // every fish reads against the deep navy.
+  const float deepGlow = s.tier >= 5 ? 0.42f : s.tier == 4 ? 0.34f : s.tier == 3 ? 0.2f : 0.0f;
+  const float glow = std::max(s.look.glow, deepGlow);
+  if (glow > 0) material->SetFloat(DrawSystem::kEmissionProperty, glow);
+  if (s.tier >= 3) {
+    material->SetColor(DrawSystem::kOutlineColorProperty, Color(0.55f, 0.85f, 1.0f, s.tier >= 4 ? 0.7f : 0.5f));
+    material->SetFloat(DrawSystem::kOutlineWidthProperty, 2.0f);
+  }
   const float radius = std::clamp(std::max(s.look.length * 0.32f, s.look.height * 0.6f), 0.25f, 1.1f);
   Fish* fish = FishBody<Fish>(*o, FishMeshes::ForSpecies(s), material, radius);
   fish->fishType.cost = s.cost;

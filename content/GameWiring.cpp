@@ -1,12 +1,18 @@
 // What the game scene adds to the shared wiring (game/scene/SceneWiring.h): the tables' numbers
-// on the rod, the touch field, the hook's money labels and the upgrade records, and the audio
-// bindings with the scene's sound cues.
+// on the rod, the touch field, the hook's money labels and the upgrade records, the audio
+// bindings with the scene's sound cues, the upgrade cards' answers and the line's end marker.
+#include <array>
 #include <memory>
 
 #include "content/GameSceneBuilder.h"
+#include "content/Layers.h"
 #include "content/SceneCues.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "game/audio/AudioBindings.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/GameSounds.h"
@@ -48,14 +54,44 @@ void GameSceneBuilder::WireAudio(const WorldParts& world, const InterfaceParts& 
   audio->SFXPrefab = managers.sfx;
   audio->sceneObject().AddComponent<MusicCue>()->track = GameSounds::kMainTheme;
 
-  for (Button* b : {ui.upgradeButton, ui.closeUpgradeButton, ui.upgradeCards[0], ui.upgradeCards[1], ui.upgradeCards[2],
-                    ui.settingButton, ui.settingCloseButton, ui.successCloseButton, ui.cpButton}) {
+  for (Button* b : {ui.upgradeButton, ui.closeUpgradeButton, ui.settingButton, ui.settingCloseButton,
+                    ui.successCloseButton, ui.cpButton}) {
     if (b) AudioBindings::BindButton(*b, GameSounds::kButton);
   }
+  // The upgrade cards answer with what the tap did: a purchase pops its card, a refusal shakes it.
+  std::array<Ref<CardBounce>, 3> cards;
+  for (size_t i = 0; i < cards.size(); ++i) {
+    if (ui.upgradeCards[i]) cards[i] = ui.upgradeCards[i]->sceneObject().AddComponent<CardBounce>();
+  }
+  managers.upgrades->OnPurchased.AddListener([cards](int card) {
+    AudioBindings::PlayEffect(GameSounds::kPurchase);
+    if (const Ref<CardBounce>& c = cards[static_cast<size_t>(card)]) c->Pop();
+  });
+  managers.upgrades->OnRefused.AddListener([cards](int card) {
+    AudioBindings::PlayEffect(GameSounds::kRefuse);
+    if (const Ref<CardBounce>& c = cards[static_cast<size_t>(card)]) c->Shake();
+  });
   AudioBindings::BindAnimatorTriggers(*world.rodAnimator,
                                       {{"StartFishing", GameSounds::kCast}, {"Reload", GameSounds::kReel}});
   AudioBindings::BindEvent(world.hook->OnMoneyChangeEvent, GameSounds::kCoin);
   world.hook->sceneObject().AddComponent<HookSoundCues>()->hook = world.hook;
+}
+
+void GameSceneBuilder::BuildLineEndMarker(const WorldParts& world, const InterfaceParts& ui, const ManagerParts& managers) {
+  SceneObject* line = Make("MaxDepthLine", {2, -16, 0.2f}, nullptr, Layers::kEffects);
+  auto* sprite = line->AddComponent<SpriteRenderer>();
+  sprite->size = {60, 0.07f};
+  sprite->color = Color(0.8f, 0.93f, 1.0f, 0.55f);
+  sprite->SetSharedMaterial(Material::Create("MaxDepthLine"));
+  line->SetActive(false);
+  auto* marker = Make("LineEndMarker")->AddComponent<LineEndMarker>();
+  marker->rod = world.rod;
+  marker->logic = world.logic;
+  marker->upgrades = managers.upgrades;
+  marker->line = line;
+  marker->label = ui.maxDepthText;
+  marker->camera = world.camera;
+  marker->canvas = ui.canvas;
 }
 
 }  // namespace deepcast

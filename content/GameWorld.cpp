@@ -43,6 +43,8 @@ constexpr Vector3 kThrowTarget2{8, 2, 0};
 // The sea's backdrop and its dark overlays stand well behind the fish, so they are drawn first.
 constexpr float kBackdropZ = 30.0f;
 constexpr float kSeaWidth = 160.0f;
+// The colour of the deep water once the overlays have faded in completely.
+constexpr Color kDeepWater{0.035f, 0.11f, 0.24f, 1.0f};
 
 MeshRenderer* AddMesh(SceneObject& o, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
   o.AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
@@ -89,9 +91,11 @@ void GameSceneBuilder::BuildTemplates(WorldParts& w) {
   w.trophy->AddComponent<MeshRenderer>();
 
   w.glow = Make("TargetGlow", {}, &root, Layers::kEffects);
-  ParticleSystem* glow = Particles(*w.glow, Color(1.0f, 0.75f, 0.25f, 0.09f), 1.0f, 0.1f, 1.0f);
+  // A soft warm halo round the target fish: glows fading to clear, never hard-edged discs.
+  ParticleSystem* glow = Particles(*w.glow, Color(1.0f, 0.78f, 0.3f, 0.3f), 1.0f, 0.1f, 1.0f);
   glow->emissionRate = 3;
   glow->shapeRadius = 0.15f;
+  glow->soft = true;
 
   w.joint = Make("HookJoint", {}, &root)->AddComponent<CharacterJoint>();
   w.joint->lowTwistLimit.limit = -30;
@@ -159,6 +163,8 @@ WorldParts GameSceneBuilder::BuildWorld() {
   auto* volume = sea->AddComponent<BoxCollider>();
   volume->size = {80, 115, 20};
   volume->SetIsTrigger(true);
+  // While things stay in the sea only the hook matters to it (fish matter as they cross).
+  volume->stayTag = OceanTrigger::kHookTag;
   w.ocean = sea->AddComponent<OceanTrigger>();
 
   SceneObject* lineObject = Make("FishingLine", {}, nullptr, Layers::kHook);
@@ -205,9 +211,14 @@ void GameSceneBuilder::BuildBackdrop(WorldParts& w) {
   sand->gradientEnd = Color(0.3f, 0.26f, 0.18f, 1);
   sand->SetSharedMaterial(Material::Create("Sand"));
   sand->material()->SetFloat(DrawSystem::kLitProperty, 1.0f);
+  // The sea floor keeps a little light of its own, so the bottom never turns into a black slab.
+  sand->material()->SetFloat(DrawSystem::kEmissionProperty, 0.3f);
 
   // The dark overlays: a mesh and a sprite, both fading in with depth, in front of the backdrop.
-  auto overlay = Material::Create("DepthMask", Color(0, 0, 0, 0));
+  // They are deep navy, not black: fully faded in (below about 57 m) the water is the colour of
+  // the deep sea, dark but never a void.
+  auto overlay = Material::Create("DepthMask", Color(kDeepWater.r, kDeepWater.g, kDeepWater.b, 0));
+  overlay->SetFloat(DrawSystem::kUnlitProperty, 1.0f);  // a colour of water, not a lit surface
   w.depthMaskMat = overlay;
   SceneObject* mask = Make("DepthMask", {2, -67, kBackdropZ - 2});
   w.depthMask = mask->AddComponent<MeshRenderer>();
@@ -216,7 +227,7 @@ void GameSceneBuilder::BuildBackdrop(WorldParts& w) {
   SceneObject* sprite = Make("DepthSprite", {2, -67, kBackdropZ - 3});
   w.depthSprite = sprite->AddComponent<SpriteRenderer>();
   w.depthSprite->size = {kSeaWidth * 2, 134};
-  w.depthSprite->color = Color(0.02f, 0.04f, 0.1f, 1);
+  w.depthSprite->color = Color::white();  // the overlay material's navy
   w.depthSprite->SetSharedMaterial(overlay);
 
   // The water line: a translucent band under a bright edge.
@@ -265,7 +276,10 @@ void GameSceneBuilder::BuildRodAndHook(WorldParts& w) {
   w.hook = hookObject->AddComponent<FishingHook>();
   Transform& hookT = hookObject->transform();
 
-  SceneObject* model = Make("HookModel", hookT.position(), &hookT, Layers::kHook);
+  // The hook's model is drawn larger than its catch zone and in front of what hangs from it, so
+  // it reads at phone size with fish on it.
+  SceneObject* model = Make("HookModel", hookT.position() + Vector3(0, 0, -0.5f), &hookT, Layers::kHook);
+  model->transform().SetLocalScale(Vector3::one() * 1.7f);
   AddMesh(*model, WorldMeshes::Hook(), Material::Create("Hook"));
   const Vector2 points[] = {{-0.22f, -0.35f}, {0.0f, -0.45f}, {0.22f, -0.35f}};
   for (int i = 0; i < 3; ++i) {

@@ -26,7 +26,7 @@ Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fab
 float MaxOf(const Vector3& v) { return std::fmax(v.x, std::fmax(v.y, v.z)); }
 }  // namespace
 
-Collider::Collider(const Collider& other) : Component(other), isTrigger_(other.isTrigger_) {}
+Collider::Collider(const Collider& other) : Component(other), stayTag(other.stayTag), isTrigger_(other.isTrigger_) {}
 
 Collider::~Collider() {
   if (world_) world_->RemoveCollider(*this, false);

@@ -153,6 +153,15 @@ void StepWorld::createPredictiveContacts(btScalar timeStep) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.f);
 }
 
+bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask)) {
+    return false;
+  }
+  return world_->EveryLayerCollides() ||
+         world_->LayersCollide(PairedLayer(*static_cast<const btCollisionObject*>(a->m_clientObject)),
+                               PairedLayer(*static_cast<const btCollisionObject*>(b->m_clientObject)));
+}
+
 bool LayerDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
   if (!btCollisionDispatcher::needsCollision(a, b)) return false;
   return world_->EveryLayerCollides() || world_->LayersCollide(LayerOf(a), LayerOf(b));
@@ -197,6 +206,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     Log::Warning("[Physics] Layers must lie in 0..31, not {} and {}", a, b);
     return;
   }
+  const unsigned before = layerMasks_[a];
   if (ignore) {
     layerMasks_[a] &= ~(1u << b);
     layerMasks_[b] &= ~(1u << a);
@@ -204,6 +214,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     layerMasks_[a] |= 1u << b;
     layerMasks_[b] |= 1u << a;
   }
+  if (layerMasks_[a] != before) ++layersVersion_;
   everyLayerCollides_ = std::all_of(std::begin(layerMasks_), std::end(layerMasks_), [](unsigned m) { return m == ~0u; });
 }
 
@@ -330,6 +341,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
   c.fixed->setUserIndex(detail::kColliderRecord);
   c.fixed->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   c.fixed->setWorldTransform(ToBt(shape.center, shape.rotation));
+  detail::SetPairedLayer(*c.fixed, c.collider->sceneObject().layer);
   world.addCollisionObject(c.fixed.get(), btBroadphaseProxy::StaticFilter,
                            btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
 }
@@ -430,6 +442,58 @@ void PhysicsWorld::PrepareQuery(int layerMask) {
 
 // ---- [refresh] ----
 
+namespace {
+// Drops the pairs the filter would not make now; with `only`, just those holding that proxy.
+struct DropRefused : btOverlapCallback {
+  DropRefused(const btOverlapFilterCallback& filter, const btBroadphaseProxy* only) : filter(filter), only(only) {}
+  bool processOverlap(btBroadphasePair& pair) override {
+    if (only && pair.m_pProxy0 != only && pair.m_pProxy1 != only) return false;
+    return !filter.needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
+  }
+  const btOverlapFilterCallback& filter;
+  const btBroadphaseProxy* only;
+};
+
+// Offers the cache a pair of `self` with every proxy whose box meets its box (the cache makes
+// only those the filter lets through, and each once).
+struct OfferPairs : btDbvt::ICollide {
+  OfferPairs(btDbvtProxy* self, btOverlappingPairCache& cache) : self(self), cache(cache) {}
+  void Process(const btDbvtNode* leaf) override {
+    auto* other = static_cast<btDbvtProxy*>(leaf->data);
+    if (other != self && !cache.findPair(self, other)) cache.addOverlappingPair(self, other);
+  }
+  btDbvtProxy* self;
+  btOverlappingPairCache& cache;
+};
+}  // namespace
+
+void PhysicsWorld::Impl::Repair(btCollisionObject& object) {
+  auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
+  if (!proxy || !proxy->leaf) return;
+  btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
+  DropRefused drop(pairFilter, proxy);
+  cache.processAllOverlappingPairs(&drop, &dispatcher);
+  OfferPairs offer(proxy, cache);
+  for (btDbvt& tree : broadphase.m_sets) tree.collideTV(tree.m_root, proxy->leaf->volume, offer);
+}
+
+void PhysicsWorld::Impl::RepairAll() {
+  for (auto& b : bodies) detail::SetPairedLayer(*b->rb, b->body->sceneObject().layer);
+  for (auto& c : colliders) {
+    if (c->fixed) detail::SetPairedLayer(*c->fixed, c->collider->sceneObject().layer);
+  }
+  btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
+  DropRefused drop(pairFilter, nullptr);
+  cache.processAllOverlappingPairs(&drop, &dispatcher);
+  btCollisionObjectArray& objects = world.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    auto* proxy = static_cast<btDbvtProxy*>(objects[i]->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) continue;
+    OfferPairs offer(proxy, cache);
+    for (btDbvt& tree : broadphase.m_sets) tree.collideTV(tree.m_root, proxy->leaf->volume, offer);
+  }
+}
+
 void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
   btCompoundShape& compound = *b.compound;
   while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
@@ -470,6 +534,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
   rb.updateInertiaTensor();
   if (kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
   if (!b.inWorld) {
+    detail::SetPairedLayer(rb, body.sceneObject().layer);
     if (kinematic) {
       world.addRigidBody(&rb, btBroadphaseProxy::KinematicFilter,
                          btBroadphaseProxy::AllFilter ^ (btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter));
@@ -493,6 +558,10 @@ void PhysicsWorld::Refresh() {
   for (auto& cp : m.colliders) {
     ColliderRecord& c = *cp;
     Collider& collider = *c.collider;
+    if (c.fixed && collider.sceneObject().layer != detail::PairedLayer(*c.fixed)) {
+      detail::SetPairedLayer(*c.fixed, collider.sceneObject().layer);
+      m.Repair(*c.fixed);
+    }
     const bool trigger = collider.isTrigger();
     // The body a collider moves with changes only when a body joins or leaves or an object
     // changes parent, so the walk up the hierarchy is kept until then.
@@ -557,12 +626,20 @@ void PhysicsWorld::OnFixedStep(float dt) {
   Impl& m = *impl_;
   ++m.steps;
   Refresh();
+  if (m.pairedLayers != layersVersion_) {
+    m.RepairAll();
+    m.pairedLayers = layersVersion_;
+  }
   const btVector3 g = ToBt(gravity_);
   for (auto& bp : m.bodies) {
     BodyRecord& b = *bp;
     Rigidbody& body = *b.body;
     btRigidBody& rb = *b.rb;
     Transform& t = *b.transform;
+    if (const int layer = body.sceneObject().layer; layer != detail::PairedLayer(rb)) {
+      detail::SetPairedLayer(rb, layer);
+      if (b.inWorld) m.Repair(rb);
+    }
     if (const unsigned long long pose = t.poseVersion(); pose != b.poseVersion) {
       // Moved by hand: a dynamic body jumps there, a kinematic one sweeps there over this step.
       if (b.seenStep == m.steps && b.seenVersion == pose) {

@@ -1,6 +1,8 @@
 #include "engine/platform/Application.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +33,7 @@ struct AppState {
   std::vector<std::string> openedUrls;
   int targetFrameRate = -1;
   bool headless = false;
+  bool drawsNothing = false;
   bool quit = false;
 };
 
@@ -38,6 +41,9 @@ AppState& State() {
   static AppState state;
   return state;
 }
+
+// The open lock file; kept open (and so locked) until the process ends.
+int gLockFd = -1;
 
 std::filesystem::path DefaultDataDirectory() {
   // The XDG rules ignore a relative $XDG_DATA_HOME.
@@ -161,6 +167,36 @@ std::string Application::persistentDataPath() { return (dataDirectory() / "playe
 
 std::filesystem::path Application::preferencesFile() { return dataDirectory() / "prefs.json"; }
 
+bool Application::LockDataDirectory(std::string* why) {
+  if (gLockFd >= 0) return true;
+  const std::filesystem::path dir = dataDirectory();
+  const std::filesystem::path file = dir / "deepcast.lock";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  // O_CLOEXEC: a link opener started later must not inherit (and keep) the lock.
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+  if (fd < 0) {
+    if (why) *why = "cannot lock " + file.string() + ": " + std::generic_category().message(errno);
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (why) {
+      *why = err == EWOULDBLOCK ? "another copy of the game is using " + dir.string()
+                                : "cannot lock " + file.string() + ": " + std::generic_category().message(err);
+    }
+    return false;
+  }
+  gLockFd = fd;
+  return true;
+}
+
+void Application::UnlockDataDirectory() {
+  if (gLockFd >= 0) ::close(gLockFd);
+  gLockFd = -1;
+}
+
 std::string Application::deviceUniqueIdentifier() {
   AppState& s = State();
   if (s.deviceId) return *s.deviceId;
@@ -190,6 +226,8 @@ int Application::targetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int framesPerSecond) { State().targetFrameRate = framesPerSecond; }
 bool Application::isHeadless() { return State().headless; }
 void Application::SetHeadless(bool headless) { State().headless = headless; }
+bool Application::drawsNothing() { return State().drawsNothing; }
+void Application::SetDrawsNothing(bool nothing) { State().drawsNothing = nothing; }
 void Application::RequestQuit() { State().quit = true; }
 bool Application::quitRequested() { return State().quit; }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <algorithm>
 #include <system_error>
+#include <mutex>
 #include <vector>
 
 #include "engine/platform/Notice.h"
@@ -18,9 +19,13 @@
 namespace deepcast {
 namespace {
 
-std::optional<std::string>& InjectedWriteFailure() {
-  static std::optional<std::string> failure;
-  return failure;
+// Set by tests on one thread, read by the writer's thread.
+std::mutex gInjectedMutex;
+std::optional<std::string> gInjectedFailure;
+
+std::optional<std::string> InjectedWriteFailure() {
+  std::lock_guard lock(gInjectedMutex);
+  return gInjectedFailure;
 }
 
 Files::WriteStageHook& StageHook() {
@@ -269,7 +274,7 @@ bool Files::WriteAllTextAtomic(const std::filesystem::path& path, std::string_vi
   };
 
   Reached(path, WriteStage::TemporaryCreated);
-  if (InjectedWriteFailure()) return abandon(*InjectedWriteFailure());
+  if (const std::optional<std::string> injected = InjectedWriteFailure()) return abandon(*injected);
   int err = 0;
   // Written in two halves only so a test can stop the process between them.
   const size_t half = StageHook() ? text.size() / 2 : text.size();
@@ -307,7 +312,8 @@ bool Files::WriteOutput(const std::filesystem::path& path, std::string_view text
 }
 
 bool Files::MoveAside(const std::filesystem::path& path, std::string_view suffix, std::filesystem::path* movedTo) {
-  if (!Exists(path)) return false;
+  // Only a regular file is ours to move: a link, a FIFO or a device stays where it is.
+  if (struct stat st {}; ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const std::string base = path.string() + std::string(suffix);
   // Another writer may take the name between the look and the rename: then look again.
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -347,7 +353,10 @@ bool Files::KeepAside(const std::filesystem::path& path, std::string_view suffix
   return false;
 }
 
-void Files::SetWriteFailureForTesting(std::optional<std::string> error) { InjectedWriteFailure() = std::move(error); }
+void Files::SetWriteFailureForTesting(std::optional<std::string> error) {
+  std::lock_guard lock(gInjectedMutex);
+  gInjectedFailure = std::move(error);
+}
 
 void Files::SetWriteStageHookForTesting(WriteStageHook hook) { StageHook() = std::move(hook); }
 

@@ -43,6 +43,7 @@ bool WriteOutput(const std::filesystem::path& path, std::string_view text, std::
 // Renames the file to <name><suffix>, or <name><suffix>.N numbered past the newest copy there
 // when that is taken. Never overwrites. Only the newest kKeptAside copies are kept: older ones
 // are removed, with one line naming them, so copies never pile up nor run out of names.
+// Anything but a regular file is left where it is (false).
 inline constexpr int kKeptAside = 5;
 bool MoveAside(const std::filesystem::path& path, std::string_view suffix,
                std::filesystem::path* movedTo = nullptr);

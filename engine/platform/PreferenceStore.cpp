@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Notice.h"
 
@@ -26,9 +27,9 @@ std::optional<std::string> Problem(const nlohmann::json& doc) {
                       : value.get<int64_t>() >= std::numeric_limits<int>::min() &&
                             value.get<int64_t>() <= std::numeric_limits<int>::max();
       if (fits) continue;
-      return "value of \"" + key + "\" is out of the integer range";
+      return "value of \"" + Notice::Echo(key) + "\" is out of the integer range";
     }
-    return "value of \"" + key + "\" is not an integer or a text (found " +
+    return "value of \"" + Notice::Echo(key) + "\" is not an integer or a text (found " +
            (value.is_number_float() ? "a fraction" : std::string(value.type_name())) + ")";
   }
   return std::nullopt;
@@ -143,21 +144,8 @@ bool PreferenceStore::Save() {
   }
   // Texts that are not UTF-8 are written with replacement characters instead of failing the save.
   std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  if (const Files::GameFileRead onDisk = Files::ReadGameFile(file_);
-      onDisk.status == Files::ReadStatus::Read && onDisk.text == text) {
-    return true;
-  }
-  std::string error;
-  if (!Files::WriteAllTextAtomic(file_, text, &error)) {
-    // Said once per problem: the store is saved at every challenge step and tried again each time.
-    if (error != lastWriteError_) {
-      Notice::Error("[Prefs] Could not save {}: {}; the values are kept and saved again later", file_.string(), error);
-    }
-    lastWriteError_ = error;
-    return false;
-  }
-  lastWriteError_.clear();
-  return true;
+  // The store is saved at every challenge step, and most steps change nothing on disk.
+  return FileWriter::Write(file_, std::move(text), "[Prefs] The preferences", nullptr, true);
 }
 
 PreferenceStore& PreferenceStore::Current() {

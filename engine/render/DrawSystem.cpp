@@ -45,6 +45,8 @@ struct DrawSystem::Impl {
   std::vector<Item> items;
   FrameStats stats;
   bool toldNoCamera = false;
+  std::vector<std::pair<int, FrameListener>> listeners;
+  int nextListener = 1;
 
   void CollectWorld(const Camera& camera) {
     items.clear();
@@ -135,6 +137,16 @@ void DrawSystem::SetTarget(std::shared_ptr<RenderTarget> target) {
   if (impl_->target && impl_->target->valid()) Screen::SetSize(impl_->target->width(), impl_->target->height());
 }
 
+int DrawSystem::AddFrameListener(FrameListener listener) {
+  const int id = impl_->nextListener++;
+  impl_->listeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void DrawSystem::RemoveFrameListener(int id) {
+  std::erase_if(impl_->listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
 RenderTarget* DrawSystem::target() const { return impl_->target.get(); }
 
 const DrawSystem::FrameStats& DrawSystem::lastFrame() const { return impl_->stats; }
@@ -156,6 +168,13 @@ bool DrawSystem::DrawFrame(RenderTarget& target) {
   }
 
   Camera* camera = Engine::HasCurrent() ? Camera::main() : nullptr;
+  if (camera && !d.listeners.empty()) {
+    // By index, and the function copied out first: a listener may add or remove listeners.
+    for (size_t i = 0; i < d.listeners.size(); ++i) {
+      const FrameListener listener = d.listeners[i].second;
+      listener(*camera);
+    }
+  }
   canvas->Clear(camera ? camera->backgroundColor : kNoCameraColor);
   d.batch.Clear();
   if (skyGradient) {

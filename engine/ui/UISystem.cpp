@@ -84,7 +84,7 @@ UISystem::LayoutKey UISystem::CurrentLayoutKey(const std::vector<Canvas*>& canva
   key.screenWidth = Screen::width();
   key.screenHeight = Screen::height();
   key.canvases = canvases;
-  for (const Canvas* c : canvases) key.sizes.push_back({c->referenceResolution, c->matchWidthOrHeight});
+  for (const Canvas* c : canvases) key.sizes.push_back({c->referenceResolution, c->matchWidthOrHeight, c->scaleMode});
   return key;
 }
 

@@ -7,7 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Notice.h"
 #include "game/progress/DataManager.h"
 #include "game/round/FishingHook.h"
 #include "game/sea/Fish.h"
@@ -131,17 +133,20 @@ void CatchLog::Load() {
     Save();  // remembers from now on whether the guide is still to come
     return;
   }
-  std::string problem;
-  const std::optional<std::string> text = Files::ReadAllText(path, &problem);
+  // Only a regular file of a sane size is read: a FIFO or a device there would block the start.
+  Files::GameFileRead read = Files::ReadGameFile(path);
+  std::string problem = read.error;
+  const std::optional<std::string> text =
+      read.status == Files::ReadStatus::Read ? std::optional<std::string>(std::move(read.text)) : std::nullopt;
   std::optional<CatchLogData> loaded = text ? ParseCatchLog(*text, &problem) : std::nullopt;
   if (!loaded) {
     std::filesystem::path movedTo;
     if (Files::MoveAside(path, kDamagedSuffix, &movedTo)) {
-      Log::Warning("[CatchLog] The catch log {} cannot be read ({}); it is kept as {} and the log starts empty",
+      Notice::Warning("[CatchLog] The catch log {} cannot be read ({}); it is kept as {} and the log starts empty",
                    path.string(), problem, movedTo.string());
     } else {
       keepDamagedFile_ = true;
-      Log::Error("[CatchLog] The catch log {} cannot be read ({}) nor moved aside; the log starts empty and the file "
+      Notice::Error("[CatchLog] The catch log {} cannot be read ({}) nor moved aside; the log starts empty and the file "
                  "is left as it is",
                  path.string(), problem);
     }
@@ -159,10 +164,8 @@ void CatchLog::Save() {
     if (Files::Exists(path) && !Files::MoveAside(path, kDamagedSuffix)) return;
     keepDamagedFile_ = false;
   }
-  std::string error;
-  if (!Files::WriteAllTextAtomic(path, CatchLogToJson(data_), &error)) {
-    Log::Error("[CatchLog] The catch log {} could not be written: {}", path.string(), error);
-  }
+  // Written at every sale, so off the frame thread; a failure is said once and tried again.
+  FileWriter::Write(path, CatchLogToJson(data_), "[CatchLog] The catch log");
 }
 
 void CatchLog::FixedUpdate() {

@@ -3,6 +3,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/math/Saturating.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/progress/DataManager.h"
@@ -122,7 +123,7 @@ void ChallengeManager::CloseChallengeSuccessPanel() {
   if (!challengeSuccessPanelOn) return;
   PreferenceStore& prefs = PreferenceStore::Current();
   if (currentChallenge && currentChallenge->GetChallengeType() == challengeType::catchTarget) {
-    prefs.SetInt(kChallengeNum, prefs.GetInt(kChallengeNum) + 1);
+    prefs.SetInt(kChallengeNum, SaturatingAdd(prefs.GetInt(kChallengeNum), 1));
   }
   // The clear is spent with the same write that moves the stage on.
   prefs.DeleteKey(kChallengeSuccessReward);
@@ -157,7 +158,7 @@ void ChallengeManager::ResetValues() {
 
 void ChallengeManager::NextStage() {
   GameServices::ClearStage(stageNum, kStageName);
-  ++stageNum;
+  stageNum = SaturatingAdd(stageNum, 1);
 }
 
 void ChallengeManager::ChallengeChange() {

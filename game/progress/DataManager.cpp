@@ -5,6 +5,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Notice.h"
 #include "engine/platform/Vibration.h"
@@ -27,7 +28,10 @@ void DataManager::OnDestroy() {
 }
 
 void DataManager::OnApplicationPause(bool paused) {
-  if (paused) SaveGameData();
+  if (!paused) return;
+  SaveGameData();
+  // A paused game may never come back: everything handed to the writer goes to disk now.
+  FileWriter::Flush();
 }
 
 std::filesystem::path DataManager::SavePath() const {
@@ -66,12 +70,13 @@ void DataManager::LoadGameData() {
       Log::Info("세이브 파일 불러오기 성공{}", path.string());
       if (!unknown.empty()) {
         keepNewerFile_ = true;
+        for (std::string& name : unknown) name = Notice::Echo(name);
         Notice::Warning("[DataManager] The save file {} holds members this build does not know ({}): a newer build "
                      "wrote it, and it is kept as {}{} before this build first saves",
                      path.string(), fmt::join(unknown, ", "), path.string(), kNewerSuffix);
       }
-      _gameData = *loaded;
-      const GameData data = *loaded;
+      _gameData = ReadAsStored(path, *loaded);
+      const GameData data = *_gameData;
       LogValues(data);
       if (FishingHook::instance) {
         FishingHook::instance->ChangeMoney(data.money);
@@ -95,6 +100,24 @@ void DataManager::LoadGameData() {
   ApplyHapticSwitch(hapticSlider ? hapticSlider->value() : _gameData->haptic);
 }
 
+GameData DataManager::ReadAsStored(const std::filesystem::path& path, GameData data) {
+  // Money and levels below 0 mean nothing in the game, and a negative level would make every
+  // purchase pay the player. They read as 0; a level above the highest is kept as it stands.
+  std::vector<std::string> changed;
+  for (auto [name, value] : {std::pair{"money", &data.money}, std::pair{"needleUpgrade", &data.needleUpgrade},
+                             std::pair{"lineUpgrade", &data.lineUpgrade}, std::pair{"reelUpgrade", &data.reelUpgrade}}) {
+    if (*value >= 0) continue;
+    changed.push_back(fmt::format("{} {}", name, *value));
+    *value = 0;
+  }
+  if (!changed.empty()) {
+    Notice::Warning("[DataManager] The save file {} holds negative values ({}); they are read as 0 and the rest as "
+                    "stored",
+                    path.string(), fmt::join(changed, ", "));
+  }
+  return data;
+}
+
 void DataManager::ShowSlider(const Ref<Slider>& slider, float value) {
   if (!slider) return;
   slider->SetValue(value);
@@ -115,9 +138,7 @@ void DataManager::CopyLiveValues(GameData& data) const {
 void DataManager::SaveGameData() {
   GameData& data = gameData();
   CopyLiveValues(data);
-  if (!WriteRecord(data)) return;
-  Log::Info("세이브 파일 저장됨 : {}", SavePath().string());
-  LogValues(data);
+  WriteAndReport(data);
 }
 
 void DataManager::SaveProgress() {
@@ -125,11 +146,22 @@ void DataManager::SaveProgress() {
   if (!_gameData) return;
   GameData& data = *_gameData;
   CopyLiveValues(data);
-  // Most of the time nothing changed since the last write; the disk is spared it.
-  if (Files::ReadAllText(SavePath()) == GameDataToJson(data)) return;
-  if (!WriteRecord(data)) return;
-  Log::Info("세이브 파일 저장됨 : {}", SavePath().string());
-  LogValues(data);
+  // Most of the time nothing changed since the last write; the disk is spared it (and the
+  // comparison happens on the writer's thread, not in the frame).
+  WriteAndReport(data, true);
+}
+
+void DataManager::WriteAndReport(const GameData& data, bool onlyIfChanged) {
+  // Said once the file is on disk: on the writer's thread in the game, at once in tests.
+  const GameData written = data;
+  WriteRecord(
+      data,
+      [written, path = SavePath()](bool ok) {
+        if (!ok) return;
+        Log::Info("세이브 파일 저장됨 : {}", path.string());
+        LogValues(written);
+      },
+      onlyIfChanged);
 }
 
 void DataManager::ResetSaveData() {
@@ -144,7 +176,7 @@ void DataManager::ResetSaveData() {
   SaveGameData();
 }
 
-bool DataManager::WriteRecord(const GameData& data) {
+bool DataManager::WriteRecord(const GameData& data, FileWriter::Done done, bool onlyIfChanged) {
   const std::filesystem::path path = SavePath();
   if (keepDamagedFile_) {
     if (Files::Exists(path) && !Files::MoveAside(path, kDamagedSuffix)) {
@@ -164,18 +196,8 @@ bool DataManager::WriteRecord(const GameData& data) {
     if (!keptAs.empty()) Notice::Info("[DataManager] The newer build's save file is kept as {}", keptAs.string());
     keepNewerFile_ = false;
   }
-  std::string error;
-  if (!Files::WriteAllTextAtomic(path, GameDataToJson(data), &error)) {
-    // Said once per problem: the game saves often, and the next save point tries again.
-    if (error != lastWriteError_) {
-      Notice::Error("[DataManager] The save file {} could not be written: {}; the game goes on and saves again later",
-                    path.string(), error);
-    }
-    lastWriteError_ = error;
-    return false;
-  }
-  lastWriteError_.clear();
-  return true;
+  return FileWriter::Write(path, GameDataToJson(data), "[DataManager] The save file", std::move(done),
+                           onlyIfChanged);
 }
 
 void DataManager::SetAside(const std::filesystem::path& path, const std::string& problem) {
@@ -191,7 +213,7 @@ void DataManager::SetAside(const std::filesystem::path& path, const std::string&
   }
 }
 
-void DataManager::LogValues(const GameData& data) const {
+void DataManager::LogValues(const GameData& data) {
   Log::Info("money : {}", data.money);
   Log::Info("Needle : {}", data.needleUpgrade);
   Log::Info("Line : {}", data.lineUpgrade);

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/progress/GameData.h"
@@ -56,8 +57,11 @@ class DataManager : public Component {
 
  private:
   void CopyLiveValues(GameData& data) const;
-  bool WriteRecord(const GameData& data);
-  void LogValues(const GameData& data) const;
+  bool WriteRecord(const GameData& data, FileWriter::Done done = nullptr, bool onlyIfChanged = false);
+  // Hands the record to the file writer and says it is saved once it is on disk.
+  void WriteAndReport(const GameData& data, bool onlyIfChanged = false);
+  static void LogValues(const GameData& data);
+  static GameData ReadAsStored(const std::filesystem::path& path, GameData data);
   void SetAside(const std::filesystem::path& path, const std::string& problem);
   static void ShowSlider(const Ref<Slider>& slider, float value);
 
@@ -65,7 +69,6 @@ class DataManager : public Component {
   bool keepDamagedFile_ = false;
   // A newer build's save keeps its bytes under a second name before this build writes over it.
   bool keepNewerFile_ = false;
-  std::string lastWriteError_;  // the last failed write's reason, said once
 };
 
 }  // namespace deepcast

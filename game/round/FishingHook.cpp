@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/Saturating.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/progress/ChallengeManager.h"
@@ -228,7 +229,7 @@ void FishingHook::GetMoney(int amount) {
       Destroy(effect, kSellParticleLife);
     }
   }
-  money += amount;
+  money = SaturatingAdd(money, amount);
   ShowMoney();
 }
 

@@ -98,7 +98,7 @@ struct InterfaceParts {
   SceneObject *touchToPull = nullptr, *arrow = nullptr, *topBar = nullptr, *tapText = nullptr;
   Slider* catchSlider = nullptr;  // a catch bar, for a scene that has one
   Text *moneyText = nullptr, *hookedCount = nullptr, *depthText = nullptr, *challengeText = nullptr;
-  Text *rewardText = nullptr, *versionText = nullptr;
+  Text *rewardText = nullptr, *versionText = nullptr, *maxDepthText = nullptr;
   SceneObject* moneyLabel = nullptr;  // the "+price" label's template
   Transform* moneyLabels = nullptr;   // where the "+price" labels float up from
   SceneObject *challengeCard = nullptr, *catchAnyImage = nullptr, *successCatchAnyImage = nullptr;
@@ -110,6 +110,8 @@ struct InterfaceParts {
   std::array<Button*, 3> upgradeCards{};  // line, count, speed
   std::array<Text*, 3> levelTexts{}, priceTexts{};
   std::array<SceneObject*, 3> covers{};
+  std::array<Text*, 3> effectTexts{};          // what the next level gives
+  std::array<SceneObject*, 3> priceIcons{};    // the coins beside the prices
   Slider *soundSlider = nullptr, *hapticSlider = nullptr;
   Text *soundHandle = nullptr, *hapticHandle = nullptr;
 };

@@ -47,6 +47,8 @@ void Labels(Upgrades::UpgradeRecord& record, const InterfaceParts& ui, size_t ca
   record.levelText = ui.levelTexts[card];
   record.needyCostText = ui.priceTexts[card];
   record.cover = ui.covers[card];
+  record.effectText = ui.effectTexts[card];
+  record.priceIcon = ui.priceIcons[card];
 }
 
 }  // namespace

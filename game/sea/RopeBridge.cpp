@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/ChainPasses.h"
 #include "engine/math/Mathf.h"
+#include "engine/platform/Application.h"
 #include "game/sea/FishPool.h"
 
 namespace deepcast {
@@ -57,12 +58,17 @@ void RopeBridge::Awake() {
   }
 }
 
+// The rope only hangs to be seen: nothing else reads its points, so a run that draws nothing
+// leaves it where it was made.
 void RopeBridge::Update() {
+  if (Application::drawsNothing()) return;
   UpdateRestLength();
   DrawRope();
 }
 
-void RopeBridge::FixedUpdate() { Simulate(); }
+void RopeBridge::FixedUpdate() {
+  if (!Application::drawsNothing()) Simulate();
+}
 
 void RopeBridge::UpdateRestLength() {
   if (!StartPoint || !EndPoint || segmentLength <= 0) return;

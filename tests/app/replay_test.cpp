@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Files.h"
+#include "content/ContentTables.h"
+#include "engine/platform/Files.h"
 #include "tests/app/GameRun.h"
 
 namespace deepcast::test {
@@ -224,6 +226,51 @@ TEST_F(Replay, TheCatchLogHoldsWhatWasSoldAndStillHoldsItAfterARestart) {
 
   auto restarted = Play("at 0.5 quit\n");
   EXPECT_EQ(restarted["collection"], sold["collection"]);
+}
+
+TEST_F(Replay, TheCatchLogPanelCountsTheSpeciesAndTheDeepestDive) {
+  auto s = Play(kRound + "at 14 click CollectionButton\nat 14.5 quit\n");
+  ASSERT_TRUE(s["active"]["CollectionPanel"].get<bool>());
+  EXPECT_FALSE(s["active"]["StartButton"].get<bool>()) << "a tap on the panel cannot cast";
+  std::string problem;
+  auto tables = LoadContentTables(DEEPCAST_CONTENT_DIR, &problem);
+  ASSERT_TRUE(tables) << problem;
+  int species = 0;
+  for (const auto& [number, entry] : s["collection"]["species"].items()) {
+    // The chests have their own row; the sea turtle counts as a species.
+    if (std::stoi(number) <= kMoverNumber && entry["caught"].get<int>() > 0) ++species;
+  }
+  const int all = static_cast<int>(tables->species.size()) + 1;
+  EXPECT_EQ(s["labels"]["CollectionCountText"]["text"],
+            std::to_string(species) + " / " + std::to_string(all) + " species");
+  EXPECT_EQ(s["labels"]["DeepestText"]["text"],
+            "Deepest: " + std::to_string(static_cast<int>(s["collection"]["deepest"].get<double>())) + " M");
+
+  auto closed = Play("at 0.5 click CollectionButton\nat 1 click CloseCollectionButton\nat 1.5 quit\n");
+  EXPECT_FALSE(closed["active"]["CollectionPanel"].get<bool>());
+  EXPECT_TRUE(closed["active"]["StartButton"].get<bool>());
+  EXPECT_TRUE(closed["active"]["CollectionButton"].get<bool>());
+}
+
+TEST_F(Replay, TheGuideShowsOnANewGameUntilTheFirstSaleAlsoAcrossRestarts) {
+  auto fresh = Play("at 0.5 pause\nat 0.6 resume\nat 1 quit\n");
+  EXPECT_TRUE(fresh["active"]["GuideHand"].get<bool>());
+  ASSERT_TRUE(fresh["saveFile"].is_string()) << "the pause wrote a save";
+  auto again = Play("at 1 quit\n");
+  EXPECT_TRUE(again["active"]["GuideHand"].get<bool>()) << "still the first round: nothing sold yet";
+  auto sold = Play(kRound + "at 14 quit\n");
+  EXPECT_FALSE(sold["active"]["GuideHand"].get<bool>());
+  auto later = Play("at 1 quit\n");
+  EXPECT_FALSE(later["active"]["GuideHand"].get<bool>());
+}
+
+TEST_F(Replay, ADamagedCatchLogIsSetAsideAndTheGameStarts) {
+  ASSERT_TRUE(Files::WriteAllTextAtomic(dir() / "collection.json", "{\"species\": 7"));
+  auto s = Play("at 1 quit\n");
+  ASSERT_TRUE(s["collection"].is_object());
+  EXPECT_TRUE(s["collection"]["species"].empty());
+  EXPECT_EQ(Files::ReadAllText(dir() / "collection.json.damaged").value_or(""), "{\"species\": 7");
+  EXPECT_TRUE(s["active"]["StartButton"].get<bool>());
 }
 
 TEST_F(Replay, EveryScriptNameIsInTheGameScene) {

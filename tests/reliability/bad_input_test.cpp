@@ -14,8 +14,10 @@
 #include "app/Script.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "game/progress/GameData.h"
 #include "services/ServiceSettings.h"
 #include "tests/engine/platform/TempDir.h"
+#include "tests/game/progress/ProgressScene.h"
 
 namespace deepcast::test {
 namespace {
@@ -178,6 +180,58 @@ TEST(BadInput, ServiceSettingsAreReadOnlyFromAFileOnlyTheUserControls) {
   EXPECT_TRUE(log.Contains("\"adsSdkKey\" in " + file.string() + " must be a text, not number"));
   EXPECT_TRUE(log.Contains("\"attributionKey\" in " + file.string() + " must be a text, not array"));
   EXPECT_FALSE(log.Contains("No ad mediation SDK key is set")) << "a wrong type is not a missing value";
+}
+
+// Values a save or the preferences may hold that play must never push past the 32-bit limits:
+// the wallet and the counters stop at the largest value instead of turning negative.
+TEST(BadInput, MoneyAndCountersNearTheLimitSaturateInsteadOfOverflowing) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  ProgressScene s;
+  s.WriteSave(R"({"money":2147483000,"needleUpgrade":0,"lineUpgrade":0,"reelUpgrade":0,"sound":1.0,"haptic":1.0})");
+  s.SetUpCatchAny(kMax, kMax);
+  s.Frame();
+  ASSERT_EQ(s.r.hook->money, 2147483000);
+  s.Sell({s.AddSeaFish(1, 900), s.AddSeaFish(2, 900)});
+  EXPECT_EQ(s.r.hook->money, kMax);
+  s.r.hook->GetMoney(kMax);
+  EXPECT_EQ(s.r.hook->money, kMax);
+  // The catch count reached the goal instead of wrapping below it: the stage is cleared.
+  EXPECT_GE(s.prefs().GetInt("currentCatchCount_Any"), 0);
+  EXPECT_GE(s.prefs().GetInt("ChallengeNum"), ProgressScene::kCatchAnyStage);
+  s.Pause();
+  EXPECT_EQ(ParseGameData(s.SaveText())->money, kMax);
+}
+
+// A save with negative money or levels reads them as 0, with one line; everything else it holds
+// stays (a level above the highest included).
+TEST(BadInput, NegativeMoneyAndLevelsInASaveReadAsZero) {
+  ProgressScene s;
+  s.WriteSave(R"({"money":-500,"needleUpgrade":-100,"lineUpgrade":3,"reelUpgrade":-1,"sound":0.5,"haptic":0.0})");
+  LogCapture log(true);
+  s.Frame();
+  EXPECT_EQ(s.r.hook->money, 0);
+  EXPECT_EQ(s.upgrades->hookMaxUpgrade.currentLevel, 0);
+  EXPECT_EQ(s.upgrades->lineLengthUpgrade.currentLevel, 3);
+  EXPECT_EQ(s.upgrades->hookMoveSpeedUpgrade.currentLevel, 0);
+  int said = 0;
+  for (const std::string& line : log.Lines()) {
+    said += line.find("holds negative values (money -500, needleUpgrade -100, reelUpgrade -1); they are read as 0") !=
+            std::string::npos;
+  }
+  EXPECT_EQ(said, 1);
+  // No price is negative, so a purchase never pays the player.
+  s.r.hook->ChangeMoney(10);
+  for (Upgrades::UpgradeRecord* record : {static_cast<Upgrades::UpgradeRecord*>(&s.upgrades->hookMaxUpgrade),
+                                          static_cast<Upgrades::UpgradeRecord*>(&s.upgrades->hookMoveSpeedUpgrade)}) {
+    EXPECT_GT(record->upgradeNeedyCost, 0);
+  }
+  s.Pause();
+  const std::optional<GameData> saved = ParseGameData(s.SaveText());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->money, 10);
+  EXPECT_EQ(saved->lineUpgrade, 3);
+  EXPECT_EQ(saved->sound, 0.5f);
+  EXPECT_EQ(saved->haptic, 0.0f);
 }
 
 }  // namespace

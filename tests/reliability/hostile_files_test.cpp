@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +19,9 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/Program.h"
+#include "engine/clients/JsonLinesLog.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Notice.h"
 #include "engine/platform/PreferenceStore.h"
@@ -179,7 +183,8 @@ TEST(HostileFiles, AFailedSaveIsSaidOnStderrAndTriedAgainAtTheNextSavePoint) {
 
 // Runs `body` in a child process that must end within `seconds`: a read that blocks for ever
 // fails the case instead of hanging the suite.
-void InChildWithin(int seconds, const std::function<int()>& body) {
+constexpr int kNothingToTry = 77;
+void InChildWithin(int seconds, const std::function<int()>& body, int* exitCode = nullptr) {
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -190,7 +195,10 @@ void InChildWithin(int seconds, const std::function<int()>& body) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status)) << "the child was stopped by signal " << WTERMSIG(status)
                                  << (WTERMSIG(status) == SIGALRM ? " (it hung)" : "");
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  if (exitCode) *exitCode = WEXITSTATUS(status);
+  if (WEXITSTATUS(status) != kNothingToTry) {
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 // A FIFO, an endless device or an oversized file where a save or the preferences are read: the
@@ -210,7 +218,7 @@ TEST(HostileFiles, ReadsNeverBlockNorGrowWithoutEnd) {
        true},
   };
   for (const Case& c : cases) {
-    for (const char* file : {"playerFishingData", "prefs.json"}) {
+    for (const char* file : {"playerFishingData", "prefs.json", "collection.json"}) {
       SCOPED_TRACE(std::string(c.name) + " as " + file);
       TempDir dir;
       c.make(dir / file);
@@ -230,6 +238,127 @@ TEST(HostileFiles, ReadsNeverBlockNorGrowWithoutEnd) {
       }
     }
   }
+}
+
+// Two copies of the game on one data directory: the second says so in one line, exits 2 and
+// touches nothing; once the first is gone (even killed) the next start plays.
+TEST(HostileFiles, ASecondCopyOnOneDataDirectoryStopsWithOneLine) {
+  TempDir dir;
+  const std::string save = R"({"money":500,"needleUpgrade":1,"lineUpgrade":2,"reelUpgrade":0,"sound":1.0,"haptic":1.0})";
+  WriteText(dir / "playerFishingData", save);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t first = ::fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    // The first copy: holds the directory, then plays on until it is killed.
+    ::alarm(60);
+    Application::SetDataDirectory(dir.path());
+    const char ok = Application::LockDataDirectory(nullptr) ? 'y' : 'n';
+    (void)!::write(ready[1], &ok, 1);
+    for (;;) ::pause();
+  }
+  char ok = 0;
+  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, 'y');
+  const std::vector<std::string> play = {"--headless", "--autoplay", "--seconds", "30", "--data-dir",
+                                         dir.path().string()};
+  const RunResult second = RunArgs(play);
+  EXPECT_EQ(second.code, 2);
+  EXPECT_EQ(second.err, "deepcast: another copy of the game is using " + dir.path().string() + "\n");
+  EXPECT_EQ(Files::ReadAllText(dir / "playerFishingData"), save) << "the second copy wrote the save";
+  EXPECT_FALSE(Files::Exists(dir / "prefs.json")) << "the second copy wrote the preferences";
+
+  ::kill(first, SIGKILL);
+  ::waitpid(first, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  const RunResult after = RunArgs(play);
+  EXPECT_EQ(after.code, 0) << after.err;
+  EXPECT_NE(Files::ReadAllText(dir / "playerFishingData"), save) << "the game after the killed one saved";
+}
+
+// Names for set-aside copies never run out, and only the newest few are kept.
+TEST(HostileFiles, DamagedCopiesNeverStopTheSaveAndOnlyTheNewestFiveAreKept) {
+  TempDir dir;
+  const std::filesystem::path save = dir / "playerFishingData";
+  for (int i = 0; i < 1000; ++i) {
+    WriteText(i == 0 ? dir / "playerFishingData.damaged" : dir / ("playerFishingData.damaged." + std::to_string(i)),
+              "old copy " + std::to_string(i));
+  }
+  WriteText(save, "not a save");
+  LogCapture log(true);
+  const RunResult r = RunArgs({"--script", WriteText(dir / "round.txt", "at 1 pause\n"), "--data-dir",
+                               dir.path().string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Files::ReadAllText(dir / "playerFishingData.damaged.1000"), "not a save");
+  EXPECT_TRUE(Files::Exists(save)) << "the save goes on";
+  int copies = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    copies += e.path().filename().string().rfind("playerFishingData.damaged", 0) == 0;
+  }
+  EXPECT_EQ(copies, Files::kKeptAside);
+  for (int i = 996; i <= 1000; ++i) EXPECT_TRUE(Files::Exists(dir / ("playerFishingData.damaged." + std::to_string(i))));
+  int said = 0;
+  for (const std::string& line : log.Lines()) {
+    said += line.rfind("[Files] Removed older copies set aside (playerFishingData.damaged, playerFishingData.damaged.1, ",
+                       0) == 0;
+  }
+  EXPECT_EQ(said, 1);
+}
+
+// A record cut short (a crash, a full disk) is never glued to the next one.
+TEST(HostileFiles, TheAnalyticsLogNeverKeepsATornRecord) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "analytics");
+  WriteText(dir / "analytics" / "events.jsonl", "{\"t\":1,\"event\":\"Try\"}\n{\"t\":2,\"ev");
+  LogCapture log(true);
+  const RunResult r = RunArgs({"--headless", "--autoplay", "--seconds", "20", "--data-dir", dir.path().string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(log.Contains("events.jsonl ended in a record cut short (10 bytes)")) << ::testing::PrintToString(log.Lines());
+  const std::string text = Files::ReadAllText(dir / "analytics" / "events.jsonl").value_or("");
+  int lines = 0;
+  for (size_t at = 0, nl; at < text.size(); at = nl + 1, ++lines) {
+    nl = text.find('\n', at);
+    ASSERT_NE(nl, std::string::npos) << "a last line without its newline";
+    EXPECT_TRUE(nlohmann::json::accept(text.substr(at, nl - at))) << text.substr(at, nl - at);
+  }
+  EXPECT_GT(lines, 1);
+}
+
+// On a real full disk: a record that does not fit is taken back whole, and said once.
+TEST(HostileFiles, AFullDiskTakesBackTheRecordThatDidNotFit) {
+  TempDir dir;
+  int code = 0;
+  InChildWithin(30, [&]() -> int {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", dir.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") != 0) {
+      return kNothingToTry;  // no private mounts here (not root)
+    }
+    Application::SetDataDirectory(dir.path());
+    // Every page but one taken; records of 1500 bytes: two fit, the third is cut by the disk.
+    const int filler = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::string page(4096, 'f');
+    while (::write(filler, page.data(), page.size()) == static_cast<ssize_t>(page.size())) {
+    }
+    struct stat st {};
+    ::fstat(filler, &st);
+    if (::ftruncate(filler, st.st_size - 4096) != 0) return 5;
+    ::close(filler);
+    LogCapture log(true);
+    JsonLinesLog events("events.jsonl");
+    for (int i = 0; i < 6; ++i) events.Append({{"pad", std::string(1500, 'a' + i)}});
+    const std::string text = Files::ReadAllText(dir / "events.jsonl").value_or("");
+    if (text.empty() || text.back() != '\n') return 6;
+    for (size_t at = 0, nl; at < text.size(); at = nl + 1) {
+      nl = text.find('\n', at);
+      if (!nlohmann::json::accept(text.substr(at, nl - at))) return 7;
+    }
+    int said = 0;
+    for (const std::string& line : log.Lines()) said += line.find("Could not append to") != std::string::npos;
+    return said == 1 ? 0 : 8;
+  }, &code);
+  if (code == kNothingToTry) GTEST_SKIP() << "no private mounts here: a tmpfs cannot be mounted";
 }
 
 }  // namespace

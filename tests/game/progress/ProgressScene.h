@@ -57,6 +57,8 @@ class ProgressScene {
   Text *lineLevel = nullptr, *linePrice = nullptr, *countLevel = nullptr, *countPrice = nullptr;
   Text *speedLevel = nullptr, *speedPrice = nullptr;
   SceneObject *lineCover = nullptr, *countCover = nullptr, *speedCover = nullptr, *closeTap = nullptr;
+  Text *lineEffect = nullptr, *countEffect = nullptr, *speedEffect = nullptr;
+  SceneObject *lineCoin = nullptr, *countCoin = nullptr, *speedCoin = nullptr;
   SceneObject* settingPanel = nullptr;
   Slider *soundSlider = nullptr, *hapticSlider = nullptr;
   Text *soundHandle = nullptr, *hapticHandle = nullptr;
@@ -204,6 +206,12 @@ class ProgressScene {
     lineCover = Make("LineCover");
     countCover = Make("CountCover");
     speedCover = Make("SpeedCover");
+    lineEffect = Label("LineEffectText");
+    countEffect = Label("CountEffectText");
+    speedEffect = Label("SpeedEffectText");
+    lineCoin = Make("LinePriceIcon");
+    countCoin = Make("CountPriceIcon");
+    speedCoin = Make("SpeedPriceIcon");
     closeTap = Make("CloseUpgradeButton");
     closeTap->SetActive(false);
     upgrades = Make("Upgrades")->AddComponent<Upgrades>();
@@ -236,6 +244,8 @@ class ProgressScene {
     parts.levelTexts = {lineLevel, countLevel, speedLevel};
     parts.priceTexts = {linePrice, countPrice, speedPrice};
     parts.covers = {lineCover, countCover, speedCover};
+    parts.effectTexts = {lineEffect, countEffect, speedEffect};
+    parts.priceIcons = {lineCoin, countCoin, speedCoin};
     parts.closeUpgradeButton = closeTap->AddComponent<Button>();
     parts.settingPanel = settingPanel;
     parts.soundSlider = soundSlider;

@@ -66,8 +66,7 @@ TEST(GameData, ReadsAnyNumberFormAndFillsMissingMembers) {
 }
 
 // The switches take the float nearest to whatever number is written, however far beyond the
-// float range (up to what a double holds: the JSON reader refuses more); the slider's own range
-// then applies.
+// float range (even beyond a double's); the slider's own range then applies.
 TEST(GameData, SwitchesTakeTheNearestFloatOfAnyNumber) {
   constexpr float kMax = std::numeric_limits<float>::max();
   struct Case {
@@ -75,6 +74,9 @@ TEST(GameData, SwitchesTakeTheNearestFloatOfAnyNumber) {
     float sound;
   };
   for (const Case c : {Case{R"({"sound":1e39})", kMax}, Case{R"({"sound":-1e39})", -kMax},
+                       Case{R"({"sound":1e400})", kMax},
+                       Case{R"( { "note" : "1e400 \" 1e400", "sound" : -1E+999 } )", -kMax},
+                       Case{R"({"sound":123456789012345678901234567890e380})", kMax},
                        Case{R"({"sound":3.4028235677973366e38})", kMax}, Case{R"({"sound":1e-50})", 0.0f},
                        Case{R"({"sound":-1e-50})", -0.0f}, Case{R"({"sound":1.5e-45})", 1.4e-45f},
                        Case{R"({"sound":100000000000000000000000000000000000000000})", kMax}}) {
@@ -92,7 +94,10 @@ TEST(GameData, RefusesWhatIsNotTheRecord) {
                            R"({"sound":"loud"})", R"({"haptic":true})", "{} {}",
                            // Integers out of range or with a fraction, in any spelling.
                            R"({"money":1e39})", R"({"needleUpgrade":2.5})", R"({"lineUpgrade":-2147483649})",
-                           R"({"reelUpgrade":2147483648.0})", R"({"money":1e400})"}) {
+                           R"({"reelUpgrade":2147483648.0})", R"({"money":1e400})",
+                           // Not numbers, however large they look.
+                           R"({"sound":01e400})", R"({"sound":1.e400})", R"({"sound":-.5e400})",
+                           R"({"sound":1e400x})", R"({"sound":1e+-400})"}) {
     std::string problem;
     EXPECT_FALSE(ParseGameData(text, &problem)) << text;
     EXPECT_FALSE(problem.empty()) << text;
