@@ -105,8 +105,8 @@ TEST_F(Window, AStopSignalClosesTheWindowAndSaves) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const std::filesystem::path log = dir() / "stopped.log";
   const std::string command = std::string("xvfb-run -a -s \"-screen 0 1280x1024x24\" env SDL_VIDEODRIVER=x11 ") +
-                              "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM 8 '" +
-                              DEEPCAST_PROGRAM + "' --data-dir '" + (dir() / "data").string() + "' >'" +
+                              "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM 8 " +
+                              test::ProgramForShell() + "--data-dir '" + (dir() / "data").string() + "' >'" +
                               log.string() + "' 2>&1";
   const int status = std::system(command.c_str());
   std::string output;
