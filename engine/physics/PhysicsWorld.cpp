@@ -100,19 +100,6 @@ int Depth(const Transform& t) {
 }  // namespace
 
 namespace detail {
-namespace {
-// Cleared by the world's destructor, so an engine made later at the same address asks afresh.
-const Engine* gRememberedEngine = nullptr;
-PhysicsWorld* gRememberedWorld = nullptr;
-}  // namespace
-
-PhysicsWorld& WorldOf(Engine& engine) {
-  if (gRememberedEngine != &engine || !gRememberedWorld) {
-    gRememberedWorld = &engine.System<PhysicsWorld>();
-    gRememberedEngine = &engine;
-  }
-  return *gRememberedWorld;
-}
 
 int LayerOf(const btCollisionObject* object) {
   if (object->getUserIndex() == kBodyRecord) {
@@ -176,10 +163,6 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(this)) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  if (detail::gRememberedWorld == this) {
-    detail::gRememberedWorld = nullptr;
-    detail::gRememberedEngine = nullptr;
-  }
   Impl& m = *impl_;
   for (auto& j : m.joints) {
     m.DropJoint(*j);
@@ -403,7 +386,7 @@ std::vector<ColliderRecord*>& PhysicsWorld::Impl::CollidersIn(int layerMask) {
     list->mask = layerMask;
   }
   // Outside a frame (a test or a tool between frames) nothing is kept.
-  const bool inFrame = Engine::HasCurrent() && Engine::Current().inFrame();
+  const bool inFrame = owner->engine().inFrame();
   if (!inFrame || list->frame != frame || list->version != collidersVersion) {
     list->records.clear();
     for (auto& c : colliders) {

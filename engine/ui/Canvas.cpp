@@ -25,14 +25,14 @@ void SetPoseIfChanged(Transform& t, const Vector3& position, const Quaternion& r
 
 namespace {
 // Routing needs the frame's pointer events moved in before it runs.
-void EnsureSystems() {
-  Engine::Current().System<InputSystem>();
-  Engine::Current().System<UISystem>();
+void EnsureSystems(Engine& engine) {
+  engine.System<InputSystem>();
+  engine.System<UISystem>();
 }
 }  // namespace
 
-void Canvas::Awake() { EnsureSystems(); }
-void Canvas::OnEnable() { EnsureSystems(); }
+void Canvas::Awake() { EnsureSystems(engine()); }
+void Canvas::OnEnable() { EnsureSystems(engine()); }
 
 float Canvas::ScaleFactorFor(Vector2 reference, float match, CanvasScaleMode mode) {
   const Vector2 screen = ScreenSize();

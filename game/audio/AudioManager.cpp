@@ -155,7 +155,7 @@ Ref<AudioSource> AudioManager::GenerateAudioAndPlaySFX(const std::string& name, 
     Log::Error("SFX 클립을 찾을 수 없습니다.");
     return nullptr;
   }
-  SceneObject* holder = Engine::Current().activeScene().CreateObject("SFX " + s->name);
+  SceneObject* holder = engine().activeScene().CreateObject("SFX " + s->name);
   auto* audio = holder->AddComponent<AudioSource>();
   PlayOn(*audio, *s);
   const float length = s->clip ? s->clip->length() : 0.0f;

@@ -12,22 +12,6 @@ namespace {
 
 constexpr float kGravity = 1.0f;  // rope units per second, per step: a slow, soft sag
 
-// The pools tie a drawn chest to its mover through the first rope on the chest or below it.
-void TieChestRope(SceneObject& chest, Transform& startPoint, Transform& endPoint) {
-  RopeBridge* rope = chest.GetComponentInChildren<RopeBridge>(true);
-  if (!rope) {
-    Log::Warning("[RopeBridge] chest {} carries no rope to tie", chest.name);
-    return;
-  }
-  rope->StartPoint = &startPoint;
-  rope->EndPoint = &endPoint;
-}
-
-[[maybe_unused]] const bool kRopeTied = [] {
-  FishPool::tieChestRope = &TieChestRope;
-  return true;
-}();
-
 // The rope's current points, for the chain passes.
 ChainPoints Points(std::vector<RopeSegment>& segments) {
   return segments.empty() ? ChainPoints{} : ChainPoints{&segments.front().posNow, sizeof(RopeSegment)};

@@ -138,17 +138,14 @@ class StepWorld : public btDiscreteDynamicsWorld {
   void createPredictiveContacts(btScalar timeStep) override;
 };
 
-// The engine's physics world (made on first use), remembered for the engine last asked about:
-// scripts ask for it with every ray, and the engine's lookup hashes the type's name each time.
-PhysicsWorld& WorldOf(Engine& engine);
-
 }  // namespace deepcast::detail
 
 namespace deepcast {
 
 struct PhysicsWorld::Impl {
   explicit Impl(const PhysicsWorld* owner)
-      : dispatcher(&config, owner),
+      : owner(owner),
+        dispatcher(&config, owner),
         pairFilter(owner),
         world(&dispatcher, &broadphase, &solver, &config),
         queryDispatcher(&queryConfig),
@@ -164,6 +161,7 @@ struct PhysicsWorld::Impl {
   }
   static constexpr btScalar kQueryPrediction = 0;
 
+  const PhysicsWorld* owner;
   btDefaultCollisionConfiguration config;
   detail::LayerDispatcher dispatcher;
   btDbvtBroadphase broadphase;

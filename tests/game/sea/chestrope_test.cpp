@@ -191,8 +191,7 @@ TEST(ChestRope, ThePoolsTieTheFirstRopeOnTheChestOrBelowIt) {
     first = s.CreateObject("Rope", &holder->transform())->AddComponent<RopeBridge>();
     second = s.CreateObject("Spare Rope", &holder->transform())->AddComponent<RopeBridge>();
   });
-  ASSERT_NE(FishPool::tieChestRope, nullptr);
-  FishPool::tieChestRope(*chest, chest->transform(), mover->transform());
+  FishPool::TieChestRope(*chest, mover->transform());
   EXPECT_EQ(first->StartPoint.get(), &chest->transform());
   EXPECT_EQ(first->EndPoint.get(), &mover->transform());
   EXPECT_FALSE(second->StartPoint);
