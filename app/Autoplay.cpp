@@ -8,6 +8,7 @@
 
 #include "app/Bot.h"
 #include "app/PlayRecord.h"
+#include "app/StopSignals.h"
 
 namespace deepcast {
 
@@ -23,14 +24,17 @@ AutoplayOutcome RunAutoplay(const SessionSettings& settings, double seconds, boo
   PlayRecord record;
   const long long frames = std::max(1LL, std::llround(seconds * GameSession::kFramesPerSecond));
   if (watch) watch(session);
-  for (long long i = 0; i < frames; ++i) {
+  long long played = 0;
+  for (; played < frames && !StopSignal(); ++played) {
     if (withBot) bot.BeforeFrame(session);
-    if (i + 1 == frames && lastFrame) lastFrame(session);
+    if (played + 1 == frames && lastFrame) lastFrame(session);
     session.Frame();
     record.Observe(session);
     if (watch) watch(session);
   }
-  outcome.simulatedSeconds = static_cast<double>(frames) / GameSession::kFramesPerSecond;
+  session.End();
+  outcome.stopped = played < frames;
+  outcome.simulatedSeconds = static_cast<double>(played) / GameSession::kFramesPerSecond;
   outcome.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   outcome.summary = record.Summary(outcome.simulatedSeconds, outcome.wallSeconds);
   outcome.ok = true;

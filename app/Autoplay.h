@@ -18,6 +18,7 @@ struct AutoplayOutcome {
   nlohmann::ordered_json summary;  // the scripting format
   double simulatedSeconds = 0;
   double wallSeconds = 0;
+  bool stopped = false;  // a stop signal ended the run early (the game saved all the same)
 };
 
 // `lastFrame`, when given, runs before the final frame (the screenshot sets its target there).

@@ -12,11 +12,13 @@
 #include "engine/core/StartupRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/InputSystem.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/UISystem.h"
+#include "game/progress/DataManager.h"
 
 namespace deepcast {
 namespace {
@@ -29,6 +31,8 @@ GameSession::~GameSession() {
   StopWatchingAds();
   // The scene goes first, while the clients its components talk to are still installed.
   engine_.reset();
+  // Everything the game handed to the file writer is on disk before the run ends.
+  if (writerStarted_) FileWriter::SetBackground(false);
   if (contentInstalled_) UninstallGameContent();
   PreferenceStore::SetCurrent(nullptr);
   prefs_.reset();
@@ -55,6 +59,7 @@ bool GameSession::Start(const SessionSettings& settings, std::string* error) {
     return fail("cannot use the data directory " + dir.string() + (ec ? ": " + ec.message() : ""));
   }
   Application::SetHeadless(settings.headless);
+  Application::SetDrawsNothing(settings.headless && !settings.drawn);
   // Headless, the screen is the one asked for; a drawing target set later reports its own size.
   Screen::SetSize(settings.screenWidth, settings.screenHeight);
 
@@ -62,6 +67,9 @@ bool GameSession::Start(const SessionSettings& settings, std::string* error) {
   engine_ = std::make_unique<Engine>();
   Time::SetFixedDeltaTime(kFixedSeconds);
   Random::InitState(settings.seed);
+  // The game's files are written off the frame thread; a sale must not wait for the disk.
+  FileWriter::SetBackground(true);
+  writerStarted_ = true;
   prefs_ = std::make_unique<PreferenceStore>(Application::preferencesFile());
   PreferenceStore::SetCurrent(prefs_.get());
   engine_->System<InputSystem>();
@@ -96,6 +104,10 @@ bool GameSession::RunUntilGameScene(std::string* error) {
     *error = "the game scene did not open within " + std::to_string(static_cast<int>(kGameSceneDeadline)) + " s";
   }
   return inGameScene_;
+}
+
+void GameSession::End() {
+  if (inGameScene_ && DataManager::instance) DataManager::instance->SaveProgress();
 }
 
 void GameSession::Frame() { Frame(kFrameSeconds); }

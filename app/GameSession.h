@@ -30,6 +30,9 @@ struct SessionSettings {
   double adFill = 1.0;
   double adLatency = 1.0;
   bool headless = true;
+  // False when no frame of the run is ever drawn (headless, no screenshot): what only feeds the
+  // picture is then left undone (Application::drawsNothing).
+  bool drawn = true;
   std::filesystem::path contentDirectory;  // empty: where the build put content/data
   // The screen the interface is laid out for; a drawing target set later reports its own size.
   int screenWidth = 540;
@@ -56,6 +59,11 @@ class GameSession {
   // game scene has not opened within kGameSceneDeadline seconds.
   bool RunUntilGameScene(std::string* error);
 
+  // The run ends normally (its time is up, the script is done, the window closed, a stop
+  // signal came): the game keeps what the player has, as after a sale. Nothing before the game
+  // scene.
+  void End();
+
   // One frame of 1/60 s; queue input before it.
   void Frame();
   // One frame of `dt` seconds: the window runs at the display's pace, in real time.
@@ -80,6 +88,7 @@ class GameSession {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<PreferenceStore> prefs_;
   bool contentInstalled_ = false;
+  bool writerStarted_ = false;
   long long gameFrames_ = 0;
   bool inGameScene_ = false;
   AdCounts ads_;

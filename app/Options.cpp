@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/platform/Notice.h"
+
 namespace deepcast {
 
 bool ParseScreenSize(const std::string& text, int& width, int& height) {
@@ -64,13 +66,31 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
     return result;
   } catch (const CLI::ParseError& e) {
     result.exitCode = 2;
-    result.message = std::string("deepcast: ") + e.what();
+    // The parser quotes the values it refuses: a long one is cut, so the error stays one line.
+    std::string what = e.what();
+    for (const std::string& arg : args) {
+      if (arg.size() <= Notice::kEchoLimit) continue;
+      for (size_t at = what.find(arg); at != std::string::npos; at = what.find(arg, at + 1)) {
+        what.replace(at, arg.size(), Notice::Echo(arg));
+      }
+    }
+    result.message = "deepcast: " + what;
     return result;
+  }
+  // An empty value would quietly fall back to the default (the real profile, the bot), so it is refused.
+  for (auto [name, value] : {std::pair{"--data-dir", &o.dataDir}, std::pair{"--script", &o.script},
+                             std::pair{"--dump-state", &o.dumpState}, std::pair{"--summary-json", &o.summaryJson},
+                             std::pair{"--screenshot", &o.screenshot}, std::pair{"--screen", &screen}}) {
+    if (app.count(name) > 0 && value->empty()) {
+      result.exitCode = 2;
+      result.message = std::string("deepcast: ") + name + " needs a value; an empty one is refused";
+      return result;
+    }
   }
   if (!screen.empty() && !ParseScreenSize(screen, o.screenWidth, o.screenHeight)) {
     result.exitCode = 2;
     result.message = "deepcast: --screen must be WIDTHxHEIGHT in pixels, each from 1 to " +
-                     std::to_string(Options::kLargestScreenSide) + " (like 540x960), not \"" + screen + "\"";
+                     std::to_string(Options::kLargestScreenSide) + " (like 540x960), not \"" + Notice::Echo(screen) + "\"";
     return result;
   }
   // The range checks let NaN through (every comparison with it is false), so finite values are asked for here.

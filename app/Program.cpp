@@ -1,5 +1,8 @@
 #include "app/Program.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "app/StateDump.h"
 #include "app/WindowPlay.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/render/DrawSystem.h"
 #include "engine/render/OffscreenTarget.h"
@@ -29,6 +33,7 @@ SessionSettings SettingsFrom(const Options& o) {
   if (o.adFill) s.adFill = *o.adFill;
   if (o.adLatency) s.adLatency = *o.adLatency;
   s.headless = true;
+  s.drawn = !o.screenshot.empty();
   s.screenWidth = o.screenWidth;
   s.screenHeight = o.screenHeight;
   return s;
@@ -67,6 +72,7 @@ int RunScriptFile(const Options& o, std::ostream& out, std::ostream& err) {
   }
   ScriptRunner runner(session, *script, [&err](const std::string& note) { err << "deepcast: " << note << "\n"; });
   bool ok = runner.Run();
+  session.End();
   if (picture) {
     if (picture->SavePng(o.screenshot)) {
       out << "deepcast: the last frame saved to " << o.screenshot << "\n";
@@ -91,7 +97,7 @@ bool ReportSummary(const Options& o, const nlohmann::ordered_json& summary, std:
   out << HumanSummary(summary) << "\n";
   if (o.summaryJson.empty()) return true;
   std::string why;
-  if (!Files::WriteAllTextAtomic(o.summaryJson, summary.dump() + "\n", &why)) {
+  if (!Files::WriteOutput(o.summaryJson, summary.dump() + "\n", &why)) {
     err << "deepcast: cannot write the summary to " << o.summaryJson << ": " << why << "\n";
     return false;
   }
@@ -122,6 +128,11 @@ int RunScreenshot(const Options& o, std::ostream& out, std::ostream& err) {
     err << "deepcast: " << outcome.error << "\n";
     return 1;
   }
+  if (outcome.stopped) {
+    // Stopped before the frame that is drawn: there is no picture to keep.
+    err << "deepcast: stopped at " << outcome.simulatedSeconds << " s, before the frame of the screenshot\n";
+    return 2;
+  }
   if (!target->SavePng(o.screenshot)) {
     err << "deepcast: cannot save the screenshot to " << o.screenshot << "\n";
     return 2;
@@ -146,6 +157,22 @@ int RunProgram(const Options& o, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
+  // One copy of the game per data directory; a second would overwrite the first's progress.
+  Application::SetDataDirectory(o.dataDir);
+  if (std::string why; !Application::LockDataDirectory(&why)) {
+    err << "deepcast: " << why << "\n";
+    // The window shows it too: a player who started the game from a menu sees no terminal.
+    const bool window = !o.headless && o.script.empty() && o.screenshot.empty();
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (window && ((x && *x) || (wayland && *wayland))) {
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Deepcast", why.c_str(), nullptr);
+    }
+    return 2;
+  }
+  struct Unlock {
+    ~Unlock() { Application::UnlockDataDirectory(); }
+  } unlock;
   if (o.windowSeconds) {
     std::string why;
     WindowPlaySettings play;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/InterfaceNames.h"
+#include "engine/platform/Notice.h"
 
 namespace deepcast {
 namespace {
@@ -20,6 +21,13 @@ std::vector<std::string> Words(std::string_view line) {
   }
   return out;
 }
+
+// The longest a script may run, as `--seconds` allows: times past it are typing mistakes, and
+// turning them into frame counts would not fit.
+constexpr double kLongestScriptSeconds = 1.0e7;
+
+// A word of the script as a message quotes it: never longer than a line.
+std::string Quoted(const std::string& word) { return "'" + Notice::Echo(word) + "'"; }
 
 bool ParseNumber(const std::string& word, double& out) {
   const char* begin = word.data();
@@ -89,11 +97,16 @@ std::optional<Script> ParseScript(std::string_view text, ScriptError* error) {
       continue;
     }
     sawCommand = true;
-    if (w[0] != "at") return fail("expected 'at T COMMAND' or 'seed N', found '" + w[0] + "'");
+    if (w[0] != "at") return fail("expected 'at T COMMAND' or 'seed N', found " + Quoted(w[0]));
     if (w.size() < 3) return fail("expected 'at T COMMAND'");
     ScriptCommand cmd{};
     cmd.line = lineNo;
-    if (!ParseNumber(w[1], cmd.time) || cmd.time < 0) return fail("time '" + w[1] + "' is not a number of seconds >= 0");
+    if (!ParseNumber(w[1], cmd.time) || cmd.time < 0) {
+      return fail("time " + Quoted(w[1]) + " is not a number of seconds >= 0");
+    }
+    if (cmd.time > kLongestScriptSeconds) {
+      return fail("time " + Quoted(w[1]) + " is past the longest run, " + std::to_string(static_cast<long>(kLongestScriptSeconds)) + " s");
+    }
     if (cmd.time < lastTime) return fail("times must not decrease");
     lastTime = cmd.time;
     const std::string& verb = w[2];
@@ -102,8 +115,10 @@ std::optional<Script> ParseScript(std::string_view text, ScriptError* error) {
     auto pointOrName = [&](bool allowName) -> std::optional<std::string> {
       if (args == 2) {
         double x, y;
-        if (!ParseNumber(w[3], x) || !ParseNumber(w[4], y)) return "'" + verb + "' takes X Y as numbers";
-        if (x < 0 || x > 1080 || y < 0 || y > 1920) return "point (" + w[3] + ", " + w[4] + ") is outside the 1080 x 1920 canvas";
+        if (!ParseNumber(w[3], x) || !ParseNumber(w[4], y)) return Quoted(verb) + " takes X Y as numbers";
+        if (x < 0 || x > 1080 || y < 0 || y > 1920) {
+          return "point (" + Notice::Echo(w[3]) + ", " + Notice::Echo(w[4]) + ") is outside the 1080 x 1920 canvas";
+        }
         cmd.hasPoint = true;
         cmd.x = static_cast<float>(x);
         cmd.y = static_cast<float>(y);
@@ -111,7 +126,7 @@ std::optional<Script> ParseScript(std::string_view text, ScriptError* error) {
       }
       if (args == 1 && allowName) {
         if (!IsName(w[3]) || !IsKnownInterfaceName(w[3])) {
-          return "'" + w[3] + "' is not an interface object name";
+          return Quoted(w[3]) + " is not an interface object name";
         }
         cmd.name = w[3];
         return std::nullopt;
@@ -140,7 +155,7 @@ std::optional<Script> ParseScript(std::string_view text, ScriptError* error) {
     } else if (verb == "click") {
       cmd.kind = K::Click;
       if (args != 1 || !IsName(w[3])) problem = "'click' takes the NAME of a button";
-      else if (!IsKnownInterfaceName(w[3])) problem = "'" + w[3] + "' is not an interface object name";
+      else if (!IsKnownInterfaceName(w[3])) problem = Quoted(w[3]) + " is not an interface object name";
       else cmd.name = w[3];
     } else if (verb == "key") {
       cmd.kind = K::Key;
@@ -166,7 +181,7 @@ std::optional<Script> ParseScript(std::string_view text, ScriptError* error) {
       cmd.kind = K::Quit;
       problem = noArgs();
     } else {
-      problem = "unknown command '" + verb + "'";
+      problem = "unknown command " + Quoted(verb);
     }
     if (problem) return fail(*problem);
     script.commands.push_back(std::move(cmd));

@@ -4,6 +4,7 @@
 
 #include "app/GameView.h"
 #include "app/StateDump.h"
+#include "app/StopSignals.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Input.h"
 
@@ -114,7 +115,7 @@ bool ScriptRunner::Run() {
   const long long lastFrame = commands.empty() ? 0 : FrameOf(commands.back().time) + 1;
   size_t next = 0;
   bool quit = false;
-  for (long long frame = session_.gameFrames(); frame <= lastFrame && !quit; ++frame) {
+  for (long long frame = session_.gameFrames(); frame <= lastFrame && !quit && !StopSignal(); ++frame) {
     ApplyPending(frame);
     const size_t first = next;
     while (next < commands.size() && FrameOf(commands[next].time) <= frame) Apply(commands[next++], frame);

@@ -11,13 +11,16 @@
 #include "app/InterfaceNames.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/InterfacePainter.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "game/progress/CatchLog.h"
 #include "game/progress/ChallengeManager.h"
 #include "game/progress/DataManager.h"
 #include "game/progress/Upgrades.h"
@@ -35,7 +38,8 @@ using json = nlohmann::ordered_json;
 
 // The preference keys the game itself defines; anything else in the store is not ours to show.
 constexpr const char* kGamePreferenceKeys[] = {"ChallengeNum", "ClearZero", "currentCatchCount",
-                                               "currentCatchCount_Any", "catchGoalAmount_Any", "PREF_IDCU"};
+                                               "currentCatchCount_Any", "catchGoalAmount_Any", "challengeSuccessReward",
+                                               "PREF_IDCU"};
 constexpr const char* kUserIdKey = "PREF_IDCU";
 
 // A float as the shortest decimal that reads back as it, so 0.06f shows as 0.06, not 0.0599999986.
@@ -216,9 +220,10 @@ json SaveFile() {
   const std::filesystem::path path = DataManager::instance
                                          ? DataManager::instance->SavePath()
                                          : std::filesystem::path(Application::persistentDataPath() + "FishingData");
-  if (!Files::Exists(path)) return nullptr;
-  std::optional<std::string> text = Files::ReadAllText(path);
-  return text ? json(*text) : json(nullptr);
+  // The file as the game last saved it, not as the writer's thread has got so far.
+  FileWriter::Flush();
+  const Files::GameFileRead read = Files::ReadGameFile(path);
+  return read.status == Files::ReadStatus::Read ? json(read.text) : json(nullptr);
 }
 
 json View() {
@@ -235,6 +240,8 @@ json Layout() {
     if (out.contains(std::string(name))) return;
     const SceneObject* o = GameView::Find(name);
     if (!o || !o->activeInHierarchy()) return;
+    // Faded out completely (the cross-promotion tile while fishing): nothing of it is drawn.
+    if (CanvasGroup::GroupAlpha(*o) <= 0) return;
     const SceneObject* drawn = o;
     // A label whose text sits on a child reports the child's text.
     if (!o->GetComponent<Text>() && IsLabelName(name)) {
@@ -265,6 +272,18 @@ json Canonical(const json& v) {
   return v;
 }
 
+// The catch log: per species its count and deepest catch, and the deepest dive ever.
+json Collection() {
+  if (!CatchLog::instance) return nullptr;
+  const CatchLogData& log = CatchLog::instance->data();
+  auto metres = [](float depth) { return std::round(static_cast<double>(depth) * 10.0) / 10.0; };
+  json species = json::object();
+  for (const auto& [number, record] : log.species) {
+    species[std::to_string(number)] = {{"caught", record.caught}, {"deepest", metres(record.deepest)}};
+  }
+  return {{"species", std::move(species)}, {"deepest", metres(log.deepest)}};
+}
+
 }  // namespace
 
 json CaptureState(double time, const AdCounts& ads) {
@@ -289,6 +308,7 @@ json CaptureState(double time, const AdCounts& ads) {
   s["screen"] = json::array({Screen::width(), Screen::height()});
   s["view"] = View();
   s["layout"] = Layout();
+  s["collection"] = Collection();
   return s;
 }
 
@@ -296,7 +316,7 @@ json CaptureState(const GameSession& session) { return CaptureState(session.last
 
 bool WriteState(const json& state, const std::filesystem::path& file, std::string* error) {
   std::string why;
-  if (Files::WriteAllTextAtomic(file, state.dump(2) + "\n", &why)) return true;
+  if (Files::WriteOutput(file, state.dump(2) + "\n", &why)) return true;
   if (error) *error = "cannot write the state to " + file.string() + ": " + why;
   return false;
 }

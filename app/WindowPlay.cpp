@@ -11,11 +11,13 @@
 
 #include "app/Bot.h"
 #include "app/PlayRecord.h"
+#include "app/StopSignals.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/render/DrawSystem.h"
 #include "engine/render/WindowTarget.h"
+#include "game/audio/GameSounds.h"
 
 namespace deepcast {
 namespace {
@@ -66,7 +68,12 @@ int RunWindow(const SessionSettings& settings, const WindowPlaySettings& play, s
   }
   Engine& engine = session.engine();
   engine.System<DrawSystem>().SetTarget(window);
-  if (!engine.System<AudioSystem>().OpenDevice()) err << "deepcast: no sound device; playing silent\n";
+  if (engine.System<AudioSystem>().OpenDevice()) {
+    // Heard from the game scene on: rendered meanwhile, while the splash shows.
+    GameSounds::RenderMusicAhead();
+  } else {
+    err << "deepcast: no sound device; playing silent\n";
+  }
   window->onFocusChanged = [&engine](bool focused) { engine.SetApplicationFocus(focused); };
 
   Bot bot;
@@ -82,7 +89,7 @@ int RunWindow(const SessionSettings& settings, const WindowPlaySettings& play, s
     last = frameStart;
     window->PumpEvents();
     // The frame that sees the Escape key (or the close) still runs, then the game pauses and stops.
-    const bool quitting = Application::quitRequested();
+    const bool quitting = Application::quitRequested() || StopSignal();
     const bool timeUp = (play.seconds && Since(began) >= *play.seconds) ||
                         (watchFrames > 0 && session.gameFrames() + 1 >= watchFrames);
     if (timeUp && !play.screenshot.empty()) {
@@ -107,6 +114,7 @@ int RunWindow(const SessionSettings& settings, const WindowPlaySettings& play, s
   }
   // The pause step saves the game, as when a phone sends it to the background.
   engine.SetApplicationPaused(true);
+  session.End();
   const double ran = Since(began);
   out << fmt::format("deepcast: the window closed after {:.1f} s\n", ran);
   if (play.autoplay && play.summary) {

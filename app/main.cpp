@@ -7,6 +7,7 @@
 #include "app/Balance.h"
 #include "app/Options.h"
 #include "app/Program.h"
+#include "app/StopSignals.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,5 +20,11 @@ int main(int argc, char** argv) {
     std::fprintf(out, "%s\n", parsed.message.c_str());
     return parsed.exitCode;
   }
-  return deepcast::RunProgram(parsed.options);
+  deepcast::InstallStopSignals();
+  const int code = deepcast::RunProgram(parsed.options);
+  if (const int signal = deepcast::StopSignal()) {
+    std::fprintf(stderr, "deepcast: stopped by signal %d after saving the game\n", signal);
+    return 128 + signal;
+  }
+  return code;
 }

@@ -1,6 +1,10 @@
 // Autoplay: the program itself, `deepcast --headless --autoplay --seconds 3600`, as a whole process:
 // simulated seconds per wall second, and the child's peak resident memory. A 600 s run beside it
 // shows growth: a leak makes the hour's peak higher than the ten minutes' peak.
+//
+// StartUp: the same program asked for one game frame (`--seconds 0.0167`), from the start of the
+// process to its exit after the game scene's first frame: loading, the splash and the service
+// start-up, and the teardown. The median of the runs is the figure.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -8,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -22,12 +27,11 @@ struct ChildRun {
   double peakMegabytes = 0;  // ru_maxrss of the child
 };
 
-ChildRun RunProgram(double seconds) {
+ChildRun RunProgram(const std::string& secondsText) {
   ChildRun run;
   char pattern[] = "/tmp/deepcast-autoplay-XXXXXX";
   const char* dir = mkdtemp(pattern);
   if (!dir) return run;
-  const std::string secondsText = std::to_string(static_cast<long long>(seconds));
   std::vector<std::string> args = {DEEPCAST_PROGRAM, "--headless", "--autoplay", "--seconds", secondsText,
                                    "--data-dir", dir};
   std::vector<char*> argv;
@@ -62,8 +66,8 @@ ChildRun RunProgram(double seconds) {
 void Autoplay(benchmark::State& state) {
   const double seconds = static_cast<double>(state.range(0));
   for (auto _ : state) {
-    const ChildRun tenMinutes = RunProgram(600);
-    const ChildRun hour = RunProgram(seconds);
+    const ChildRun tenMinutes = RunProgram("600");
+    const ChildRun hour = RunProgram(std::to_string(static_cast<long long>(seconds)));
     if (!tenMinutes.ok || !hour.ok) {
       state.SkipWithError("the program did not finish cleanly");
       return;
@@ -76,6 +80,23 @@ void Autoplay(benchmark::State& state) {
   }
 }
 BENCHMARK(Autoplay)->Arg(3600)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void StartUp(benchmark::State& state) {
+  std::vector<double> runs;
+  for (auto _ : state) {
+    const ChildRun run = RunProgram("0.0167");
+    if (!run.ok) {
+      state.SkipWithError("the program did not finish cleanly");
+      return;
+    }
+    state.SetIterationTime(run.wallSeconds);
+    runs.push_back(run.wallSeconds * 1e3);
+  }
+  std::sort(runs.begin(), runs.end());
+  state.counters["median_ms"] = runs.empty() ? 0 : runs[runs.size() / 2];
+  state.counters["min_ms"] = runs.empty() ? 0 : runs.front();
+}
+BENCHMARK(StartUp)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace deepcast::bench

@@ -6,6 +6,13 @@
 // sea's water volume (a trigger that holds every fish and the hook) and a few small sensing triggers.
 // Both worlds get the same bodies and velocities, step by the same 0.02 s, and ask the same
 // trigger-overlap question once per trigger per step; ours also delivers enter/stay/exit.
+//
+// The bare world does that work by the cheapest means Bullet offers. Its step leaves out the two
+// passes that change nothing for undamped bodies without a motion threshold, as ours does
+// (damping by zero, predictive contacts), and it answers the trigger question the way our layer
+// does: the broadphase tree's box test, then an exact sphere/box overlap. The older anchors stay
+// beside them: `ContactTest` asks Bullet's `contactTest` per trigger (an algorithm and a manifold
+// per pair per call), `AllPasses` steps the bare world with every pass of Bullet's own.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -128,6 +135,66 @@ struct OurSea {
 
 // ---- bare Bullet ----
 
+// Bullet's world less the two passes that do nothing for undamped bodies without a motion
+// threshold: damping by zero multiplies by exactly 1, and predictive contacts are made only for a
+// body with a threshold. Every body here is such a body.
+class LeanWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (!body->isStaticOrKinematicObject()) body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+  }
+  void createPredictiveContacts(btScalar) override {
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.f);
+  }
+};
+
+// How the bare world answers "what does this trigger touch".
+enum class Anchor {
+  Fair,         // the lean step; the tree's box test, then exact sphere/box overlaps
+  ContactTest,  // the lean step; Bullet's contactTest per trigger
+  AllPasses,    // Bullet's full step (bodies only)
+};
+
+// Exact overlap of two of the bench's shapes (spheres and unturned boxes), touching included.
+bool ShapesOverlap(const btCollisionObject& a, const btCollisionObject& b) {
+  const btCollisionShape* sa = a.getCollisionShape();
+  const btCollisionShape* sb = b.getCollisionShape();
+  const btVector3& pa = a.getWorldTransform().getOrigin();
+  const btVector3& pb = b.getWorldTransform().getOrigin();
+  const bool aSphere = sa->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+  const bool bSphere = sb->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+  if (aSphere && bSphere) {
+    const btScalar r = static_cast<const btSphereShape*>(sa)->getRadius() + static_cast<const btSphereShape*>(sb)->getRadius();
+    return (pa - pb).length2() <= r * r;
+  }
+  if (!aSphere && !bSphere) return true;  // two boxes: the tree's test is exact for unturned boxes
+  const btCollisionShape* box = aSphere ? sb : sa;
+  const btVector3& boxAt = aSphere ? pb : pa;
+  const btVector3& sphereAt = aSphere ? pa : pb;
+  const btScalar r = static_cast<const btSphereShape*>(aSphere ? sa : sb)->getRadius();
+  const btVector3 half = static_cast<const btBoxShape*>(box)->getHalfExtentsWithMargin();
+  btVector3 d = sphereAt - boxAt;
+  const btVector3 nearest(btClamped(d.x(), -half.x(), half.x()), btClamped(d.y(), -half.y(), half.y()),
+                          btClamped(d.z(), -half.z(), half.z()));
+  return (d - nearest).length2() <= r * r;
+}
+
+// The tree's candidates for one trigger.
+struct TreeCandidates : btBroadphaseAabbCallback {
+  std::vector<const btCollisionObject*>* out = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
 // Collects the objects touching `self`, each once, as any trigger built on contact tests would.
 struct Overlaps : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* self = nullptr;
@@ -150,7 +217,10 @@ struct BareSea {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::unique_ptr<btDiscreteDynamicsWorld> worldHeld;
+  btDiscreteDynamicsWorld& world;
+  Anchor anchor;
+  std::vector<const btCollisionObject*> candidates, found;
   btSphereShape fishShape{kFishRadius};
   btSphereShape hookShape{kHookRadius};
   btSphereShape sensorShape{kSensorRadius};
@@ -162,7 +232,12 @@ struct BareSea {
   std::vector<btTransform> poses;  // read back after each step, as a game would
   long events = 0;
 
-  explicit BareSea(const Layout& layout) {
+  BareSea(const Layout& layout, Anchor how)
+      : worldHeld(how == Anchor::AllPasses
+                      ? std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config)
+                      : std::make_unique<LeanWorld>(&dispatcher, &broadphase, &solver, &config)),
+        world(*worldHeld),
+        anchor(how) {
     world.setGravity(btVector3(0, 0, 0));
     btVector3 inertia;
     fishShape.calculateLocalInertia(1.0f, inertia);
@@ -212,20 +287,39 @@ struct BareSea {
     world.stepSimulation(kStep, 0);
     for (size_t i = 0; i < fish.size(); ++i) poses[i] = fish[i]->getWorldTransform();
     if (hook) poses.back() = hook->getWorldTransform();
+    if (anchor == Anchor::ContactTest) {
+      for (btCollisionObject* t : triggers) {
+        Overlaps cb;
+        cb.self = t;
+        world.contactTest(t, cb);
+        events += static_cast<long>(cb.found.size());
+      }
+      return;
+    }
+    // The hook moved in the step, so its box in the tree is where it now is.
+    TreeCandidates cb;
+    cb.out = &candidates;
     for (btCollisionObject* t : triggers) {
-      Overlaps cb;
-      cb.self = t;
-      world.contactTest(t, cb);
-      events += static_cast<long>(cb.found.size());
+      btVector3 low, high;
+      t->getCollisionShape()->getAabb(t->getWorldTransform(), low, high);
+      candidates.clear();
+      found.clear();
+      broadphase.aabbTest(low, high, cb);
+      for (const btCollisionObject* o : candidates) {
+        // As in ours, an overlap needs something that moves on one side.
+        if (o == t || (o->isStaticObject() && t->isStaticObject())) continue;
+        if (ShapesOverlap(*t, *o)) found.push_back(o);
+      }
+      events += static_cast<long>(found.size());
     }
   }
 };
 
-void Compare(benchmark::State& state, bool triggers) {
+void Compare(benchmark::State& state, bool triggers, Anchor anchor) {
   QuietEngine quiet;
   const Layout layout(static_cast<int>(state.range(0)), triggers);
   OurSea ours(layout);
-  BareSea bare(layout);
+  BareSea bare(layout, anchor);
   using Clock = std::chrono::steady_clock;
   // Settle both worlds first, so the timed steps see the school as it swims.
   long step = 0;
@@ -256,16 +350,34 @@ void Compare(benchmark::State& state, bool triggers) {
   }
 }
 
-// The sea as it is: fish, hook, water and sensors.
-void PhysicsStep(benchmark::State& state) { Compare(state, true); }
-BENCHMARK(PhysicsStep)->Arg(100)->Arg(300)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// The sea as it is: fish, hook, water and sensors, against the fair bare world.
+void PhysicsStep(benchmark::State& state) { Compare(state, true, Anchor::Fair); }
+BENCHMARK(PhysicsStep)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same, the bare world asking Bullet's contactTest for each trigger (the older anchor).
+void PhysicsStepContactTest(benchmark::State& state) { Compare(state, true, Anchor::ContactTest); }
+BENCHMARK(PhysicsStepContactTest)
+    ->Name("PhysicsStep/ContactTest")
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The same fish without any trigger: what the layer adds around Bullet's own step.
-void PhysicsStepBodiesOnly(benchmark::State& state) { Compare(state, false); }
+void PhysicsStepBodiesOnly(benchmark::State& state) { Compare(state, false, Anchor::Fair); }
 BENCHMARK(PhysicsStepBodiesOnly)
     ->Name("PhysicsStep/BodiesOnly")
     ->Arg(100)
-    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Bodies only, the bare world running every pass of Bullet's own step (the older anchor).
+void PhysicsStepBodiesOnlyAllPasses(benchmark::State& state) { Compare(state, false, Anchor::AllPasses); }
+BENCHMARK(PhysicsStepBodiesOnlyAllPasses)
+    ->Name("PhysicsStep/BodiesOnly/AllPasses")
+    ->Arg(100)
     ->Arg(1000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

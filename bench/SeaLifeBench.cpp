@@ -1,71 +1,78 @@
-// Flock/N: one frame of a school of N units (every unit tested against every other, one ray ahead
+// Flock/N: one frame of the world table's first school grown to N units (every unit tested against every other, one ray ahead
 // each); RopeStep: one physics step of a chest's rope (34 integrations and 50 constraint passes).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "bench/BenchSupport.h"
+#include "content/ContentTables.h"
+#include "content/GameSceneBuilder.h"
+#include "content/Layers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/math/ChainPasses.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/LineRenderer.h"
 #include "game/sea/Flock.h"
 #include "game/sea/FlockUnit.h"
 #include "game/sea/RopeBridge.h"
-#include "game/sea/RopePasses.h"
 
 namespace deepcast::bench {
 namespace {
 
-constexpr int kRockLayer = 8;
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The shipped school (12 units about (-1, -5)) grown to N units at the same density: the spawn
-// ellipsoid and the pull-back distance grow with the cube root of N / 12, the rest stays as shipped.
+const ContentTables& Tables() {
+  static const ContentTables tables = [] {
+    std::string error;
+    std::optional<ContentTables> loaded = LoadContentTables(DEEPCAST_CONTENT_DIR, &error);
+    if (!loaded) {
+      std::fprintf(stderr, "SeaLifeBench: %s\n", error.c_str());
+      std::exit(1);
+    }
+    return std::move(*loaded);
+  }();
+  return tables;
+}
+
+// The first school of the world table, built as the game builds it, grown to N units at the same
+// density: the spawn ellipsoid and the pull-back distance grow with the cube root of N / size.
 struct School {
   Engine engine;
   Flock* flock = nullptr;
 
   explicit School(int units) {
     engine.System<PhysicsWorld>();
-    const float grow = std::cbrt(static_cast<float>(units) / 12.0f);
+    const ContentTables& tables = Tables();
+    FlockEntry entry = tables.flocks.front();
+    const float grow = std::cbrt(static_cast<float>(units) / static_cast<float>(entry.size));
+    entry.size = units;
+    entry.spawnBounds = entry.spawnBounds * grow;
+    entry.boundsDistance *= grow;
     Scene& scene = engine.activeScene();
     scene.BeginBuild();
-    SceneObject* templ = scene.CreateObject("School Unit");
-    auto* unit = templ->AddComponent<FlockUnit>();
-    unit->FOVAngle = 120;
-    unit->smoothDamp = 0.4f;
-    unit->obstacleMask = 1 << kRockLayer;
-    unit->directionsToCheckWhenAvoidingObstacles = {{0, 1, 1}, {0, -1, 1}, {1, 0, 1}, {-1, 0, 1},
-                                                    {0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}};
-    templ->SetActive(false);
-    SceneObject* o = scene.CreateObject("School");
-    o->transform().SetPosition({-1, -5, 0});
-    flock = o->AddComponent<Flock>();
-    flock->flockUnitPrefab = unit;
-    flock->flockSize = units;
-    flock->spawnBounds = Vector3(2.5f, 1.2f, 1.0f) * grow;
-    flock->_minSpeed = 1.0f;
-    flock->_maxSpeed = 2.0f;
-    flock->_cohesionDistance = 3;
-    flock->_avoidanceDistance = 0.6f;
-    flock->_aligementDistance = 2;
-    flock->_obstacleDistance = 2.5f;
-    flock->_boundsDistance = 4 * grow;
-    flock->_cohesionWeight = 2;
-    flock->_avoidanceWeight = 3;
-    flock->_aligementWeight = 1.5f;
-    flock->_boundsWeight = 4;
-    flock->_obstacleWeight = 20;
-    // The rocks near the shipped school, so some rays hit and the units look for a way round.
-    for (const Vector3& at : {Vector3(-7, -9, 0), Vector3(12.5f, -7, 0), Vector3(-1, -5 - 4 * grow, 0)}) {
-      SceneObject* rock = scene.CreateObject("Rock");
-      rock->layer = kRockLayer;
-      rock->transform().SetPosition(at);
-      rock->AddComponent<BoxCollider>()->size = {3, 3, 3};
+    SceneObject* templates = scene.CreateObject("Templates");
+    templates->SetActive(false);
+    flock = BuildSchool(scene, templates->transform(), entry, 1);
+    // The table's rocks near the school, with the game's colliders, and one under the grown school,
+    // so some rays hit and the units look for a way round.
+    const Vector3 centre(entry.at.x, entry.at.y, 0);
+    auto rock = [&](Vector2 at, Vector2 size) {
+      SceneObject* o = scene.CreateObject("Rock");
+      o->layer = Layers::kObstacles;
+      o->transform().SetPosition({at.x, at.y, 0.6f});
+      o->AddComponent<BoxCollider>()->size = {size.x * 0.85f, size.y * 0.85f, 3.0f};
+    };
+    for (const ObstacleEntry& r : tables.rocks) {
+      if ((Vector3(r.at.x, r.at.y, 0) - centre).magnitude() < 15.0f) rock(r.at, r.size);
     }
+    rock({entry.at.x, entry.at.y - 4 * grow}, {3.5f, 3.5f});
     scene.EndBuild();
     engine.RunFrames(2, kFrame);  // spawns the units and lets them settle into swimming
   }
@@ -153,15 +160,15 @@ void RopePasses_(benchmark::State& state) {
     for (int i = 0; i < kPoints; ++i) ropes[r].emplace_back(Vector2(0.1f * i + r, -0.2f * i + 0.03f * (i % 3)));
   }
   const bool together = state.range(0) == 1;
-  std::vector<RopeJob> jobs;
+  std::vector<ChainJob> jobs;
   for (int r = 0; r < kRopes; ++r) {
-    jobs.push_back({ropes[r].data(), kPoints, 0.2f, Vector2(static_cast<float>(r), 0), Vector2(r + 5.0f, -6.0f), 50});
+    jobs.push_back({ChainPoints{&ropes[r].front().posNow, sizeof(RopeSegment)}, kPoints, 0.2f, Vector2(static_cast<float>(r), 0), Vector2(r + 5.0f, -6.0f), 50});
   }
   for (auto _ : state) {
     if (together) {
       RunConstraintPasses(jobs);
     } else {
-      for (const RopeJob& j : jobs) RunConstraintPasses(j.points, j.count, j.rest, j.start, j.end, j.passes);
+      for (const ChainJob& j : jobs) RunConstraintPasses(j.points, j.count, j.rest, j.start, j.end, j.passes);
     }
     benchmark::ClobberMemory();
   }

@@ -314,9 +314,7 @@ std::optional<ContentTables> ParseContentTables(const std::map<std::string, std:
     for (const std::string& name : ContentFileNames()) {
       auto it = files.find(name);
       if (it == files.end()) throw TableError(fmt::format("{}: the table is missing", name));
-      Json root = Json::parse(it->second, nullptr, false);
-      if (root.is_discarded()) throw TableError(fmt::format("{}: the file is not valid JSON", name));
-      roots.emplace(name, std::move(root));
+      roots.emplace(name, tables::ParseTable(name, it->second));
     }
     // The upgrades come first: the rows are checked against the longest line.
     ReadUpgrades(roots[kUpgrades], t);

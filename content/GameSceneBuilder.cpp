@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "game/scene/SceneWiring.h"
 
 namespace deepcast {
 
@@ -27,17 +28,20 @@ void GameSceneBuilder::Build() {
   engine.System<CameraRig>().blendTime = 0.8f;
   engine.System<DrawSystem>().skyGradient = true;
 
-  BuildTemplates();
-  BuildWorld();
-  BuildSea();
-  BuildInterface();
-  BuildManagers();
-  WireRound();
-  WireProgress();
-  WireAudio();
+  const WorldParts world = BuildWorld();
+  const SeaParts sea = BuildSea(world);
+  const InterfaceParts ui = BuildInterface(world);
+  BuildAtmosphere(world, ui);
+  const ManagerParts managers = MakeManagers(scene_);
+  WireRound(world, ui);
+  WireProgress(managers, world, sea, ui, {.normal = ~0, .picture = ~Layers::Mask(Layers::kEffects)});
+  Tune(world, ui, managers);
+  WireAudio(world, ui, managers);
+  BuildLineEndMarker(world, ui, managers);
+  BuildCollection(world, sea, ui, managers);
   // Fish come last: they join the pools' list when they wake, so the pools must be up first.
-  BuildPopulation();
-  BuildScenery();
+  BuildPopulation(sea);
+  BuildScenery(world);
 }
 
 SceneObject* GameSceneBuilder::Make(const std::string& name, const Vector3& at, Transform* parent, int layer) {

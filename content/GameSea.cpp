@@ -57,23 +57,51 @@ Vector3 InRow(const SwimRow& row) {
 
 }  // namespace
 
-void GameSceneBuilder::BuildSea() {
-  rows_ = std::make_shared<MapData>();
+SeaParts GameSceneBuilder::BuildSea(const WorldParts& world) {
+  SeaParts sea;
+  sea.rows = std::make_shared<MapData>();
   auto* map = Make("Map")->AddComponent<Map>();
   for (const SwimRow& row : t_.rows) {
-    rows_->mapDataList.push_back({row.tier, Vector3(row.min.x, row.min.y, 0), Vector3(row.max.x, row.max.y, 0)});
+    sea.rows->mapDataList.push_back({row.tier, Vector3(row.min.x, row.min.y, 0), Vector3(row.max.x, row.max.y, 0)});
     map->mapDataList.push_back({row.tier, Vector3(row.min.x, row.min.y, 0), Vector3(row.max.x, row.max.y, 0)});
   }
-  for (const SpeciesEntry& s : t_.species) speciesTemplates_.push_back(SpeciesTemplate(s));
-  for (const ChestEntry& c : t_.chests) chestTemplates_.push_back(ChestTemplate(c));
-  moverTemplate_ = MoverTemplate();
-  BuildPools();
+  for (const SpeciesEntry& s : t_.species) sea.speciesTemplates.push_back(SpeciesTemplate(s, world, sea));
+  for (const ChestEntry& c : t_.chests) sea.chestTemplates.push_back(ChestTemplate(c, world, sea));
+  sea.moverTemplate = MoverTemplate(world, sea);
+  BuildPools(sea);
+  ListSpecies(sea);
+  return sea;
 }
 
-SceneObject* GameSceneBuilder::SpeciesTemplate(const SpeciesEntry& s) {
-  SceneObject* o = Make(s.name, {}, &templates_->transform());
+void GameSceneBuilder::ListSpecies(SeaParts& sea) const {
+  for (int target : t_.stageTargets) {
+    for (size_t i = 0; i < t_.species.size(); ++i) {
+      if (t_.species[i].number == target) sea.stageTargets.push_back(sea.speciesTemplates[i]);
+    }
+  }
+  for (int tier = 1; tier <= 5; ++tier) {
+    ChallengeManager::fishClass entry;
+    entry.tier = tier;
+    for (size_t i = 0; i < t_.species.size(); ++i) {
+      if (t_.species[i].tier == tier) entry.fishList.push_back({t_.species[i].number, sea.speciesTemplates[i]});
+    }
+    sea.tierSpecies.push_back(std::move(entry));
+  }
+}
+
+SceneObject* GameSceneBuilder::SpeciesTemplate(const SpeciesEntry& s, const WorldParts& world, const SeaParts& sea) {
+  SceneObject* o = Make(s.name, {}, &world.templates->transform());
   auto material = Material::Create(s.name);
-  if (s.look.glow > 0) material->SetFloat(DrawSystem::kEmissionProperty, s.look.glow);
+  // Below the shallows the sun is weak and the water dark: the deeper a species lives, the more
+  // it glows of its own, and from the third band down a cool rim of light traces its outline, so
+  // every fish reads against the deep navy.
+  const float deepGlow = s.tier >= 5 ? 0.42f : s.tier == 4 ? 0.34f : s.tier == 3 ? 0.2f : 0.0f;
+  const float glow = std::max(s.look.glow, deepGlow);
+  if (glow > 0) material->SetFloat(DrawSystem::kEmissionProperty, glow);
+  if (s.tier >= 3) {
+    material->SetColor(DrawSystem::kOutlineColorProperty, Color(0.55f, 0.85f, 1.0f, s.tier >= 4 ? 0.7f : 0.5f));
+    material->SetFloat(DrawSystem::kOutlineWidthProperty, 2.0f);
+  }
   const float radius = std::clamp(std::max(s.look.length * 0.32f, s.look.height * 0.6f), 0.25f, 1.1f);
   Fish* fish = FishBody<Fish>(*o, FishMeshes::ForSpecies(s), material, radius);
   fish->fishType.cost = s.cost;
@@ -83,7 +111,7 @@ SceneObject* GameSceneBuilder::SpeciesTemplate(const SpeciesEntry& s) {
   fish->fishData = std::make_shared<FishData>(FishData{s.tier, s.number, s.cost});
   fish->moveSpeed = s.speed;
   fish->rotationSpeed = 2.0f;
-  fish->mapData = rows_;
+  fish->mapData = sea.rows;
   fish->usingMapDataNumber = s.row;
   SceneObject* mouth = Make("Mouth", {}, &o->transform());
   const Vector2 at = FishMeshes::MouthOf(s.look);
@@ -92,14 +120,14 @@ SceneObject* GameSceneBuilder::SpeciesTemplate(const SpeciesEntry& s) {
   return o;
 }
 
-SceneObject* GameSceneBuilder::ChestTemplate(const ChestEntry& c) {
-  SceneObject* o = Make(c.name, {}, &templates_->transform());
+SceneObject* GameSceneBuilder::ChestTemplate(const ChestEntry& c, const WorldParts& world, const SeaParts& sea) {
+  SceneObject* o = Make(c.name, {}, &world.templates->transform());
   Chest* chest = FishBody<Chest>(*o, WorldMeshes::Chest(c), Material::Create(c.name), 0.45f);
   chest->fishType = {c.cost, 0, kChestNumberBase + c.tier, Vector3(0.3f, 0.2f, 0)};
   chest->chestTier = c.tier;
   chest->rigid2 = chest->rigid;
   chest->moveSpeed = 0;
-  chest->mapData = rows_;
+  chest->mapData = sea.rows;
   chest->usingMapDataNumber = kChestMoverRows[c.tier - 1];
   // The rope hangs from the chest to its turtle; hiding `line` hides it.
   SceneObject* rope = Make("Rope", {}, &o->transform());
@@ -113,13 +141,13 @@ SceneObject* GameSceneBuilder::ChestTemplate(const ChestEntry& c) {
   return o;
 }
 
-SceneObject* GameSceneBuilder::MoverTemplate() {
-  SceneObject* o = Make(t_.mover.name, {}, &templates_->transform());
+SceneObject* GameSceneBuilder::MoverTemplate(const WorldParts& world, const SeaParts& sea) {
+  SceneObject* o = Make(t_.mover.name, {}, &world.templates->transform());
   Fish* mover = FishBody<Fish>(*o, WorldMeshes::Turtle(t_.mover), Material::Create(t_.mover.name), 0.45f);
   mover->fishType = {t_.mover.cost, 0, kMoverNumber, Vector3(0.4f, 0.25f, 0)};
   mover->moveSpeed = t_.mover.speed;
   mover->rotationSpeed = 1.0f;
-  mover->mapData = rows_;
+  mover->mapData = sea.rows;
   mover->usingMapDataNumber = kChestMoverRows[0];
   o->AddComponent<ChestMover>();
   SceneObject* mouth = Make("Mouth", {}, &o->transform());
@@ -128,13 +156,13 @@ SceneObject* GameSceneBuilder::MoverTemplate() {
   return o;
 }
 
-void GameSceneBuilder::BuildPools() {
+void GameSceneBuilder::BuildPools(SeaParts& sea) {
   SceneObject* poolObject = Make("FishPool");
-  pools_ = poolObject->AddComponent<FishPool>();
+  sea.pools = poolObject->AddComponent<FishPool>();
   SceneObject* life = Make("SeaLife");
   life->AddComponent<FishGenerator>();
-  seaLife_ = &life->transform();
-  pools_->poolParent = seaLife_;
+  sea.seaLife = &life->transform();
+  sea.pools->poolParent = sea.seaLife;
 
   Transform& spawnRoot = Make("SpawnPoints")->transform();
   auto points = [&](FishList& list, const std::vector<Vector2>& at, const std::string& name) {
@@ -142,39 +170,39 @@ void GameSceneBuilder::BuildPools() {
       list.spawnPoints.emplace_back(&Make(name + std::to_string(i + 1), {at[i].x, at[i].y, 0}, &spawnRoot)->transform());
     }
   };
-  FishList* tiers[] = {&pools_->oneTierFishList, &pools_->twoTierFishList, &pools_->threeTierFishList,
-                       &pools_->fourTierFishList, &pools_->fiveTierFishList};
+  FishList* tiers[] = {&sea.pools->oneTierFishList, &sea.pools->twoTierFishList, &sea.pools->threeTierFishList,
+                       &sea.pools->fourTierFishList, &sea.pools->fiveTierFishList};
   for (int tier = 1; tier <= 5; ++tier) {
     FishList& list = *tiers[tier - 1];
     for (size_t i = 0; i < t_.species.size(); ++i) {
-      if (t_.species[i].tier == tier) list.fishList.emplace_back(speciesTemplates_[i]);
+      if (t_.species[i].tier == tier) list.fishList.emplace_back(sea.speciesTemplates[i]);
     }
     points(list, t_.spawnPoints[static_cast<size_t>(tier - 1)], "Tier" + std::to_string(tier) + "Spawn");
   }
-  FishList* chests[] = {&pools_->chestList_one, &pools_->chestList_two, &pools_->chestList_three};
+  FishList* chests[] = {&sea.pools->chestList_one, &sea.pools->chestList_two, &sea.pools->chestList_three};
   for (int tier = 1; tier <= 3; ++tier) {
-    chests[tier - 1]->fishList.emplace_back(chestTemplates_[static_cast<size_t>(tier - 1)]);
+    chests[tier - 1]->fishList.emplace_back(sea.chestTemplates[static_cast<size_t>(tier - 1)]);
     points(*chests[tier - 1], t_.chestSpawnPoints[static_cast<size_t>(tier - 1)], "Chest" + std::to_string(tier) + "Spawn");
   }
-  pools_->chestMover.fishList.emplace_back(moverTemplate_);
-  points(pools_->chestMover, t_.moverSpawnPoints, "MoverSpawn");
+  sea.pools->chestMover.fishList.emplace_back(sea.moverTemplate);
+  points(sea.pools->chestMover, t_.moverSpawnPoints, "MoverSpawn");
 }
 
-void GameSceneBuilder::BuildPopulation() {
+void GameSceneBuilder::BuildPopulation(const SeaParts& sea) {
   for (size_t i = 0; i < t_.species.size(); ++i) {
     const SpeciesEntry& s = t_.species[i];
     const SwimRow& row = t_.rows[static_cast<size_t>(s.row)];
     for (int k = 0; k < s.count; ++k) {
-      SceneObject* fish = Instantiate(*speciesTemplates_[i], seaLife_);
+      SceneObject* fish = Instantiate(*sea.speciesTemplates[i], sea.seaLife);
       fish->transform().SetPosition(InRow(row));
     }
   }
   // Each chest starts tied to its own turtle, swimming in the chest's row.
   for (const ChestEntry& c : t_.chests) {
     const int row = kChestMoverRows[c.tier - 1];
-    SceneObject* moverObject = Instantiate(*moverTemplate_, seaLife_);
+    SceneObject* moverObject = Instantiate(*sea.moverTemplate, sea.seaLife);
     moverObject->transform().SetPosition({c.start.x + 3.0f, c.start.y + 0.5f, 0});
-    SceneObject* chestObject = Instantiate(*chestTemplates_[static_cast<size_t>(c.tier - 1)], seaLife_);
+    SceneObject* chestObject = Instantiate(*sea.chestTemplates[static_cast<size_t>(c.tier - 1)], sea.seaLife);
     chestObject->transform().SetPosition({c.start.x, c.start.y, 0});
     chestObject->transform().SetLocalEulerAngles({0, 180, 0});
     auto* chest = chestObject->GetComponent<Chest>();
@@ -188,37 +216,43 @@ void GameSceneBuilder::BuildPopulation() {
   }
 }
 
-void GameSceneBuilder::BuildScenery() {
+Flock* BuildSchool(Scene& scene, Transform& templates, const FlockEntry& f, int number) {
+  // Each school has its own unit template, with its own field of view and turning.
   auto silver = Material::Create("SchoolFish", Color(0.9f, 0.95f, 1.0f, 1));
   silver->SetFloat(DrawSystem::kEmissionProperty, 0.15f);
+  SceneObject* unit = scene.CreateObject("SchoolFish" + std::to_string(number), &templates);
+  unit->AddComponent<MeshFilter>()->sharedMesh = FishMeshes::SchoolFish();
+  unit->AddComponent<MeshRenderer>()->SetSharedMaterial(silver);
+  auto* unitTemplate = unit->AddComponent<FlockUnit>();
+  unitTemplate->FOVAngle = f.fovAngle;
+  unitTemplate->smoothDamp = f.smoothDamp;
+  unitTemplate->obstacleMask = Layers::Mask(Layers::kObstacles);
+  unitTemplate->directionsToCheckWhenAvoidingObstacles = {{0, 1, 0.3f}, {0, -1, 0.3f}, {1, 0, 0.3f}, {-1, 0, 0.3f},
+                                                          {0, 1, -1},   {0, -1, -1},  {0, 0, -1}};
+  SceneObject* schoolObject = scene.CreateObject("School" + std::to_string(number));
+  schoolObject->transform().SetPosition({f.at.x, f.at.y, 0});
+  auto* flock = schoolObject->AddComponent<Flock>();
+  flock->flockUnitPrefab = unitTemplate;
+  flock->flockSize = f.size;
+  flock->spawnBounds = f.spawnBounds;
+  flock->_minSpeed = f.minSpeed;
+  flock->_maxSpeed = f.maxSpeed;
+  flock->_cohesionDistance = f.cohesionDistance;
+  flock->_avoidanceDistance = f.avoidanceDistance;
+  flock->_aligementDistance = f.alignmentDistance;
+  flock->_obstacleDistance = f.obstacleDistance;
+  flock->_boundsDistance = f.boundsDistance;
+  flock->_cohesionWeight = f.cohesionWeight;
+  flock->_avoidanceWeight = f.avoidanceWeight;
+  flock->_aligementWeight = f.alignmentWeight;
+  flock->_boundsWeight = f.boundsWeight;
+  flock->_obstacleWeight = f.obstacleWeight;
+  return flock;
+}
+
+void GameSceneBuilder::BuildScenery(const WorldParts& world) {
   for (size_t i = 0; i < t_.flocks.size(); ++i) {
-    const FlockEntry& f = t_.flocks[i];
-    // Each school has its own unit template, with its own field of view and turning.
-    SceneObject* unit = Make("SchoolFish" + std::to_string(i + 1), {}, &templates_->transform());
-    unit->AddComponent<MeshFilter>()->sharedMesh = FishMeshes::SchoolFish();
-    unit->AddComponent<MeshRenderer>()->SetSharedMaterial(silver);
-    auto* unitTemplate = unit->AddComponent<FlockUnit>();
-    unitTemplate->FOVAngle = f.fovAngle;
-    unitTemplate->smoothDamp = f.smoothDamp;
-    unitTemplate->obstacleMask = Layers::Mask(Layers::kObstacles);
-    unitTemplate->directionsToCheckWhenAvoidingObstacles = {{0, 1, 0.3f}, {0, -1, 0.3f}, {1, 0, 0.3f}, {-1, 0, 0.3f},
-                                                            {0, 1, -1},   {0, -1, -1},  {0, 0, -1}};
-    auto* flock = Make("School" + std::to_string(i + 1), {f.at.x, f.at.y, 0})->AddComponent<Flock>();
-    flock->flockUnitPrefab = unitTemplate;
-    flock->flockSize = f.size;
-    flock->spawnBounds = f.spawnBounds;
-    flock->_minSpeed = f.minSpeed;
-    flock->_maxSpeed = f.maxSpeed;
-    flock->_cohesionDistance = f.cohesionDistance;
-    flock->_avoidanceDistance = f.avoidanceDistance;
-    flock->_aligementDistance = f.alignmentDistance;
-    flock->_obstacleDistance = f.obstacleDistance;
-    flock->_boundsDistance = f.boundsDistance;
-    flock->_cohesionWeight = f.cohesionWeight;
-    flock->_avoidanceWeight = f.avoidanceWeight;
-    flock->_aligementWeight = f.alignmentWeight;
-    flock->_boundsWeight = f.boundsWeight;
-    flock->_obstacleWeight = f.obstacleWeight;
+    BuildSchool(scene_, world.templates->transform(), t_.flocks[i], static_cast<int>(i + 1));
   }
 
   for (size_t i = 0; i < t_.jellyfish.size(); ++i) {

@@ -43,6 +43,8 @@ constexpr Vector3 kThrowTarget2{8, 2, 0};
 // The sea's backdrop and its dark overlays stand well behind the fish, so they are drawn first.
 constexpr float kBackdropZ = 30.0f;
 constexpr float kSeaWidth = 160.0f;
+// The colour of the deep water once the overlays have faded in completely.
+constexpr Color kDeepWater{0.035f, 0.11f, 0.24f, 1.0f};
 
 MeshRenderer* AddMesh(SceneObject& o, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
   o.AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
@@ -62,13 +64,13 @@ ParticleSystem* Particles(SceneObject& o, const Color& color, float size, float 
 
 }  // namespace
 
-void GameSceneBuilder::BuildTemplates() {
-  templates_ = Make("Templates");
-  templates_->SetActive(false);
-  Transform& root = templates_->transform();
+void GameSceneBuilder::BuildTemplates(WorldParts& w) {
+  w.templates = Make("Templates");
+  w.templates->SetActive(false);
+  Transform& root = w.templates->transform();
 
-  splash_ = Make("WaterSplash", {}, &root, Layers::kEffects);
-  ParticleSystem* splash = Particles(*splash_, Color(0.85f, 0.95f, 1.0f, 0.85f), 0.14f, 3.0f, 0.8f);
+  w.splash = Make("WaterSplash", {}, &root, Layers::kEffects);
+  ParticleSystem* splash = Particles(*w.splash, Color(0.85f, 0.95f, 1.0f, 0.85f), 0.14f, 3.0f, 0.8f);
   splash->burstCount = 28;
   splash->emissionRate = 0;
   splash->gravityModifier = 0.6f;
@@ -76,68 +78,72 @@ void GameSceneBuilder::BuildTemplates() {
   splash->loop = false;
   splash->duration = 0.2f;
 
-  sellParticle_ = Make("SellCoins", {}, &root, Layers::kEffects);
-  ParticleSystem* coins = Particles(*sellParticle_, Color(1.0f, 0.82f, 0.2f, 1), 0.22f, 3.2f, 1.2f);
+  w.sellParticle = Make("SellCoins", {}, &root, Layers::kEffects);
+  ParticleSystem* coins = Particles(*w.sellParticle, Color(1.0f, 0.82f, 0.2f, 1), 0.22f, 3.2f, 1.2f);
   coins->burstCount = 16;
   coins->emissionRate = 0;
   coins->gravityModifier = 0.5f;
   coins->loop = false;
   coins->duration = 0.2f;
 
-  trophy_ = Make("FishTrophy", {}, &root);
-  trophy_->AddComponent<MeshFilter>();
-  trophy_->AddComponent<MeshRenderer>();
+  w.trophy = Make("FishTrophy", {}, &root);
+  w.trophy->AddComponent<MeshFilter>();
+  w.trophy->AddComponent<MeshRenderer>();
 
-  glow_ = Make("TargetGlow", {}, &root, Layers::kEffects);
-  ParticleSystem* glow = Particles(*glow_, Color(1.0f, 0.75f, 0.25f, 0.09f), 1.0f, 0.1f, 1.0f);
+  w.glow = Make("TargetGlow", {}, &root, Layers::kEffects);
+  // A soft warm halo round the target fish: glows fading to clear, never hard-edged discs.
+  ParticleSystem* glow = Particles(*w.glow, Color(1.0f, 0.78f, 0.3f, 0.3f), 1.0f, 0.1f, 1.0f);
   glow->emissionRate = 3;
   glow->shapeRadius = 0.15f;
+  glow->soft = true;
 
-  joint_ = Make("HookJoint", {}, &root)->AddComponent<CharacterJoint>();
-  joint_->lowTwistLimit.limit = -30;
-  joint_->highTwistLimit.limit = 30;
-  joint_->swing1Limit.limit = 45;
-  joint_->swing2Limit.limit = 45;
+  w.joint = Make("HookJoint", {}, &root)->AddComponent<CharacterJoint>();
+  w.joint->lowTwistLimit.limit = -30;
+  w.joint->highTwistLimit.limit = 30;
+  w.joint->swing1Limit.limit = 45;
+  w.joint->swing2Limit.limit = 45;
 
   // The challenge markers tint their fish with a warm glow that stays visible in the dark.
-  outline_ = Material::Create("TargetOutline", Color(1.0f, 0.7f, 0.12f, 0.35f));
-  outline_->SetColor("_Outline_Color", Color(1.0f, 0.7f, 0.12f, 1.0f));
-  outline_->SetFloat(DrawSystem::kUnlitProperty, 1.0f);
+  w.outline = Material::Create("TargetOutline", Color(1.0f, 0.7f, 0.12f, 0.35f));
+  w.outline->SetColor("_Outline_Color", Color(1.0f, 0.7f, 0.12f, 1.0f));
+  w.outline->SetFloat(DrawSystem::kUnlitProperty, 1.0f);
 }
 
-void GameSceneBuilder::BuildWorld() {
+WorldParts GameSceneBuilder::BuildWorld() {
+  WorldParts w;
+  BuildTemplates(w);
   SceneObject* sunObject = Make("Sun", {0, 40, -20});
-  sun_ = sunObject->AddComponent<Light>();
-  sun_->type = LightType::Directional;
-  sun_->color = Color(1.0f, 0.96f, 0.9f, 1);
+  w.sun = sunObject->AddComponent<Light>();
+  w.sun->type = LightType::Directional;
+  w.sun->color = Color(1.0f, 0.96f, 0.9f, 1);
   sunObject->transform().SetRotation(Quaternion::Euler(50, -30, 0));
 
   SceneObject* cameraObject = Make("Main Camera", {0, 2, -26});
   cameraObject->tag = Camera::kMainCameraTag;
-  camera_ = cameraObject->AddComponent<Camera>();
-  camera_->backgroundColor = Color(0.6f, 0.78f, 0.95f, 1);
-  camera_->farClipPlane = 400;
+  w.camera = cameraObject->AddComponent<Camera>();
+  w.camera->backgroundColor = Color(0.6f, 0.78f, 0.95f, 1);
+  w.camera->farClipPlane = 400;
 
   Transform* framing = &Make("PlayerFraming", {0, 2, 0})->transform();
-  playerCam_ = Make("cvc_Player", {0, 2, -26})->AddComponent<VirtualCamera>();
-  playerCam_->Priority = 2;
-  playerCam_->Follow = framing;
-  playerCam_->followOffset = {0, 0, -26};
-  hookCam_ = Make("cvc_Hook", {0, 0, -10})->AddComponent<VirtualCamera>();
-  hookCam_->Priority = 1;
-  hookCam_->followOffset = {0, -1, -10};
-  cameras_ = Make("Cameras")->AddComponent<CinemachineController>();
-  cameras_->playerOffset = playerCam_->followOffset;
-  cameras_->hookOffset = hookCam_->followOffset;
+  w.playerCam = Make("cvc_Player", {0, 2, -26})->AddComponent<VirtualCamera>();
+  w.playerCam->Priority = 2;
+  w.playerCam->Follow = framing;
+  w.playerCam->followOffset = {0, 0, -26};
+  w.hookCam = Make("cvc_Hook", {0, 0, -10})->AddComponent<VirtualCamera>();
+  w.hookCam->Priority = 1;
+  w.hookCam->followOffset = {0, -1, -10};
+  w.cameras = Make("Cameras")->AddComponent<CinemachineController>();
+  w.cameras->playerOffset = w.playerCam->followOffset;
+  w.cameras->hookOffset = w.hookCam->followOffset;
 
-  BuildBackdrop();
+  BuildBackdrop(w);
 
   SceneObject* pier = Make("Pier", {0, 0, 0.8f});
   AddMesh(*pier, WorldMeshes::Pier(), Material::Create("Pier"));
   SceneObject* angler = Make("Angler", kAngler);
   angler->transform().SetRotation(Quaternion::Euler(0, 90, 0));
   AddMesh(*angler, WorldMeshes::Angler(), Material::Create("Angler"));
-  player_ = &angler->transform();
+  w.player = &angler->transform();
 
   // A lantern on a short chain at the end of the pier, swinging on the rope components.
   SceneObject* post = Make("LanternPost", {-8.6f, 3.3f, 0.7f});
@@ -151,13 +157,15 @@ void GameSceneBuilder::BuildWorld() {
   lamp->SetFloat(DrawSystem::kEmissionProperty, 0.6f);
   AddMesh(*lantern, WorldMeshes::Quad({0.22f, 0.28f}, Color::white()), lamp);
 
-  BuildRodAndHook();
+  BuildRodAndHook(w);
 
   SceneObject* sea = Make("Ocean", {2, -57.5f, 0});
   auto* volume = sea->AddComponent<BoxCollider>();
   volume->size = {80, 115, 20};
   volume->SetIsTrigger(true);
-  ocean_ = sea->AddComponent<OceanTrigger>();
+  // While things stay in the sea only the hook matters to it (fish matter as they cross).
+  volume->stayTag = OceanTrigger::kHookTag;
+  w.ocean = sea->AddComponent<OceanTrigger>();
 
   SceneObject* lineObject = Make("FishingLine", {}, nullptr, Layers::kHook);
   auto* line = lineObject->AddComponent<LineRenderer>();
@@ -166,16 +174,17 @@ void GameSceneBuilder::BuildWorld() {
   line->startColor = line->endColor = Color(0.95f, 0.95f, 0.92f, 0.9f);
   auto* fishingLine = lineObject->AddComponent<FishingLine>();
   fishingLine->line = line;
-  fishingLine->startPoint = pivot_;
-  fishingLine->endPoint = &hook_->transform();
+  fishingLine->startPoint = w.pivot;
+  fishingLine->endPoint = &w.hook->transform();
 
   // Trophies rise far behind the sea plane, so the four-times-size models read as a parade in
   // the sky rather than a wall of fish.
-  trophyFrom_ = &Make("TrophyStart", {4, 3, 18})->transform();
-  trophyTo_ = &Make("TrophyEnd", {4, 24, 18})->transform();
+  w.trophyFrom = &Make("TrophyStart", {4, 3, 18})->transform();
+  w.trophyTo = &Make("TrophyEnd", {4, 24, 18})->transform();
+  return w;
 }
 
-void GameSceneBuilder::BuildBackdrop() {
+void GameSceneBuilder::BuildBackdrop(WorldParts& w) {
   // Bands of sea from the bright shallows to the deep blue-black, fine enough that no edge
   // shows; the depth lighting dims them all together.
   const Color stops[] = {{0.22f, 0.62f, 0.78f, 1}, {0.12f, 0.42f, 0.64f, 1}, {0.07f, 0.26f, 0.48f, 1},
@@ -192,7 +201,7 @@ void GameSceneBuilder::BuildBackdrop() {
     sprite->size = {kSeaWidth * 2, kBand + 0.1f};
     sprite->SetSharedMaterial(Material::Create(name, hue));
     sprite->sortingOrder = -20;
-    oceans_.push_back(sprite);
+    w.oceans.push_back(sprite);
   }
   SceneObject* bed = Make("Seabed", {2, kSeabed - 2.0f, 1.5f});
   auto* sand = bed->AddComponent<SpriteRenderer>();
@@ -202,26 +211,31 @@ void GameSceneBuilder::BuildBackdrop() {
   sand->gradientEnd = Color(0.3f, 0.26f, 0.18f, 1);
   sand->SetSharedMaterial(Material::Create("Sand"));
   sand->material()->SetFloat(DrawSystem::kLitProperty, 1.0f);
+  // The sea floor keeps a little light of its own, so the bottom never turns into a black slab.
+  sand->material()->SetFloat(DrawSystem::kEmissionProperty, 0.3f);
 
   // The dark overlays: a mesh and a sprite, both fading in with depth, in front of the backdrop.
-  auto overlay = Material::Create("DepthMask", Color(0, 0, 0, 0));
-  depthMaskMat_ = overlay;
+  // They are deep navy, not black: fully faded in (below about 57 m) the water is the colour of
+  // the deep sea, dark but never a void.
+  auto overlay = Material::Create("DepthMask", Color(kDeepWater.r, kDeepWater.g, kDeepWater.b, 0));
+  overlay->SetFloat(DrawSystem::kUnlitProperty, 1.0f);  // a colour of water, not a lit surface
+  w.depthMaskMat = overlay;
   SceneObject* mask = Make("DepthMask", {2, -67, kBackdropZ - 2});
-  depthMask_ = mask->AddComponent<MeshRenderer>();
+  w.depthMask = mask->AddComponent<MeshRenderer>();
   mask->AddComponent<MeshFilter>()->sharedMesh = WorldMeshes::Quad({kSeaWidth * 2, 134}, Color::white());
-  depthMask_->SetSharedMaterial(overlay);
+  w.depthMask->SetSharedMaterial(overlay);
   SceneObject* sprite = Make("DepthSprite", {2, -67, kBackdropZ - 3});
-  depthSprite_ = sprite->AddComponent<SpriteRenderer>();
-  depthSprite_->size = {kSeaWidth * 2, 134};
-  depthSprite_->color = Color(0.02f, 0.04f, 0.1f, 1);
-  depthSprite_->SetSharedMaterial(overlay);
+  w.depthSprite = sprite->AddComponent<SpriteRenderer>();
+  w.depthSprite->size = {kSeaWidth * 2, 134};
+  w.depthSprite->color = Color::white();  // the overlay material's navy
+  w.depthSprite->SetSharedMaterial(overlay);
 
   // The water line: a translucent band under a bright edge.
   SceneObject* band = Make("OceanSurface", {2, -0.6f, 0.5f});
-  surface_ = band->AddComponent<SpriteRenderer>();
-  surface_->size = {kSeaWidth, 1.2f};
-  surface_->color = Color(0.55f, 0.85f, 0.95f, 190.0f / 255.0f);
-  surface_->SetSharedMaterial(Material::Create("OceanSurface"));
+  w.surface = band->AddComponent<SpriteRenderer>();
+  w.surface->size = {kSeaWidth, 1.2f};
+  w.surface->color = Color(0.55f, 0.85f, 0.95f, 190.0f / 255.0f);
+  w.surface->SetSharedMaterial(Material::Create("OceanSurface"));
   SceneObject* edge = Make("SurfaceLine", {2, 0, 0.45f});
   auto* edgeSprite = edge->AddComponent<SpriteRenderer>();
   edgeSprite->size = {kSeaWidth, 0.08f};
@@ -229,40 +243,43 @@ void GameSceneBuilder::BuildBackdrop() {
   edgeSprite->SetSharedMaterial(Material::Create("SurfaceLine"));
 }
 
-void GameSceneBuilder::BuildRodAndHook() {
-  pivot_ = &Make("RodTip", kRodTip)->transform();
-  throwTarget1_ = &Make("ThrowTarget1", kThrowTarget1)->transform();
-  throwTarget2_ = &Make("ThrowTarget2", kThrowTarget2)->transform();
+void GameSceneBuilder::BuildRodAndHook(WorldParts& w) {
+  w.pivot = &Make("RodTip", kRodTip)->transform();
+  w.throwTarget1 = &Make("ThrowTarget1", kThrowTarget1)->transform();
+  w.throwTarget2 = &Make("ThrowTarget2", kThrowTarget2)->transform();
 
   SceneObject* rodObject = Make("FishingRod", kHands);
-  rod_ = rodObject->AddComponent<FishingRod>();
-  rodAnimator_ = rodObject->AddComponent<Animator>();
-  rodAnimator_->AddState("Idle", 0);
-  rodAnimator_->AddState("Cast", 0.65f, "Idle");
-  rodAnimator_->AddState("Reel", 0.4f, "Idle");
-  rodAnimator_->AddTransition("", "StartFishing", "Cast");
-  rodAnimator_->AddTransition("", "Reload", "Reel");
-  rodSkin_ = rodObject->AddComponent<SkinnedMeshRenderer>();
-  rodSkin_->sharedMesh = WorldMeshes::Rod(Vector2(kRodTip.x - kHands.x, kRodTip.y - kHands.y));
-  rodSkin_->SetSharedMaterial(Material::Create("Rod"));
+  w.rod = rodObject->AddComponent<FishingRod>();
+  w.rodAnimator = rodObject->AddComponent<Animator>();
+  w.rodAnimator->AddState("Idle", 0);
+  w.rodAnimator->AddState("Cast", 0.65f, "Idle");
+  w.rodAnimator->AddState("Reel", 0.4f, "Idle");
+  w.rodAnimator->AddTransition("", "StartFishing", "Cast");
+  w.rodAnimator->AddTransition("", "Reload", "Reel");
+  w.rodSkin = rodObject->AddComponent<SkinnedMeshRenderer>();
+  w.rodSkin->sharedMesh = WorldMeshes::Rod(Vector2(kRodTip.x - kHands.x, kRodTip.y - kHands.y));
+  w.rodSkin->SetSharedMaterial(Material::Create("Rod"));
 
-  logic_ = Make("FishingLogic")->AddComponent<FishingLogic>();
+  w.logic = Make("FishingLogic")->AddComponent<FishingLogic>();
 
   // The hook hangs idle just below the rod tip, without gravity until the first cast.
   SceneObject* hookObject = Make("Hook", kRodTip + Vector3(0, -1.2f, 0), nullptr, Layers::kHook);
   hookObject->tag = OceanTrigger::kHookTag;
-  hookBody_ = hookObject->AddComponent<Rigidbody>();
+  w.hookBody = hookObject->AddComponent<Rigidbody>();
   // Heavy enough that the cast's two pushes arc it out and drop it a few metres past the pier.
-  hookBody_->SetMass(3.0f);
-  hookBody_->SetUseGravity(false);
-  hookBody_->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  w.hookBody->SetMass(3.0f);
+  w.hookBody->SetUseGravity(false);
+  w.hookBody->SetConstraints(RigidbodyConstraints::FreezeRotation);
   auto* catchZone = hookObject->AddComponent<SphereCollider>();
   catchZone->radius = 0.45f;
   catchZone->SetIsTrigger(true);
-  hook_ = hookObject->AddComponent<FishingHook>();
+  w.hook = hookObject->AddComponent<FishingHook>();
   Transform& hookT = hookObject->transform();
 
-  SceneObject* model = Make("HookModel", hookT.position(), &hookT, Layers::kHook);
+  // The hook's model is drawn larger than its catch zone and in front of what hangs from it, so
+  // it reads at phone size with fish on it.
+  SceneObject* model = Make("HookModel", hookT.position() + Vector3(0, 0, -0.5f), &hookT, Layers::kHook);
+  model->transform().SetLocalScale(Vector3::one() * 1.7f);
   AddMesh(*model, WorldMeshes::Hook(), Material::Create("Hook"));
   const Vector2 points[] = {{-0.22f, -0.35f}, {0.0f, -0.45f}, {0.22f, -0.35f}};
   for (int i = 0; i < 3; ++i) {
@@ -270,30 +287,30 @@ void GameSceneBuilder::BuildRodAndHook() {
                           Layers::kHook);
     // A caught fish's joint needs a body to hang from; it rides the hook.
     p->AddComponent<Rigidbody>()->SetIsKinematic(true);
-    hookPoints_.push_back(&p->transform());
+    w.hookPoints.push_back(&p->transform());
   }
   SceneObject* bubbles = Make("HookBubbles", hookT.position(), &hookT, Layers::kEffects);
-  bubbles_ = Particles(*bubbles, Color(0.9f, 0.97f, 1.0f, 0.55f), 0.1f, 0.4f, 1.6f);
-  bubbles_->emissionRate = 10;
-  bubbles_->gravityModifier = -0.08f;
-  bubbles_->shapeRadius = 0.1f;
-  bubbles_->playOnAwake = false;
+  w.bubbles = Particles(*bubbles, Color(0.9f, 0.97f, 1.0f, 0.55f), 0.1f, 0.4f, 1.6f);
+  w.bubbles->emissionRate = 10;
+  w.bubbles->gravityModifier = -0.08f;
+  w.bubbles->shapeRadius = 0.1f;
+  w.bubbles->playOnAwake = false;
   SceneObject* ring = Make("CatchRing", hookT.position(), &hookT, Layers::kEffects);
-  catchRing_ = Particles(*ring, Color(1.0f, 1.0f, 0.85f, 0.8f), 0.16f, 2.6f, 0.45f);
-  catchRing_->burstCount = 24;
-  catchRing_->emissionRate = 0;
-  catchRing_->loop = false;
-  catchRing_->duration = 0.1f;
-  catchRing_->playOnAwake = false;
+  w.catchRing = Particles(*ring, Color(1.0f, 1.0f, 0.85f, 0.8f), 0.16f, 2.6f, 0.45f);
+  w.catchRing->burstCount = 24;
+  w.catchRing->emissionRate = 0;
+  w.catchRing->loop = false;
+  w.catchRing->duration = 0.1f;
+  w.catchRing->playOnAwake = false;
 
-  hookLight_ = Make("HookLight", hookT.position() + Vector3(0, 0, -1.5f), &hookT)->AddComponent<Light>();
-  hookLight_->color = Color(1.0f, 0.95f, 0.82f, 1);
-  hookLight_->range = 8;
-  hookLight_->intensity = 0;
-  challengeLight_ = Make("ChallengeLight", hookT.position() + Vector3(0, 0, -3), &hookT)->AddComponent<Light>();
-  challengeLight_->color = Color(0.16f, 0.24f, 0.36f, 1);
-  challengeLight_->range = 14;
-  challengeLight_->intensity = 0;
+  w.hookLight = Make("HookLight", hookT.position() + Vector3(0, 0, -1.5f), &hookT)->AddComponent<Light>();
+  w.hookLight->color = Color(1.0f, 0.95f, 0.82f, 1);
+  w.hookLight->range = 8;
+  w.hookLight->intensity = 0;
+  w.challengeLight = Make("ChallengeLight", hookT.position() + Vector3(0, 0, -3), &hookT)->AddComponent<Light>();
+  w.challengeLight->color = Color(0.16f, 0.24f, 0.36f, 1);
+  w.challengeLight->range = 14;
+  w.challengeLight->intensity = 0;
 }
 
 }  // namespace deepcast

@@ -34,7 +34,7 @@ const std::vector<T*>& ScreenAnchor::Found<T>::Under(const SceneObject& object) 
   return items;
 }
 
-void ScreenAnchor::Awake() { Engine::Current().System<ScreenAnchorSystem>().Add(*this); }
+void ScreenAnchor::Awake() { engine().System<ScreenAnchorSystem>().Add(*this); }
 
 void ScreenAnchor::Follow() {
   const bool shown = slot && slot->sceneObject().activeInHierarchy();

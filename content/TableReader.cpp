@@ -29,6 +29,30 @@ const char* TypeName(const Json& v) {
 
 }  // namespace
 
+Json ParseTable(const std::string& file, const std::string& text) {
+  // Brackets are counted outside strings only; the parser checks everything else.
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting) {
+        throw TableError(fmt::format("{}: the file nests deeper than {} levels", file, kMaxNesting));
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  Json root = Json::parse(text, nullptr, false);
+  if (root.is_discarded()) throw TableError(fmt::format("{}: the file is not valid JSON", file));
+  return root;
+}
+
 std::string Describe(const Json& value) {
   std::string text = value.dump();
   if (text.size() > 40) text = text.substr(0, 37) + "...";

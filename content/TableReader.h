@@ -62,6 +62,12 @@ class Entry {
   const Json& value_;
 };
 
+// No table nests deeper than a few levels; a file nested far deeper is refused before it is
+// parsed, because reading and printing such values recurses once per level.
+inline constexpr int kMaxNesting = 64;
+// The file's text parsed, or a TableError naming the file when it is not JSON or nests too deep.
+Json ParseTable(const std::string& file, const std::string& text);
+
 // A JSON value at the top of a file, which must be an object.
 const Json& RequireObject(const std::string& file, const Json& root);
 // [x, y] read from a bare array item (spawn points).

@@ -1,5 +1,8 @@
 #include "services/ServiceSettings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +30,18 @@ struct Setting {
   std::string ServiceSettings::*field;
   bool (*valid)(std::string_view);
 };
+
+// The file holds secrets: like ssh with its keys, only a regular file of this user's that nobody
+// else may change is trusted. The reason it is not, or nothing when it is.
+std::optional<std::string> Untrusted(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) return std::nullopt;  // gone: the read says so
+  if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (st.st_uid != ::geteuid()) return "it belongs to another user";
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return "others than its owner may change it";
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -64,13 +79,13 @@ std::filesystem::path ServiceSettings::DefaultFile() { return Application::dataD
 
 ServiceSettings ServiceSettings::Load(const std::filesystem::path& file) {
   nlohmann::json fromFile = nlohmann::json::object();
-  if (Files::Exists(file)) {
-    std::string error;
-    auto text = Files::ReadAllText(file, &error);
-    if (!text) {
-      Log::Warning("[ServiceSettings] Could not read {}: {}", file.string(), error);
+  if (Files::Exists(file) || std::filesystem::is_symlink(file)) {
+    if (const std::optional<std::string> why = Untrusted(file)) {
+      Log::Warning("[ServiceSettings] {} is ignored: {}", file.string(), *why);
+    } else if (Files::GameFileRead read = Files::ReadGameFile(file); read.status != Files::ReadStatus::Read) {
+      Log::Warning("[ServiceSettings] Could not read {}: {}", file.string(), read.error);
     } else {
-      auto parsed = nlohmann::json::parse(*text, nullptr, false);
+      auto parsed = nlohmann::json::parse(read.text, nullptr, false);
       if (parsed.is_object()) {
         fromFile = std::move(parsed);
       } else {
@@ -95,7 +110,12 @@ ServiceSettings ServiceSettings::Load(const std::filesystem::path& file) {
     if (const char* env = std::getenv(s.envName); env && *env) {
       value = env;
       source = s.envName;
-    } else if (auto it = fromFile.find(s.fileKey); it != fromFile.end() && it->is_string()) {
+    } else if (auto it = fromFile.find(s.fileKey); it != fromFile.end()) {
+      if (!it->is_string()) {
+        Log::Warning("[ServiceSettings] \"{}\" in {} must be a text, not {}; it is ignored", s.fileKey, file.string(),
+                     it->type_name());
+        continue;
+      }
       value = it->get<std::string>();
       source = file.filename().string();
     }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <numbers>
 
 namespace deepcast {
@@ -59,15 +61,25 @@ float Periodic(Waveform wave, double phase, int harmonics) {
   if (wave == Waveform::Noise) return 0;
   if (wave == Waveform::Sine || harmonics <= 1) return FastSin(phase);
   using Table = std::array<float, kTableSize + 1>;
-  static std::array<std::array<std::unique_ptr<Table>, kMaxHarmonics + 1>, 4> tables;
+  // Music may be rendered on a worker while the game's thread renders an effect: a table is
+  // built under the lock, published once whole, and kept for the rest of the run.
+  static std::array<std::array<std::atomic<const Table*>, kMaxHarmonics + 1>, 4> tables{};
+  static std::mutex building;
   auto& slot = tables[static_cast<size_t>(wave)][static_cast<size_t>(harmonics)];
-  if (!slot) {
-    slot = std::make_unique<Table>();
-    for (int i = 0; i <= kTableSize; ++i) {
-      (*slot)[static_cast<size_t>(i)] = Partials(wave, static_cast<double>(i) / kTableSize, harmonics);
+  const Table* table = slot.load(std::memory_order_acquire);
+  if (!table) {
+    std::lock_guard<std::mutex> lock(building);
+    table = slot.load(std::memory_order_acquire);
+    if (!table) {
+      auto made = new Table();  // never freed: a handful of tables live as long as the program
+      for (int i = 0; i <= kTableSize; ++i) {
+        (*made)[static_cast<size_t>(i)] = Partials(wave, static_cast<double>(i) / kTableSize, harmonics);
+      }
+      slot.store(made, std::memory_order_release);
+      table = made;
     }
   }
-  return Lookup(*slot, phase);
+  return Lookup(*table, phase);
 }
 
 }  // namespace
@@ -88,7 +100,11 @@ float Envelope::Level(float t, float held) const {
 Synth::Synth(float seconds, int frequency, bool loops)
     : frequency_(std::max(1000, frequency)),
       loops_(loops),
-      samples_(static_cast<size_t>(std::max(0.0f, seconds) * static_cast<float>(frequency_) + 0.5f), 0.0f) {}
+      samples_(SampleCount(seconds, frequency), 0.0f) {}
+
+size_t Synth::SampleCount(float seconds, int frequency) {
+  return static_cast<size_t>(std::max(0.0f, seconds) * static_cast<float>(std::max(1000, frequency)) + 0.5f);
+}
 
 float Synth::seconds() const { return static_cast<float>(samples_.size()) / static_cast<float>(frequency_); }
 

@@ -1,9 +1,10 @@
 #pragma once
-// A small offline synthesiser: the game's music and effects are rendered into mono PCM at
-// start-up from notes (tones with an envelope), so no sound file ships or downloads.
-// Waveforms are built from a few harmonics kept below the Nyquist limit, which keeps even
-// square and saw tones soft and free of aliasing whine. Shared wave tables are built on first
-// use, so render from one thread (the game's).
+// A small offline synthesiser: the game's music and effects are rendered into mono PCM from
+// notes (tones with an envelope), so no sound file ships or downloads. Waveforms are built from
+// a few harmonics kept below the Nyquist limit, which keeps even square and saw tones soft and
+// free of aliasing whine. The shared wave tables are built on first use, safely from any thread;
+// one Synth is used by one thread at a time.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ class Synth {
   // The sound as a mono clip, scaled down if its peak is above `peak`, or (normalize) scaled
   // either way so that its peak is exactly `peak`.
   AudioClipPtr ToClip(std::string name, float peak = 0.8f, bool normalize = false) const;
+
+  // How many samples a sound of `seconds` at `frequency` holds (what the constructor makes).
+  static size_t SampleCount(float seconds, int frequency);
 
   // Equal temperament, A4 = MIDI note 69 = 440 Hz.
   static float NoteFrequency(float midiNote);

@@ -59,9 +59,10 @@ SceneObject* CreateCard(const std::string& kind, std::function<void()> onTap, st
   Label("AdKind", card->sceneObject(), kind, 48, {1000, 100}, {0, 160});
 
   RectTransform* close = Element("AdClose", card->sceneObject(), {360, 140}, {0, -600});
-  close->sceneObject().AddComponent<Image>()->color = Color(0.9f, 0.9f, 0.92f, 1.0f);
+  close->sceneObject().AddComponent<Image>()->color = Color(0.18f, 0.55f, 0.85f, 1.0f);
   close->sceneObject().AddComponent<Button>()->onClick.AddListener(std::move(onClose));
-  Label("AdCloseLabel", close->sceneObject(), "Close", 56, {360, 140}, {})->color = Color(0.1f, 0.1f, 0.12f, 1.0f);
+  // White on the blue button, with the usual dark outline: readable at a glance.
+  Label("AdCloseLabel", close->sceneObject(), "Close", 56, {360, 140}, {});
   close->sceneObject().SetActive(false);
   closeButton = &close->sceneObject();
   return root;
@@ -77,8 +78,9 @@ SceneObject* CreateBannerStrip() {
   auto* back = strip->sceneObject().AddComponent<Panel>();
   back->color = Color(0.95f, 0.85f, 0.3f, 1.0f);
   back->raycastTarget = false;  // a placeholder: the game's own controls stay reachable under it
-  Label("AdBannerLabel", strip->sceneObject(), "Ad - sandbox banner", 44, {1000, 150}, {})->color =
-      Color(0.15f, 0.12f, 0.05f, 1.0f);
+  Text* label = Label("AdBannerLabel", strip->sceneObject(), "Ad - sandbox banner", 44, {1000, 150}, {});
+  label->color = Color(0.15f, 0.12f, 0.05f, 1.0f);
+  label->outline = false;  // dark text on the bright strip needs no dark outline
   return root;
 }
 

@@ -6,11 +6,13 @@
 
 namespace deepcast {
 
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_), hooks_(other.hooks_) {}
 
 Component::~Component() = default;
 
 const std::string& Component::name() const { return owner_->name; }
+
+Engine& Component::engine() const { return owner_->scene().engine(); }
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -21,7 +23,7 @@ void Component::SetEnabled(bool enabled) {
       enableSent_ = true;
       OnEnable();
     }
-    if (!started_ && Engine::HasCurrent()) Engine::Current().QueueStart(this);
+    if (!started_) engine().registry().QueueStart(this);
   } else if (enableSent_) {
     enableSent_ = false;
     OnDisable();
@@ -29,24 +31,24 @@ void Component::SetEnabled(bool enabled) {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-  if (!Engine::HasCurrent()) return {};
-  return Engine::Current().StartRoutine(this, std::move(routine));
+  if (!owner_) return {};
+  return engine().routines().Start(this, std::move(routine));
 }
 
 void Component::StopRoutine(RoutineHandle handle) {
-  if (Engine::HasCurrent()) Engine::Current().StopRoutine(this, handle);
+  if (owner_) engine().routines().Stop(this, handle);
 }
 
 void Component::StopAllRoutines() {
-  if (Engine::HasCurrent()) Engine::Current().StopAllRoutines(this);
+  if (owner_) engine().routines().StopAll(this);
 }
 
 void Component::Invoke(std::function<void()> fn, float seconds) {
-  if (Engine::HasCurrent()) Engine::Current().AddInvoke(this, std::move(fn), seconds);
+  if (owner_) engine().routines().AddInvoke(this, std::move(fn), seconds);
 }
 
 void Component::CancelInvoke() {
-  if (Engine::HasCurrent()) Engine::Current().CancelInvokes(this);
+  if (owner_) engine().routines().CancelInvokes(this);
 }
 
 }  // namespace deepcast

@@ -18,18 +18,23 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 
 namespace deepcast {
 
 class SceneManager;
+class Engine;
 
 // A piece of the engine that takes part in the frame (physics, interface,
 // tweens, audio, drawing). Lower order runs first within a phase.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  // The engine that made this system (set before any hook runs).
+  Engine& engine() const { return *engine_; }
   virtual int order() const { return 0; }
   virtual void OnFrameBegin() {}         // before input (input polling)
   virtual void OnInput() {}              // pointer routing
@@ -40,6 +45,10 @@ class EngineSystem {
   virtual void OnFrameEnd() {}
   virtual void OnObjectDestroyed(SceneObject&) {}
   virtual void OnSceneUnloading(Scene&) {}
+
+ private:
+  friend class Engine;
+  Engine* engine_ = nullptr;
 };
 
 class Engine {
@@ -79,22 +88,14 @@ class Engine {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
 
-  // Component registry (engine side).
-  // A component type (that exact type, not its subclasses) overriding none of FixedUpdate, Update
-  // and LateUpdate: the frame's walks leave its components out. Plain transforms are one already.
-  static void DeclareWithoutFrameHooks(const std::type_info& type);
-  void Register(Component* c);
-  void Unregister(Component* c);
-  void QueueStart(Component* c);
-  void RequestDestroy(Object* obj, float delay);
-  RoutineHandle StartRoutine(Component* owner, Routine r);
-  void StopRoutine(Component* owner, RoutineHandle h);
-  void StopAllRoutines(Component* owner);
-  void AddInvoke(Component* owner, std::function<void()> fn, float seconds);
-  void CancelInvokes(Component* owner);
-  const std::vector<Component*>& components() const { return components_; }
+  // The components and what the frame does with them; the routines and delayed calls.
+  ComponentRegistry& registry() { return registry_; }
+  const ComponentRegistry& registry() const { return registry_; }
+  RoutineScheduler& routines() { return routines_; }
+  const std::vector<Component*>& components() const { return registry_.all(); }
   // Bumped whenever a component is registered or unregistered.
-  unsigned long long componentsVersion() const { return componentsVersion_; }
+  unsigned long long componentsVersion() const { return registry_.version(); }
+  void RequestDestroy(Object* obj, float delay);
   // Each system in order, as the list stood when the walk began (a system made on the way waits
   // for the next walk).
   template <class Fn>
@@ -108,55 +109,27 @@ class Engine {
   void AtFrameEnd(std::function<void()> fn) { frameEndActions_.push_back(std::move(fn)); }
 
  private:
-  struct RoutineEntry;
-  struct InvokeEntry;
   struct DestroyEntry {
     Ref<Object> target;
     double at;
   };
-  void RunStarts();
   void RunFixedStep();
-  void ResumeRoutines(WaitKind phase);
-  bool ReadyToResume(RoutineEntry& e, WaitKind phase);
-  void StepRoutine(RoutineEntry& e);
-  void RunInvokes();
   void RunDestroys(bool all);
   void SortSystems();
-  template <class Fn>
-  void ForEachLive(std::vector<Component*>& walk, bool Component::*lacksHook, Fn&& fn);
-  static size_t NextTypedSlot();
+  static size_t NextSystemSlot();
 
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<SceneManager> sceneManager_;
-  std::vector<Component*> components_;
-  // The components each frame hook is called on, in registration order: all but the types
-  // declared without frame hooks at first, less each component found to leave that hook out.
-  std::vector<Component*> fixedWalk_, updateWalk_, lateWalk_;
-  std::vector<Component*> pendingStarts_;
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
-  std::vector<InvokeEntry> invokes_;
+  ComponentRegistry registry_;
+  RoutineScheduler routines_;
   std::vector<DestroyEntry> destroys_;
   std::vector<std::function<void()>> frameEndActions_;
   std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
   std::vector<EngineSystem*> systemBySlot_;  // the systems found so far, by their type's slot
-  // The components of each type FindObjectsOfType was asked for (each with its cast pointer), in
-  // registration order: the cameras and canvases are looked up many times a frame among thousands
-  // of components. A list takes in the components registered after its `seen` serial when next
-  // asked for, and loses a component when it is unregistered.
-  struct TypedComponents {
-    unsigned long long seen = 0;
-    std::vector<std::pair<Component*, void*>> items;
-  };
-  mutable std::vector<TypedComponents> typed_;  // by the type's slot
-  unsigned long long lastSerial_ = 0;           // of the last component registered
-  unsigned long long componentsVersion_ = 0;
   std::vector<EngineSystem*> systemOrder_;
   double accumulator_ = 0;
-  long long nextRoutineId_ = 1;
   bool inFrame_ = false;
-  bool componentsDirty_ = false;
-  bool walksDirty_ = false;
   int activationDepth_ = 0;
 };
 
@@ -179,6 +152,7 @@ template <class T>
 T& Engine::System() {
   if (T* known = FindSystem<T>()) return *known;
   auto sys = std::make_unique<T>();
+  sys->engine_ = this;
   T& ref = *sys;
   systems_.emplace(std::type_index(typeid(T)), std::move(sys));
   SortSystems();
@@ -188,7 +162,7 @@ T& Engine::System() {
 template <class T>
 T* Engine::FindSystem() {
   // Looked up many times a frame: by a number each type draws once, not by hashing its name.
-  static const size_t slot = NextTypedSlot();
+  static const size_t slot = NextSystemSlot();
   if (slot < systemBySlot_.size() && systemBySlot_[slot]) return static_cast<T*>(systemBySlot_[slot]);
   auto it = systems_.find(std::type_index(typeid(T)));
   if (it == systems_.end()) return nullptr;
@@ -214,27 +188,7 @@ void Engine::ForEachSystem(Fn&& fn) {
 
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
-  static const size_t slot = NextTypedSlot();
-  if (typed_.size() <= slot) typed_.resize(slot + 1);
-  TypedComponents& typed = typed_[slot];
-  if (typed.seen != lastSerial_) {
-    // The newcomers are at the end of the list.
-    size_t i = components_.size();
-    while (i > 0 && (!components_[i - 1] || components_[i - 1]->serial_ > typed.seen)) --i;
-    for (; i < components_.size(); ++i) {
-      Component* c = components_[i];
-      if (!c || c->serial_ <= typed.seen) continue;
-      if (auto* t = dynamic_cast<T*>(c)) typed.items.emplace_back(c, static_cast<void*>(t));
-    }
-    typed.seen = lastSerial_;
-  }
-  std::vector<T*> out;
-  for (const auto& [c, t] : typed.items) {
-    if (c->destroyed_) continue;
-    if (!includeInactive && !c->isActiveAndEnabled()) continue;
-    out.push_back(static_cast<T*>(t));
-  }
-  return out;
+  return registry_.FindAll<T>(includeInactive);
 }
 
 }  // namespace deepcast

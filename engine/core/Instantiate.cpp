@@ -33,8 +33,7 @@ void CopyTree(const SceneObject& original, Scene& scene, Transform* parent, std:
 }  // namespace
 
 SceneObject* Instantiate(const SceneObject& original, Transform* parent) {
-  if (!Engine::HasCurrent()) return nullptr;
-  Scene& scene = parent ? parent->sceneObject().scene() : Engine::Current().activeScene();
+  Scene& scene = parent ? parent->sceneObject().scene() : original.scene().engine().activeScene();
   bool wasBuilding = scene.building();
   if (!wasBuilding) scene.BeginBuild();
 
@@ -70,8 +69,7 @@ SceneObject* Instantiate(const SceneObject& original, Transform* parent) {
 
 SceneObject* Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
                          Transform* parent) {
-  if (!Engine::HasCurrent()) return nullptr;
-  Scene& scene = parent ? parent->sceneObject().scene() : Engine::Current().activeScene();
+  Scene& scene = parent ? parent->sceneObject().scene() : original.scene().engine().activeScene();
   bool wasBuilding = scene.building();
   if (!wasBuilding) scene.BeginBuild();
   SceneObject* root = Instantiate(original, parent);

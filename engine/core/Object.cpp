@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
+
+#include "engine/core/Assert.h"
 
 namespace deepcast {
 namespace {
@@ -24,6 +27,10 @@ void Forget(void* ref) {
     auto& v = s->fixups;
     v.erase(std::remove_if(v.begin(), v.end(), [ref](const RefFixup& f) { return f.ref == ref; }), v.end());
   }
+}
+
+void EmptyRefDereferenced(const std::type_info& type) {
+  ProgrammerError(std::string("[Ref] an empty reference was dereferenced (") + type.name() + ")");
 }
 
 }  // namespace detail

@@ -1,10 +1,12 @@
 #pragma once
 // Every scene object and component is an Object. Objects are owned by their
 // scene; everyone else holds a Ref<T>, which reads as empty once the target is
-// destroyed, so a stale reference is detected and never dereferenced.
+// destroyed, so a stale reference is detected and never dereferenced. A Ref does
+// not turn into a raw pointer by itself: get() says where the pointer is taken.
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +46,8 @@ struct RefRemapScope {
 };
 RefRemapScope*& CurrentRemapScope();
 void Forget(void* ref);
+// A programmer error: an empty Ref was dereferenced (checked in debug builds).
+void EmptyRefDereferenced(const std::type_info& type);
 }  // namespace detail
 
 template <class T>
@@ -83,10 +87,10 @@ class Ref {
   }
 
   T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Dereferencing an empty Ref is a programmer error: test it (`if (ref)`) or take get().
+  T* operator->() const { return Checked(); }
+  T& operator*() const { return *Checked(); }
   explicit operator bool() const { return get() != nullptr; }
-  operator T*() const { return get(); }
   friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
   friend bool operator==(const Ref& a, T* p) { return a.get() == p; }
   friend bool operator==(const Ref& a, const T* p) { return a.get() == p; }
@@ -106,6 +110,13 @@ class Ref {
     } else {
       life_.reset();
     }
+  }
+  T* Checked() const {
+    T* p = get();
+#ifndef NDEBUG
+    if (!p) detail::EmptyRefDereferenced(typeid(T));
+#endif
+    return p;
   }
   void Track() {
     if (auto* scope = detail::CurrentRemapScope()) {

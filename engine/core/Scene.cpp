@@ -85,7 +85,6 @@ void CollectSubtree(SceneObject* o, std::vector<SceneObject*>& out) {
 void Scene::DestroyNow(SceneObject* obj) {
   std::vector<SceneObject*> subtree;
   CollectSubtree(obj, subtree);
-  bool hasEngine = Engine::HasCurrent();
   for (SceneObject* o : subtree) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
@@ -101,13 +100,11 @@ void Scene::DestroyNow(SceneObject* obj) {
       if (c->awoken_ && !c->destroyed_) c->OnDestroy();
       c->destroyed_ = true;
       o->ComponentsChanged();
-      if (hasEngine) {
-        engine_->StopAllRoutines(c);
-        engine_->CancelInvokes(c);
-        engine_->Unregister(c);
-      }
+      engine_->routines().StopAll(c);
+      engine_->routines().CancelInvokes(c);
+      engine_->registry().Unregister(c);
     }
-    if (hasEngine) engine_->ForEachSystem([o](EngineSystem& s) { s.OnObjectDestroyed(*o); });
+    engine_->ForEachSystem([o](EngineSystem& s) { s.OnObjectDestroyed(*o); });
   }
   obj->transform().SetParent(nullptr, true);
   std::unordered_set<SceneObject*> doomed(subtree.begin(), subtree.end());

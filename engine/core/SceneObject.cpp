@@ -9,12 +9,9 @@
 namespace deepcast {
 namespace {
 struct ActivationScope {
-  ActivationScope() {
-    if (Engine::HasCurrent()) Engine::Current().BeginActivation();
-  }
-  ~ActivationScope() {
-    if (Engine::HasCurrent()) Engine::Current().EndActivation();
-  }
+  explicit ActivationScope(Engine& engine) : engine(engine) { engine.BeginActivation(); }
+  ~ActivationScope() { engine.EndActivation(); }
+  Engine& engine;
   ActivationScope(const ActivationScope&) = delete;
   ActivationScope& operator=(const ActivationScope&) = delete;
 };
@@ -22,6 +19,7 @@ struct ActivationScope {
 
 SceneObject::SceneObject(Scene& scene, std::string objectName) : name(std::move(objectName)), scene_(&scene) {
   auto t = std::make_unique<Transform>();
+  t->hooks_ = Component::HooksOf<Transform>();
   transform_ = t.get();
   AttachComponent(std::move(t), nullptr);
 }
@@ -40,16 +38,17 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, Cloner clo
   components_.push_back(std::move(c));
   ComponentsChanged();
   cloners_.push_back(cloner);
-  if (Engine::HasCurrent()) Engine::Current().Register(raw);
+  Engine& engine = scene_->engine();
+  engine.registry().Register(raw);
   if (scene_->building() || !activeInHierarchy()) return raw;
-  ActivationScope scope;
+  ActivationScope scope(engine);
   raw->awoken_ = true;
   raw->Awake();
   if (raw->enabled_ && !raw->destroyed_ && activeInHierarchy() && !raw->enableSent_) {
     raw->enableSent_ = true;
     raw->OnEnable();
   }
-  if (!raw->started_ && Engine::HasCurrent()) Engine::Current().QueueStart(raw);
+  if (!raw->started_) engine.registry().QueueStart(raw);
   return raw;
 }
 
@@ -74,11 +73,10 @@ void SceneObject::RemoveComponent(Component* c) {
   if (c->awoken_ && !c->destroyed_) c->OnDestroy();
   c->destroyed_ = true;
   ComponentsChanged();
-  if (Engine::HasCurrent()) {
-    Engine::Current().StopAllRoutines(c);
-    Engine::Current().CancelInvokes(c);
-    Engine::Current().Unregister(c);
-  }
+  Engine& engine = scene_->engine();
+  engine.routines().StopAll(c);
+  engine.routines().CancelInvokes(c);
+  engine.registry().Unregister(c);
   size_t index = static_cast<size_t>(it - components_.begin());
   components_.erase(it);
   ComponentsChanged();
@@ -107,7 +105,8 @@ bool SceneObject::WorkOutActive() const {
 
 void SceneObject::SendActivation() {
   if (!activeSelf_) return;
-  ActivationScope scope;
+  Engine& engine = scene_->engine();
+  ActivationScope scope(engine);
   // Components may add components or children while we walk; index loops keep that safe.
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
@@ -121,7 +120,7 @@ void SceneObject::SendActivation() {
       c->enableSent_ = true;
       c->OnEnable();
     }
-    if (!c->started_ && c->enabled_ && Engine::HasCurrent()) Engine::Current().QueueStart(c);
+    if (!c->started_ && c->enabled_) engine.registry().QueueStart(c);
   }
   for (size_t i = 0; i < transform_->children().size(); ++i) {
     SceneObject& child = transform_->children()[i]->sceneObject();
@@ -130,13 +129,14 @@ void SceneObject::SendActivation() {
 }
 
 void SceneObject::SendDeactivation() {
+  Engine& engine = scene_->engine();
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (c->enableSent_) {
       c->enableSent_ = false;
       c->OnDisable();
     }
-    if (Engine::HasCurrent()) Engine::Current().StopAllRoutines(c);
+    engine.routines().StopAll(c);
   }
   for (size_t i = 0; i < transform_->children().size(); ++i) {
     SceneObject& child = transform_->children()[i]->sceneObject();

@@ -117,6 +117,8 @@ template <class T, class... Args>
 T* SceneObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
   auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  static constexpr uint8_t kHooks = Component::HooksOf<T>();
+  c->hooks_ = kHooks;
   T* raw = c.get();
   AttachComponent(std::move(c), &SceneObject::CloneAs<T>);
   return raw;

@@ -37,7 +37,7 @@ void CharacterJoint::Awake() {
 }
 
 void CharacterJoint::OnEnable() {
-  if (Engine::HasCurrent()) Engine::Current().System<PhysicsWorld>().AddJoint(*this);
+  engine().System<PhysicsWorld>().AddJoint(*this);
 }
 
 void CharacterJoint::OnDisable() {

@@ -14,26 +14,18 @@
 
 namespace deepcast {
 namespace {
-// The physics world keeps the colliders in line; they have nothing to do in the frame's own walks.
-[[maybe_unused]] const bool kPlacedByTheWorld = [] {
-  Engine::DeclareWithoutFrameHooks(typeid(SphereCollider));
-  Engine::DeclareWithoutFrameHooks(typeid(BoxCollider));
-  Engine::DeclareWithoutFrameHooks(typeid(CapsuleCollider));
-  return true;
-}();
-
 Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 float MaxOf(const Vector3& v) { return std::fmax(v.x, std::fmax(v.y, v.z)); }
 }  // namespace
 
-Collider::Collider(const Collider& other) : Component(other), isTrigger_(other.isTrigger_) {}
+Collider::Collider(const Collider& other) : Component(other), stayTag(other.stayTag), isTrigger_(other.isTrigger_) {}
 
 Collider::~Collider() {
   if (world_) world_->RemoveCollider(*this, false);
 }
 
 void Collider::OnEnable() {
-  if (Engine::HasCurrent()) Engine::Current().System<PhysicsWorld>().AddCollider(*this);
+  engine().System<PhysicsWorld>().AddCollider(*this);
 }
 
 void Collider::OnDisable() {

@@ -3,6 +3,7 @@
 // object or a parent; without one it is static. A trigger collider takes no part in the
 // dynamics and reports overlaps through OnTriggerEnter/Stay/Exit instead.
 #include <array>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/math/Quaternion.h"
@@ -38,6 +39,12 @@ class Collider : public Component {
 
   bool isTrigger() const { return isTrigger_; }
   void SetIsTrigger(bool trigger) { isTrigger_ = trigger; }
+
+  // What a trigger's OnTriggerStay is for. Empty (the default): every overlap stays, every step.
+  // Set to a tag: only overlaps with a collider whose object has that tag send their stays, on
+  // both sides; enter and exit still go out for every overlap. A sea that cares, while things
+  // stay in it, only about the hook says so here, and is not told each step about every fish.
+  std::string stayTag;
 
   // The body this collider moves with, or null for a static collider.
   Rigidbody* attachedRigidbody() const;

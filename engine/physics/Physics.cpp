@@ -6,7 +6,8 @@
 
 namespace deepcast {
 namespace {
-PhysicsWorld* World() { return Engine::HasCurrent() ? &detail::WorldOf(Engine::Current()) : nullptr; }
+// Scripts ask with no object at hand, so the rays go to the engine that is running.
+PhysicsWorld* World() { return Engine::HasCurrent() ? &Engine::Current().System<PhysicsWorld>() : nullptr; }
 }  // namespace
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,

@@ -4,13 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Wide.h"
 #include "engine/physics/internal/BulletConvert.h"
 #include "engine/physics/internal/WorldImpl.h"
 
@@ -65,16 +63,14 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
 }
 
 // The same test as the array's == (floats compared as floats: -0 equals 0, NaN equals nothing),
-// asked for every collider a ray can see, so on x86 it is two four-wide compares.
+// asked for every collider a ray can see, so it is two four-wide compares.
 bool SameKey(const Collider::ShapeKey& a, const Collider::ShapeKey& b) {
   static_assert(std::tuple_size_v<Collider::ShapeKey> == 8);
-#if defined(__SSE2__)
-  const __m128 low = _mm_cmpeq_ps(_mm_loadu_ps(a.data()), _mm_loadu_ps(b.data()));
-  const __m128 high = _mm_cmpeq_ps(_mm_loadu_ps(a.data() + 4), _mm_loadu_ps(b.data() + 4));
-  return _mm_movemask_ps(_mm_and_ps(low, high)) == 0xF;
-#else
-  return a == b;
-#endif
+  if constexpr (!wide::kHasF4Register) return a == b;
+  using namespace wide::f4;
+  const V low = Equal(LoadUnaligned(a.data()), LoadUnaligned(b.data()));
+  const V high = Equal(LoadUnaligned(a.data() + 4), LoadUnaligned(b.data() + 4));
+  return Bits(And(low, high)) == 0xF;
 }
 
 // Bit for bit, so that a turn kept as it was keeps the basis worked out from it before.
@@ -104,19 +100,6 @@ int Depth(const Transform& t) {
 }  // namespace
 
 namespace detail {
-namespace {
-// Cleared by the world's destructor, so an engine made later at the same address asks afresh.
-const Engine* gRememberedEngine = nullptr;
-PhysicsWorld* gRememberedWorld = nullptr;
-}  // namespace
-
-PhysicsWorld& WorldOf(Engine& engine) {
-  if (gRememberedEngine != &engine || !gRememberedWorld) {
-    gRememberedWorld = &engine.System<PhysicsWorld>();
-    gRememberedEngine = &engine;
-  }
-  return *gRememberedWorld;
-}
 
 int LayerOf(const btCollisionObject* object) {
   if (object->getUserIndex() == kBodyRecord) {
@@ -127,6 +110,13 @@ int LayerOf(const btCollisionObject* object) {
   }
   return 0;
 }
+
+// These two passes stand in for btDiscreteDynamicsWorld's own, written against Bullet 3.24's
+// (damping, then the predicted transform; predictive contacts only for bodies with a motion
+// threshold). Another Bullet may step its bodies differently: read its passes again, compare,
+// and then move the number here.
+static_assert(BT_BULLET_VERSION == 324,
+              "StepWorld replaces two of Bullet 3.24's step passes; check them against this Bullet first");
 
 void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -150,6 +140,15 @@ void StepWorld::createPredictiveContacts(btScalar timeStep) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.f);
 }
 
+bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask)) {
+    return false;
+  }
+  return world_->EveryLayerCollides() ||
+         world_->LayersCollide(PairedLayer(*static_cast<const btCollisionObject*>(a->m_clientObject)),
+                               PairedLayer(*static_cast<const btCollisionObject*>(b->m_clientObject)));
+}
+
 bool LayerDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
   if (!btCollisionDispatcher::needsCollision(a, b)) return false;
   return world_->EveryLayerCollides() || world_->LayersCollide(LayerOf(a), LayerOf(b));
@@ -164,10 +163,6 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(this)) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  if (detail::gRememberedWorld == this) {
-    detail::gRememberedWorld = nullptr;
-    detail::gRememberedEngine = nullptr;
-  }
   Impl& m = *impl_;
   for (auto& j : m.joints) {
     m.DropJoint(*j);
@@ -194,6 +189,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     Log::Warning("[Physics] Layers must lie in 0..31, not {} and {}", a, b);
     return;
   }
+  const unsigned before = layerMasks_[a];
   if (ignore) {
     layerMasks_[a] &= ~(1u << b);
     layerMasks_[b] &= ~(1u << a);
@@ -201,6 +197,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     layerMasks_[a] |= 1u << b;
     layerMasks_[b] |= 1u << a;
   }
+  if (layerMasks_[a] != before) ++layersVersion_;
   everyLayerCollides_ = std::all_of(std::begin(layerMasks_), std::end(layerMasks_), [](unsigned m) { return m == ~0u; });
 }
 
@@ -327,6 +324,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
   c.fixed->setUserIndex(detail::kColliderRecord);
   c.fixed->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   c.fixed->setWorldTransform(ToBt(shape.center, shape.rotation));
+  detail::SetPairedLayer(*c.fixed, c.collider->sceneObject().layer);
   world.addCollisionObject(c.fixed.get(), btBroadphaseProxy::StaticFilter,
                            btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
 }
@@ -388,7 +386,7 @@ std::vector<ColliderRecord*>& PhysicsWorld::Impl::CollidersIn(int layerMask) {
     list->mask = layerMask;
   }
   // Outside a frame (a test or a tool between frames) nothing is kept.
-  const bool inFrame = Engine::HasCurrent() && Engine::Current().inFrame();
+  const bool inFrame = owner->engine().inFrame();
   if (!inFrame || list->frame != frame || list->version != collidersVersion) {
     list->records.clear();
     for (auto& c : colliders) {
@@ -426,6 +424,58 @@ void PhysicsWorld::PrepareQuery(int layerMask) {
 }
 
 // ---- [refresh] ----
+
+namespace {
+// Drops the pairs the filter would not make now; with `only`, just those holding that proxy.
+struct DropRefused : btOverlapCallback {
+  DropRefused(const btOverlapFilterCallback& filter, const btBroadphaseProxy* only) : filter(filter), only(only) {}
+  bool processOverlap(btBroadphasePair& pair) override {
+    if (only && pair.m_pProxy0 != only && pair.m_pProxy1 != only) return false;
+    return !filter.needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
+  }
+  const btOverlapFilterCallback& filter;
+  const btBroadphaseProxy* only;
+};
+
+// Offers the cache a pair of `self` with every proxy whose box meets its box (the cache makes
+// only those the filter lets through, and each once).
+struct OfferPairs : btDbvt::ICollide {
+  OfferPairs(btDbvtProxy* self, btOverlappingPairCache& cache) : self(self), cache(cache) {}
+  void Process(const btDbvtNode* leaf) override {
+    auto* other = static_cast<btDbvtProxy*>(leaf->data);
+    if (other != self && !cache.findPair(self, other)) cache.addOverlappingPair(self, other);
+  }
+  btDbvtProxy* self;
+  btOverlappingPairCache& cache;
+};
+}  // namespace
+
+void PhysicsWorld::Impl::Repair(btCollisionObject& object) {
+  auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
+  if (!proxy || !proxy->leaf) return;
+  btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
+  DropRefused drop(pairFilter, proxy);
+  cache.processAllOverlappingPairs(&drop, &dispatcher);
+  OfferPairs offer(proxy, cache);
+  for (btDbvt& tree : broadphase.m_sets) tree.collideTV(tree.m_root, proxy->leaf->volume, offer);
+}
+
+void PhysicsWorld::Impl::RepairAll() {
+  for (auto& b : bodies) detail::SetPairedLayer(*b->rb, b->body->sceneObject().layer);
+  for (auto& c : colliders) {
+    if (c->fixed) detail::SetPairedLayer(*c->fixed, c->collider->sceneObject().layer);
+  }
+  btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
+  DropRefused drop(pairFilter, nullptr);
+  cache.processAllOverlappingPairs(&drop, &dispatcher);
+  btCollisionObjectArray& objects = world.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    auto* proxy = static_cast<btDbvtProxy*>(objects[i]->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) continue;
+    OfferPairs offer(proxy, cache);
+    for (btDbvt& tree : broadphase.m_sets) tree.collideTV(tree.m_root, proxy->leaf->volume, offer);
+  }
+}
 
 void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
   btCompoundShape& compound = *b.compound;
@@ -467,6 +517,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
   rb.updateInertiaTensor();
   if (kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
   if (!b.inWorld) {
+    detail::SetPairedLayer(rb, body.sceneObject().layer);
     if (kinematic) {
       world.addRigidBody(&rb, btBroadphaseProxy::KinematicFilter,
                          btBroadphaseProxy::AllFilter ^ (btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter));
@@ -490,6 +541,10 @@ void PhysicsWorld::Refresh() {
   for (auto& cp : m.colliders) {
     ColliderRecord& c = *cp;
     Collider& collider = *c.collider;
+    if (c.fixed && collider.sceneObject().layer != detail::PairedLayer(*c.fixed)) {
+      detail::SetPairedLayer(*c.fixed, collider.sceneObject().layer);
+      m.Repair(*c.fixed);
+    }
     const bool trigger = collider.isTrigger();
     // The body a collider moves with changes only when a body joins or leaves or an object
     // changes parent, so the walk up the hierarchy is kept until then.
@@ -554,12 +609,20 @@ void PhysicsWorld::OnFixedStep(float dt) {
   Impl& m = *impl_;
   ++m.steps;
   Refresh();
+  if (m.pairedLayers != layersVersion_) {
+    m.RepairAll();
+    m.pairedLayers = layersVersion_;
+  }
   const btVector3 g = ToBt(gravity_);
   for (auto& bp : m.bodies) {
     BodyRecord& b = *bp;
     Rigidbody& body = *b.body;
     btRigidBody& rb = *b.rb;
     Transform& t = *b.transform;
+    if (const int layer = body.sceneObject().layer; layer != detail::PairedLayer(rb)) {
+      detail::SetPairedLayer(rb, layer);
+      if (b.inWorld) m.Repair(rb);
+    }
     if (const unsigned long long pose = t.poseVersion(); pose != b.poseVersion) {
       // Moved by hand: a dynamic body jumps there, a kinematic one sweeps there over this step.
       if (b.seenStep == m.steps && b.seenVersion == pose) {

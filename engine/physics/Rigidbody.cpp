@@ -13,12 +13,6 @@ using detail::ToBt;
 
 namespace {
 constexpr float kMinMass = 1e-7f;
-
-// The physics world steps the bodies; they have nothing to do in the frame's own walks.
-[[maybe_unused]] const bool kStepsItself = [] {
-  Engine::DeclareWithoutFrameHooks(typeid(Rigidbody));
-  return true;
-}();
 }  // namespace
 
 Rigidbody::Rigidbody(const Rigidbody& other)
@@ -36,7 +30,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-  if (Engine::HasCurrent()) Engine::Current().System<PhysicsWorld>().AddBody(*this);
+  engine().System<PhysicsWorld>().AddBody(*this);
 }
 
 void Rigidbody::OnDisable() {

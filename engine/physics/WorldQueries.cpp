@@ -135,6 +135,12 @@ void Send(Collider& self, const Ref<SceneObject>& selfObject, const Ref<Collider
   if (SceneObject* o = bodyObject.get()) SendTo(*o, bodyObject, otherRef, e);
 }
 
+// Whether a staying pair sends its stays: neither side's stay tag rules the other out.
+bool StayWanted(const Collider& a, const Collider& b) {
+  return (a.stayTag.empty() || b.sceneObject().CompareTag(a.stayTag)) &&
+         (b.stayTag.empty() || a.sceneObject().CompareTag(b.stayTag));
+}
+
 bool BulletSaysTouching(btCollisionWorld& world, btCollisionObject& self, btCollisionObject& other) {
   TouchCollector cb(&self);
   world.contactPairTest(&self, &other, cb);
@@ -341,6 +347,7 @@ void PhysicsWorld::DeliverTriggers() {
     // A callback may have switched off a collider of a later pair; its exit has been sent already.
     const TriggerEvent kind = m.pairs[k].entered ? TriggerEvent::Enter : TriggerEvent::Stay;
     if (!m.pairs[k].live || !m.pairs[k].a || !m.pairs[k].b) continue;
+    if (kind == TriggerEvent::Stay && !StayWanted(*m.pairs[k].a, *m.pairs[k].b)) continue;
     Send(*m.pairs[k].a, m.pairs[k].aObject, m.pairs[k].b, kind, m.bodiesVersion);
     if (!m.pairs[k].live || !m.pairs[k].a || !m.pairs[k].b) continue;
     Send(*m.pairs[k].b, m.pairs[k].bObject, m.pairs[k].a, kind, m.bodiesVersion);

@@ -1,6 +1,8 @@
 #include "engine/platform/Application.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Notice.h"
 #include "engine/platform/Sha256.h"
 
 extern char** environ;
@@ -30,6 +33,7 @@ struct AppState {
   std::vector<std::string> openedUrls;
   int targetFrameRate = -1;
   bool headless = false;
+  bool drawsNothing = false;
   bool quit = false;
 };
 
@@ -37,6 +41,9 @@ AppState& State() {
   static AppState state;
   return state;
 }
+
+// The open lock file; kept open (and so locked) until the process ends.
+int gLockFd = -1;
 
 std::filesystem::path DefaultDataDirectory() {
   // The XDG rules ignore a relative $XDG_DATA_HOME.
@@ -79,18 +86,21 @@ std::string RandomDeviceId() {
 
 std::string StoredDeviceId() {
   const std::filesystem::path file = Application::dataDirectory() / "device-id";
-  if (Files::Exists(file)) {
-    std::string stored = Trim(Files::ReadAllText(file).value_or(""));
+  const Files::GameFileRead read = Files::ReadGameFile(file, 4096);
+  if (read.status == Files::ReadStatus::Read || read.status == Files::ReadStatus::TooLarge) {
+    std::string stored = Trim(read.text);
     if (IsDeviceId(stored)) return stored;
     std::filesystem::path movedTo;
     if (Files::MoveAside(file, ".damaged", &movedTo)) {
-      Log::Warning("[Application] {} did not hold a device id; moved it to {}", file.string(), movedTo.string());
+      Notice::Warning("[Application] {} did not hold a device id; moved it to {}", file.string(), movedTo.string());
     }
+  } else if (read.status != Files::ReadStatus::Missing) {
+    Notice::Warning("[Application] {} is not read: {}", file.string(), read.error);
   }
   std::string id = RandomDeviceId();
   std::string error;
   if (!Files::WriteAllTextAtomic(file, id + "\n", &error)) {
-    Log::Warning("[Application] Could not keep the device id in {}: {}", file.string(), error);
+    Notice::Warning("[Application] Could not keep the device id in {}: {}", file.string(), error);
   }
   return id;
 }
@@ -157,6 +167,36 @@ std::string Application::persistentDataPath() { return (dataDirectory() / "playe
 
 std::filesystem::path Application::preferencesFile() { return dataDirectory() / "prefs.json"; }
 
+bool Application::LockDataDirectory(std::string* why) {
+  if (gLockFd >= 0) return true;
+  const std::filesystem::path dir = dataDirectory();
+  const std::filesystem::path file = dir / "deepcast.lock";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  // O_CLOEXEC: a link opener started later must not inherit (and keep) the lock.
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+  if (fd < 0) {
+    if (why) *why = "cannot lock " + file.string() + ": " + std::generic_category().message(errno);
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (why) {
+      *why = err == EWOULDBLOCK ? "another copy of the game is using " + dir.string()
+                                : "cannot lock " + file.string() + ": " + std::generic_category().message(err);
+    }
+    return false;
+  }
+  gLockFd = fd;
+  return true;
+}
+
+void Application::UnlockDataDirectory() {
+  if (gLockFd >= 0) ::close(gLockFd);
+  gLockFd = -1;
+}
+
 std::string Application::deviceUniqueIdentifier() {
   AppState& s = State();
   if (s.deviceId) return *s.deviceId;
@@ -186,6 +226,8 @@ int Application::targetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int framesPerSecond) { State().targetFrameRate = framesPerSecond; }
 bool Application::isHeadless() { return State().headless; }
 void Application::SetHeadless(bool headless) { State().headless = headless; }
+bool Application::drawsNothing() { return State().drawsNothing; }
+void Application::SetDrawsNothing(bool nothing) { State().drawsNothing = nothing; }
 void Application::RequestQuit() { State().quit = true; }
 bool Application::quitRequested() { return State().quit; }
 

@@ -20,6 +20,13 @@ class Application {
   static std::string persistentDataPath();
   static std::filesystem::path preferencesFile();  // DIR/prefs.json
 
+  // Two copies of the game on one data directory would each overwrite the other's progress.
+  // The first takes an advisory lock (flock on DIR/deepcast.lock) for the rest of its life;
+  // the lock dies with the process, so a killed game never blocks the next start. False, with
+  // the one line to show in *why, when another copy holds it or the lock cannot be taken.
+  static bool LockDataDirectory(std::string* why);
+  static void UnlockDataDirectory();  // for a program that runs the game again in one process
+
   // Stable per machine: a hash of /etc/machine-id, else a random id kept in DIR/device-id.
   static std::string deviceUniqueIdentifier();
 
@@ -33,6 +40,11 @@ class Application {
   static void SetTargetFrameRate(int framesPerSecond);
   static bool isHeadless();
   static void SetHeadless(bool headless);
+  // True for a run that never draws a frame (headless, no picture asked for): work whose results
+  // only feed the picture (a school's swimming, a rope's sway) may then be left undone. The game's
+  // state is the same either way.
+  static bool drawsNothing();
+  static void SetDrawsNothing(bool nothing);
   static void RequestQuit();
   static bool quitRequested();
 

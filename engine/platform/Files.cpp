@@ -9,14 +9,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <system_error>
+#include <mutex>
+#include <vector>
+
+#include "engine/platform/Notice.h"
 
 namespace deepcast {
 namespace {
 
-std::optional<std::string>& InjectedWriteFailure() {
-  static std::optional<std::string> failure;
-  return failure;
+// Set by tests on one thread, read by the writer's thread.
+std::mutex gInjectedMutex;
+std::optional<std::string> gInjectedFailure;
+
+std::optional<std::string> InjectedWriteFailure() {
+  std::lock_guard lock(gInjectedMutex);
+  return gInjectedFailure;
 }
 
 Files::WriteStageHook& StageHook() {
@@ -80,7 +89,139 @@ void SyncFolder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
+// The numbers of the copies <base>, <base>.1, <base>.2 … beside `base` (0 for <base> itself).
+std::vector<long> CopyNumbers(const std::string& base) {
+  std::vector<long> numbers;
+  const std::filesystem::path basePath(base);
+  const std::string name = basePath.filename().string();
+  const std::filesystem::path folder = basePath.parent_path();
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : folder, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.compare(0, name.size(), name) != 0) continue;
+    if (entry.size() == name.size()) {
+      numbers.push_back(0);
+      continue;
+    }
+    if (entry[name.size()] != '.' || entry.size() == name.size() + 1) continue;
+    const char* digits = entry.c_str() + name.size() + 1;
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(digits, &end, 10);
+    if (*end == '\0' && n > 0 && errno == 0 && digits[0] != '+' && digits[0] != '-') numbers.push_back(n);
+  }
+  return numbers;
+}
+
+std::string CopyName(const std::string& base, long n) { return n == 0 ? base : base + "." + std::to_string(n); }
+
+// The name past the newest copy: numbers only grow, so the highest is always the newest.
+std::string NextCopyName(const std::string& base) {
+  long newest = -1;
+  for (long n : CopyNumbers(base)) newest = std::max(newest, n);
+  return CopyName(base, newest + 1);
+}
+
+void PruneCopies(const std::string& base) {
+  std::vector<long> numbers = CopyNumbers(base);
+  if (numbers.size() <= static_cast<size_t>(Files::kKeptAside)) return;
+  std::sort(numbers.begin(), numbers.end());
+  std::string removed;
+  for (size_t i = 0; i + Files::kKeptAside < numbers.size(); ++i) {
+    const std::string name = CopyName(base, numbers[i]);
+    // Only regular files: anything else there is not a copy of ours.
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::unlink(name.c_str()) != 0) continue;
+    removed += (removed.empty() ? "" : ", ") + std::filesystem::path(name).filename().string();
+  }
+  if (!removed.empty()) {
+    Notice::Info("[Files] Removed older copies set aside ({}); the newest {} are kept", removed, Files::kKeptAside);
+  }
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  // RENAME_NOREPLACE closes the gap between "is it taken?" and the rename.
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // The file system cannot refuse to replace; check first instead.
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(to, ec))) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+const char* KindOf(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
 }  // namespace
+
+Files::GameFileRead Files::ReadGameFile(const std::filesystem::path& path, size_t limit) {
+  GameFileRead r;
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    const int err = errno;
+    struct stat st {};
+    if (err == ENOENT) {
+      r.status = ReadStatus::Missing;
+    } else if (err == ELOOP && ::lstat(path.c_str(), &st) == 0) {
+      r.status = ReadStatus::NotRegular;
+      r.error = "it is a symbolic link, not a regular file";
+      return r;
+    } else {
+      r.status = ReadStatus::Failed;
+    }
+    r.error = ErrnoText(err);
+    return r;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    r.error = ErrnoText(errno);
+    ::close(fd);
+    return r;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    r.status = ReadStatus::NotRegular;
+    r.error = std::string("it is ") + KindOf(st.st_mode) + ", not a regular file";
+    ::close(fd);
+    return r;
+  }
+  // A regular file never blocks; reads may go on normally.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      r.error = ErrnoText(errno);
+      ::close(fd);
+      return r;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    // The size in the folder entry may lie (a file still growing); the bytes read decide.
+    if (text.size() > limit) {
+      r.status = ReadStatus::TooLarge;
+      r.error = "it is larger than " + std::to_string(limit) + " bytes";
+      ::close(fd);
+      return r;
+    }
+  }
+  ::close(fd);
+  r.status = ReadStatus::Read;
+  r.text = std::move(text);
+  return r;
+}
 
 bool Files::Exists(const std::filesystem::path& path) {
   std::error_code ec;
@@ -109,6 +250,9 @@ std::optional<std::string> Files::ReadAllText(const std::filesystem::path& path,
 
 bool Files::WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text, std::string* error) {
   if (path.filename().empty()) return Fail(error, "no file name in '" + path.string() + "'");
+  if (struct stat st {}; ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    return Fail(error, "'" + path.string() + "' is " + KindOf(st.st_mode) + ", not a regular file; it is left as it is");
+  }
   const std::filesystem::path folder = path.parent_path();
   std::error_code ec;
   if (!folder.empty()) {
@@ -130,7 +274,7 @@ bool Files::WriteAllTextAtomic(const std::filesystem::path& path, std::string_vi
   };
 
   Reached(path, WriteStage::TemporaryCreated);
-  if (InjectedWriteFailure()) return abandon(*InjectedWriteFailure());
+  if (const std::optional<std::string> injected = InjectedWriteFailure()) return abandon(*injected);
   int err = 0;
   // Written in two halves only so a test can stop the process between them.
   const size_t half = StageHook() ? text.size() / 2 : text.size();
@@ -149,24 +293,37 @@ bool Files::WriteAllTextAtomic(const std::filesystem::path& path, std::string_vi
   return true;
 }
 
+bool Files::WriteOutput(const std::filesystem::path& path, std::string_view text, std::string* error) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return WriteAllTextAtomic(path, text, error);
+  if (S_ISDIR(st.st_mode)) return Fail(error, "'" + path.string() + "' is a folder");
+  // Written where it stands: through a link to its target, into a device or a FIFO as it is.
+  // Only a regular file at the end of a link is cut short first.
+  struct stat target {};
+  const bool regularTarget = ::stat(path.c_str(), &target) != 0 || S_ISREG(target.st_mode);
+  const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (regularTarget ? O_CREAT | O_TRUNC : 0);
+  int fd = ::open(path.c_str(), flags, 0644);
+  if (fd < 0) return Fail(error, ErrnoText(errno));
+  int err = 0;
+  const bool wrote = WriteFully(fd, text, &err);
+  if (::close(fd) != 0 && wrote) err = errno;
+  if (!wrote || err != 0) return Fail(error, ErrnoText(err));
+  return true;
+}
+
 bool Files::MoveAside(const std::filesystem::path& path, std::string_view suffix, std::filesystem::path* movedTo) {
-  if (!Exists(path)) return false;
+  // Only a regular file is ours to move: a link, a FIFO or a device stays where it is.
+  if (struct stat st {}; ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const std::string base = path.string() + std::string(suffix);
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::string target = attempt == 0 ? base : base + "." + std::to_string(attempt);
-    // RENAME_NOREPLACE closes the gap between "is it taken?" and the rename.
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+  // Another writer may take the name between the look and the rename: then look again.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string target = NextCopyName(base);
+    if (RenameNoReplace(path.string(), target)) {
       if (movedTo) *movedTo = target;
+      PruneCopies(base);
       return true;
     }
-    if (errno == EEXIST) continue;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // The file system cannot refuse to replace; check first instead.
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) continue;
-    if (::rename(path.c_str(), target.c_str()) != 0) return false;
-    if (movedTo) *movedTo = target;
-    return true;
+    if (errno != EEXIST) return false;
   }
   return false;
 }
@@ -175,8 +332,8 @@ bool Files::KeepAside(const std::filesystem::path& path, std::string_view suffix
   if (!Exists(path)) return false;
   const std::string base = path.string() + std::string(suffix);
   std::optional<std::string> text;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    const std::string target = attempt == 0 ? base : base + "." + std::to_string(attempt);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string target = NextCopyName(base);
     if (!text) {
       // A hard link is the second name itself, made in one step and refused when the name is taken.
       if (::link(path.c_str(), target.c_str()) == 0) {
@@ -196,7 +353,10 @@ bool Files::KeepAside(const std::filesystem::path& path, std::string_view suffix
   return false;
 }
 
-void Files::SetWriteFailureForTesting(std::optional<std::string> error) { InjectedWriteFailure() = std::move(error); }
+void Files::SetWriteFailureForTesting(std::optional<std::string> error) {
+  std::lock_guard lock(gInjectedMutex);
+  gInjectedFailure = std::move(error);
+}
 
 void Files::SetWriteStageHookForTesting(WriteStageHook hook) { StageHook() = std::move(hook); }
 

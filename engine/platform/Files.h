@@ -15,19 +15,42 @@ bool Exists(const std::filesystem::path& path);
 // The file's bytes, or nothing (with the reason in *error) when it cannot be read.
 std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::string* error = nullptr);
 
+// The game's own small files (save, preferences, settings) are read only when they are regular
+// files of at most kGameFileLimit bytes: a FIFO in their place would block the start for good,
+// /dev/zero would fill the memory. Symbolic links are not followed.
+inline constexpr size_t kGameFileLimit = 1 << 20;
+enum class ReadStatus { Read, Missing, NotRegular, TooLarge, Failed };
+struct GameFileRead {
+  ReadStatus status = ReadStatus::Failed;
+  std::string text;   // the bytes, when Read
+  std::string error;  // why not, otherwise (one line)
+};
+GameFileRead ReadGameFile(const std::filesystem::path& path, size_t limit = kGameFileLimit);
+
 // Replaces the file with `text`, creating missing parent folders. On failure the old file
 // is untouched, no temporary file is left behind and *error says why. A temporary that a
 // writer killed half way left beside the file is removed by the next successful write.
+// Only a regular file (or nothing) is replaced: a link, a device or a FIFO in its place is
+// left as it is and the write fails.
 bool WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text,
                         std::string* error = nullptr);
 
-// Renames the file to <name><suffix>, or <name><suffix>.1, .2 … when that is taken.
-// Never overwrites or deletes anything.
+// Writes an output the user named (a state dump, a summary). A new name or a regular file is
+// written crash-safely as above; anything else is written in place: a device or a FIFO as it
+// is (/dev/stdout, /dev/null), a symbolic link through to its target.
+bool WriteOutput(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
+
+// Renames the file to <name><suffix>, or <name><suffix>.N numbered past the newest copy there
+// when that is taken. Never overwrites. Only the newest kKeptAside copies are kept: older ones
+// are removed, with one line naming them, so copies never pile up nor run out of names.
+// Anything but a regular file is left where it is (false).
+inline constexpr int kKeptAside = 5;
 bool MoveAside(const std::filesystem::path& path, std::string_view suffix,
                std::filesystem::path* movedTo = nullptr);
 
-// Gives the file a second name, <name><suffix> (or .1, .2 … when taken), so that a later write
-// replaces only its first name and the old bytes live on under the second. Never overwrites.
+// Gives the file a second name, <name><suffix> (or .N past the newest when taken), so that a
+// later write replaces only its first name and the old bytes live on under the second.
+// Never overwrites.
 bool KeepAside(const std::filesystem::path& path, std::string_view suffix, std::filesystem::path* keptAs = nullptr);
 
 // While set, every write fails with this error after its temporary file was created.

@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Notice.h"
 
 namespace deepcast {
 namespace {
@@ -25,9 +27,9 @@ std::optional<std::string> Problem(const nlohmann::json& doc) {
                       : value.get<int64_t>() >= std::numeric_limits<int>::min() &&
                             value.get<int64_t>() <= std::numeric_limits<int>::max();
       if (fits) continue;
-      return "value of \"" + key + "\" is out of the integer range";
+      return "value of \"" + Notice::Echo(key) + "\" is out of the integer range";
     }
-    return "value of \"" + key + "\" is not an integer or a text (found " +
+    return "value of \"" + Notice::Echo(key) + "\" is not an integer or a text (found " +
            (value.is_number_float() ? "a fraction" : std::string(value.type_name())) + ")";
   }
   return std::nullopt;
@@ -38,26 +40,35 @@ std::optional<std::string> Problem(const nlohmann::json& doc) {
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) { Load(); }
 
 void PreferenceStore::Load() {
-  if (file_.empty() || !Files::Exists(file_)) return;
-  std::string readError;
-  std::optional<std::string> text = Files::ReadAllText(file_, &readError);
-  if (!text) {
+  if (file_.empty()) return;
+  Files::GameFileRead read = Files::ReadGameFile(file_);
+  if (read.status == Files::ReadStatus::Missing) return;
+  if (read.status == Files::ReadStatus::NotRegular) {
+    // Not a file of ours: left alone, and the save refuses to replace it.
+    Notice::Error("[Prefs] {} is not read: {}; starting with no preferences", file_.string(), read.error);
+    return;
+  }
+  if (read.status == Files::ReadStatus::Failed) {
     // Unreadable is not damaged: the bytes may be fine, so leave them and refuse to overwrite.
-    Log::Error("[Prefs] Could not read {}: {}; starting with no preferences", file_.string(), readError);
+    Notice::Error("[Prefs] Could not read {}: {}; starting with no preferences", file_.string(), read.error);
     damagedInPlace_ = true;
     return;
   }
 
   std::optional<std::string> problem;
   nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(*text);
-    problem = Problem(doc);
-  } catch (const nlohmann::json::parse_error& e) {
-    problem = "not valid JSON (at byte " + std::to_string(e.byte) + ")";
-  } catch (const nlohmann::json::exception&) {
-    // A number too large for any type (4e867304) is refused as out of range, not as a parse error.
-    problem = "not valid JSON (a number out of range)";
+  if (read.status == Files::ReadStatus::TooLarge) {
+    problem = read.error;
+  } else {
+    try {
+      doc = nlohmann::json::parse(read.text);
+      problem = Problem(doc);
+    } catch (const nlohmann::json::parse_error& e) {
+      problem = "not valid JSON (at byte " + std::to_string(e.byte) + ")";
+    } catch (const nlohmann::json::exception&) {
+      // A number too large for any type (4e867304) is refused as out of range, not as a parse error.
+      problem = "not valid JSON (a number out of range)";
+    }
   }
 
   if (!problem) {
@@ -73,10 +84,10 @@ void PreferenceStore::Load() {
 
   std::filesystem::path movedTo;
   if (Files::MoveAside(file_, ".damaged", &movedTo)) {
-    Log::Error("[Prefs] {} is damaged ({}); moved it to {} and started with no preferences", file_.string(),
+    Notice::Error("[Prefs] {} is damaged ({}); moved it to {} and started with no preferences", file_.string(),
                *problem, movedTo.string());
   } else {
-    Log::Error("[Prefs] {} is damaged ({}) and could not be moved aside; started with no preferences and "
+    Notice::Error("[Prefs] {} is damaged ({}) and could not be moved aside; started with no preferences and "
                "will not overwrite it",
                file_.string(), *problem);
     damagedInPlace_ = true;
@@ -118,7 +129,7 @@ bool PreferenceStore::Save() {
   if (file_.empty()) return true;
   if (damagedInPlace_) {
     if (Files::Exists(file_) && !Files::MoveAside(file_, ".damaged")) {
-      Log::Error("[Prefs] Could not save {}: the damaged file there could not be moved aside", file_.string());
+      Notice::Error("[Prefs] Could not save {}: the damaged file there could not be moved aside", file_.string());
       return false;
     }
     damagedInPlace_ = false;
@@ -133,13 +144,8 @@ bool PreferenceStore::Save() {
   }
   // Texts that are not UTF-8 are written with replacement characters instead of failing the save.
   std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  if (const std::optional<std::string> onDisk = Files::ReadAllText(file_); onDisk && *onDisk == text) return true;
-  std::string error;
-  if (!Files::WriteAllTextAtomic(file_, text, &error)) {
-    Log::Error("[Prefs] Could not save {}: {}", file_.string(), error);
-    return false;
-  }
-  return true;
+  // The store is saved at every challenge step, and most steps change nothing on disk.
+  return FileWriter::Write(file_, std::move(text), "[Prefs] The preferences", nullptr, true);
 }
 
 PreferenceStore& PreferenceStore::Current() {

@@ -26,8 +26,9 @@ class PreferenceStore {
   void DeleteAll();
   std::vector<std::string> Keys() const;  // sorted
 
-  // Writes every value to the file. On failure logs one line and keeps the values in memory.
-  // A file that already holds exactly this text is left alone: the game saves after every
+  // Hands every value to the file writer (FileWriter: at once, or on its thread in the game).
+  // A failure is said in one line and the values stay in memory; the writer tries again at its
+  // next flush. A text the file already holds is not written again: the game saves after every
   // fish, most of which change nothing here, and a write costs two syncs to the disk.
   bool Save();
 

@@ -6,6 +6,7 @@ namespace {
 struct ScreenState {
   int width = 1080, height = 1920;
   float dpi = 160;
+  Screen::Insets safe;
 };
 
 ScreenState& State() {
@@ -27,6 +28,13 @@ void Screen::SetSize(int width, int height) {
 
 void Screen::SetDpi(float dpi) {
   if (dpi > 0) State().dpi = dpi;
+}
+
+Screen::Insets Screen::safeAreaInsets() { return State().safe; }
+
+void Screen::SetSafeAreaInsets(Insets insets) {
+  auto positive = [](int v) { return v > 0 ? v : 0; };
+  State().safe = {positive(insets.left), positive(insets.top), positive(insets.right), positive(insets.bottom)};
 }
 
 void Screen::ResetForTesting() { State() = ScreenState{}; }

@@ -8,10 +8,11 @@
 
 namespace deepcast {
 
-Camera* Camera::main() {
-  if (!Engine::HasCurrent()) return nullptr;
+Camera* Camera::main() { return Engine::HasCurrent() ? MainOf(Engine::Current()) : nullptr; }
+
+Camera* Camera::MainOf(const Engine& engine) {
   Camera* first = nullptr;
-  for (Camera* c : Engine::Current().FindObjectsOfType<Camera>()) {
+  for (Camera* c : engine.FindObjectsOfType<Camera>()) {
     if (c->sceneObject().CompareTag(kMainCameraTag)) return c;
     if (!first) first = c;
   }

@@ -28,6 +28,8 @@ class Camera : public Component {
 
   // The first enabled camera tagged "MainCamera", else the first enabled camera; null without one.
   static Camera* main();
+  // The same, among the cameras of `engine` (engine code asks its own engine).
+  static Camera* MainOf(const Engine& engine);
   static std::vector<Camera*> allCameras();
 
   int pixelWidth() const;

@@ -79,8 +79,8 @@ void CameraRig::Refresh(float dt) {
   Apply(output_);
 }
 
-void CameraRig::Apply(const CameraPose& pose) {
-  Camera* camera = Camera::main();
+void CameraRig::Apply(const CameraPose& pose) const {
+  Camera* camera = Camera::MainOf(engine());
   if (!camera) return;
   camera->transform().SetPositionAndRotation(pose.position, pose.rotation);
   camera->fieldOfView = pose.fieldOfView;

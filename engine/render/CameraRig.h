@@ -36,7 +36,7 @@ class CameraRig : public EngineSystem {
 
  private:
   VirtualCamera* Pick() const;
-  static void Apply(const CameraPose& pose);
+  void Apply(const CameraPose& pose) const;
 
   std::vector<Ref<VirtualCamera>> cameras_;
   Ref<VirtualCamera> live_;

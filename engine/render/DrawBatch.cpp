@@ -96,6 +96,31 @@ void DrawBatch::Disc(Vector2 centre, float radius, Rgba8 color, int segments) {
   for (int i = 0; i < segments; ++i) Triangle(middle, middle + 1 + i, middle + 1 + (i + 1) % segments);
 }
 
+void DrawBatch::SoftDisc(Vector2 centre, float radius, Rgba8 color, int segments) {
+  if (radius <= 0 || color.a == 0) return;
+  segments = std::max(segments, 6);
+  Begin(true);
+  // The centre, a ring at 40 % of the radius at about half the strength, and a clear rim: the
+  // fall-off reads as round light rather than as a cone.
+  constexpr float kInner = 0.4f;
+  const Rgba8 middle{color.r, color.g, color.b, static_cast<uint8_t>(std::lround(color.a * 0.55f))};
+  const Rgba8 rim{color.r, color.g, color.b, 0};
+  const int centreIndex = Add(centre, color);
+  const float step = 2.0f * Mathf::kPi / static_cast<float>(segments);
+  for (int i = 0; i < segments; ++i) {
+    const float a = step * static_cast<float>(i);
+    const Vector2 d(std::cos(a), std::sin(a));
+    Add(centre + d * (radius * kInner), middle);
+    Add(centre + d * radius, rim);
+  }
+  for (int i = 0; i < segments; ++i) {
+    const int in0 = centreIndex + 1 + 2 * i, in1 = centreIndex + 1 + 2 * ((i + 1) % segments);
+    Triangle(centreIndex, in0, in1);
+    Triangle(in0, in0 + 1, in1 + 1);
+    Triangle(in0, in1 + 1, in1);
+  }
+}
+
 void DrawBatch::Ring(Vector2 centre, float outerRadius, float innerRadius, Rgba8 color, int segments) {
   if (outerRadius <= 0) return;
   if (innerRadius <= 0) {

@@ -84,6 +84,8 @@ class DrawBatch {
   // rectangles are what the software renderer fills fastest.
   void VerticalGradient(float x, float y, float width, float height, Rgba8 top, Rgba8 bottom);
   void Disc(Vector2 centre, float radius, Rgba8 color, int segments);
+  // A disc of `color` at its centre fading to clear at its edge (a glow, a halo), with no hard rim.
+  void SoftDisc(Vector2 centre, float radius, Rgba8 color, int segments);
   // A band between two radii, for rings and coin rims.
   void Ring(Vector2 centre, float outerRadius, float innerRadius, Rgba8 color, int segments);
   // A band of `width` pixels from a to b.

@@ -45,11 +45,13 @@ struct DrawSystem::Impl {
   std::vector<Item> items;
   FrameStats stats;
   bool toldNoCamera = false;
+  std::vector<std::pair<int, FrameListener>> listeners;
+  int nextListener = 1;
 
-  void CollectWorld(const Camera& camera) {
+  void CollectWorld(const Engine& engine, const Camera& camera) {
     items.clear();
     int sequence = 0;
-    for (Component* c : Engine::Current().components()) {
+    for (Component* c : engine.components()) {
       if (!c || !c->isActiveAndEnabled()) continue;
       Kind kind;
       int order = 0;
@@ -135,6 +137,16 @@ void DrawSystem::SetTarget(std::shared_ptr<RenderTarget> target) {
   if (impl_->target && impl_->target->valid()) Screen::SetSize(impl_->target->width(), impl_->target->height());
 }
 
+int DrawSystem::AddFrameListener(FrameListener listener) {
+  const int id = impl_->nextListener++;
+  impl_->listeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void DrawSystem::RemoveFrameListener(int id) {
+  std::erase_if(impl_->listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
 RenderTarget* DrawSystem::target() const { return impl_->target.get(); }
 
 const DrawSystem::FrameStats& DrawSystem::lastFrame() const { return impl_->stats; }
@@ -155,7 +167,14 @@ bool DrawSystem::DrawFrame(RenderTarget& target) {
     Screen::SetSize(target.width(), target.height());
   }
 
-  Camera* camera = Engine::HasCurrent() ? Camera::main() : nullptr;
+  Camera* camera = Camera::MainOf(engine());
+  if (camera && !d.listeners.empty()) {
+    // By index, and the function copied out first: a listener may add or remove listeners.
+    for (size_t i = 0; i < d.listeners.size(); ++i) {
+      const FrameListener listener = d.listeners[i].second;
+      listener(*camera);
+    }
+  }
   canvas->Clear(camera ? camera->backgroundColor : kNoCameraColor);
   d.batch.Clear();
   if (skyGradient) {
@@ -163,8 +182,8 @@ bool DrawSystem::DrawFrame(RenderTarget& target) {
                              Rgba8::From(skyTop), Rgba8::From(skyBottom));
   }
   if (camera) {
-    d.world.Begin(*camera);
-    d.CollectWorld(*camera);
+    d.world.Begin(engine(), *camera);
+    d.CollectWorld(engine(), *camera);
     for (const Item& item : d.items) {
       const int added = d.Paint(item);
       d.stats.triangles += added;
@@ -181,7 +200,7 @@ bool DrawSystem::DrawFrame(RenderTarget& target) {
   canvas->Draw(d.batch);
   d.batch.Clear();
 
-  d.interface.Paint(*canvas, d.batch);
+  d.interface.Paint(engine(), *canvas, d.batch);
   d.stats.interfaceGraphics = d.interface.graphicsDrawn();
   canvas->Flush();
   // Counted up to here: a window's wait for the display's refresh is not drawing time.

@@ -13,6 +13,7 @@
 // reaching the vertex). Sprites, lines and particles keep their own colours unless asked. A mesh
 // whose material has an "_Outline_Color" gets a rim of it, drawn before anything at its depth.
 // Only active, enabled objects are drawn.
+#include <functional>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -20,6 +21,7 @@
 
 namespace deepcast {
 
+class Camera;
 class RenderTarget;
 
 class DrawSystem : public EngineSystem {
@@ -49,6 +51,14 @@ class DrawSystem : public EngineSystem {
   // The target every frame is drawn to; null stops drawing. Setting one makes Screen report its size.
   void SetTarget(std::shared_ptr<RenderTarget> target);
   RenderTarget* target() const;
+
+  // Called at the start of every drawn frame, after every update and the camera rig, with the
+  // camera the world is drawn through: for purely visual work that follows the view (a backdrop
+  // fitted to the water line, specks round the camera). A headless run draws nothing and so
+  // never calls them. Returns an id for RemoveFrameListener.
+  using FrameListener = std::function<void(const Camera&)>;
+  int AddFrameListener(FrameListener listener);
+  void RemoveFrameListener(int id);
 
   // Draws the scene as it stands now to `target` (a screenshot at any moment). False when the
   // target cannot be drawn to.

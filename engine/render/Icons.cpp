@@ -99,6 +99,28 @@ void Fish(Painter& p, const Color& c) {
   p.Disc(0.24f, 0.56f, 0.05f, Color(0.05f, 0.05f, 0.08f, c.a));
 }
 
+// An open book seen from the front: two pages fanning from the spine, with lines of text.
+void Book(Painter& p, const Color& c) {
+  const Color cover = Shade(c, 0.55f), page = c, line = Shade(c, 0.6f);
+  p.Polygon({{0.04f, 0.14f}, {0.5f, 0.08f}, {0.5f, 0.8f}, {0.04f, 0.86f}}, cover);
+  p.Polygon({{0.5f, 0.08f}, {0.96f, 0.14f}, {0.96f, 0.86f}, {0.5f, 0.8f}}, cover);
+  p.Polygon({{0.09f, 0.2f}, {0.48f, 0.15f}, {0.48f, 0.86f}, {0.09f, 0.9f}}, page);
+  p.Polygon({{0.52f, 0.15f}, {0.91f, 0.2f}, {0.91f, 0.9f}, {0.52f, 0.86f}}, page);
+  for (float v : {0.36f, 0.5f, 0.64f, 0.78f}) {
+    p.Polygon({{0.15f, v - 0.02f}, {0.43f, v - 0.05f}, {0.43f, v - 0.01f}, {0.15f, v + 0.02f}}, line);
+    p.Polygon({{0.57f, v - 0.05f}, {0.85f, v - 0.02f}, {0.85f, v + 0.02f}, {0.57f, v - 0.01f}}, line);
+  }
+}
+
+void Chevron(Painter& p, const Color& c) {
+  // An upward chevron with a dark edge, so it reads on bright sky and on dark water alike.
+  const Color edge(0.04f, 0.07f, 0.12f, 0.6f * c.a);
+  p.Polygon({{0.5f, 1.0f}, {1.0f, 0.42f}, {1.0f, 0.16f}, {0.5f, 0.74f}}, edge);
+  p.Polygon({{0.5f, 1.0f}, {0.5f, 0.74f}, {0.0f, 0.16f}, {0.0f, 0.42f}}, edge);
+  p.Polygon({{0.5f, 0.94f}, {0.94f, 0.42f}, {0.94f, 0.24f}, {0.5f, 0.76f}}, c);
+  p.Polygon({{0.5f, 0.94f}, {0.5f, 0.76f}, {0.06f, 0.24f}, {0.06f, 0.42f}}, c);
+}
+
 }  // namespace
 
 BoxMap BoxMap::Sub(float u0, float v0, float u1, float v1) const {
@@ -113,7 +135,8 @@ BoxMap BoxMap::Sub(float u0, float v0, float u1, float v1) const {
 }
 
 bool IsBuiltInIcon(std::string_view name) {
-  static constexpr std::array<std::string_view, 6> kNames = {"circle", "coin", "gear", "finger", "fish", "ring"};
+  static constexpr std::array<std::string_view, 9> kNames = {"circle", "coin",    "gear", "finger", "fish",
+                                                             "ring",   "chevron", "glow", "book"};
   return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
@@ -131,6 +154,14 @@ void DrawIcon(std::string_view name, const BoxMap& box, const Color& color, Draw
     Finger(p, color);
   } else if (name == "fish") {
     Fish(p, color);
+  } else if (name == "book") {
+    Book(p, color);
+  } else if (name == "chevron") {
+    Chevron(p, color);
+  } else if (name == "glow") {
+    const Vector2 centre = box(0.5f, 0.5f);
+    const float radius = 0.5f * std::min(box.pixelWidth(), box.pixelHeight());
+    batch.SoftDisc(centre, radius, Rgba8::From(color), CircleSegments(radius));
   } else {
     DrawRoundedBox(box, 0.2f, color, batch);
   }

@@ -1,6 +1,7 @@
 #pragma once
-// The interface's built-in pictures, drawn from code: "circle", "coin", "gear", "finger", "fish"
-// and "ring". Any other name is drawn as a rounded card, so a picture the content names but the
+// The interface's built-in pictures, drawn from code: "circle", "coin", "gear", "finger", "fish",
+// "ring", "chevron" (pointing up the box), "glow" (a soft disc fading to clear) and "book". Any
+// other name is drawn as a rounded card, so a picture the content names but the
 // drawer does not know still shows where it sits.
 #include <string_view>
 

@@ -42,12 +42,11 @@ void Fill(const BoxMap& box, const Color& color, DrawBatch& batch) {
 
 }  // namespace
 
-void InterfacePainter::Paint(SdlCanvas& canvas, DrawBatch& batch) {
+void InterfacePainter::Paint(Engine& engine, SdlCanvas& canvas, DrawBatch& batch) {
   canvas_ = &canvas;
   batch_ = &batch;
   drawn_ = 0;
-  if (!Engine::HasCurrent()) return;
-  const UISystem* ui = Engine::Current().FindSystem<UISystem>();
+  const UISystem* ui = engine.FindSystem<UISystem>();
   if (!ui) return;  // every canvas starts the interface system, so there is no canvas either
   // The screen may have changed size since the late update laid things out.
   ui->RefreshLayout();

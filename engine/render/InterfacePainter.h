@@ -15,6 +15,7 @@
 namespace deepcast {
 
 class Canvas;
+class Engine;
 class Image;
 class SceneObject;
 class SdlCanvas;
@@ -33,7 +34,7 @@ struct LabelLayout {
 class InterfacePainter {
  public:
   // `batch` is scratch: it is drawn and emptied whenever a label has to go on top.
-  void Paint(SdlCanvas& canvas, DrawBatch& batch);
+  void Paint(Engine& engine, SdlCanvas& canvas, DrawBatch& batch);
   int graphicsDrawn() const { return drawn_; }
 
   // The four screen corners of an element's rect through its root canvas; false for an element

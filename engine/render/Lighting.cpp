@@ -23,11 +23,10 @@ Color Lighting::Clamped(const Color& c) {
   return {Mathf::Clamp(c.r, 0.0f, kMaxShade), Mathf::Clamp(c.g, 0.0f, kMaxShade), Mathf::Clamp(c.b, 0.0f, kMaxShade), 1};
 }
 
-void Lighting::Gather(const ViewProjection& view) {
+void Lighting::Gather(const Engine& engine, const ViewProjection& view) {
   constant_ = Rgb(RenderSettings::ambientLight, RenderSettings::ambientIntensity);
   lamps_.clear();
-  if (!Engine::HasCurrent()) return;
-  for (Component* c : Engine::Current().components()) {
+  for (Component* c : engine.components()) {
     auto* light = dynamic_cast<Light*>(c);
     if (!light || !light->isActiveAndEnabled() || light->intensity == 0) continue;
     const Color color = Rgb(light->color, light->intensity);

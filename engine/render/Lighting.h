@@ -11,11 +11,12 @@
 namespace deepcast {
 
 class ViewProjection;
+class Engine;
 
 class Lighting {
  public:
   // Reads RenderSettings and every active, enabled Light of the current engine.
-  void Gather(const ViewProjection& view);
+  void Gather(const Engine& engine, const ViewProjection& view);
   // The light arriving at a point in eye space, per channel, never below zero.
   Color At(const Vector3& viewPoint) const;
   // Whether any lamp's reach touches a sphere; without one a whole mesh has the constant term.

@@ -17,7 +17,33 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       startLifetime(other.startLifetime), startSpeed(other.startSpeed), emissionRate(other.emissionRate),
       burstCount(other.burstCount), shapeRadius(other.shapeRadius), gravityModifier(other.gravityModifier),
       maxParticles(other.maxParticles), duration(other.duration), loop(other.loop),
-      playOnAwake(other.playOnAwake) {}
+      playOnAwake(other.playOnAwake), soft(other.soft), ownSeed(other.ownSeed) {}
+
+float ParticleSystem::OwnValue() {
+  if (ownState_ == 0) ownState_ = ownSeed;
+  // xorshift32: plenty for specks of light, and independent of everything else.
+  ownState_ ^= ownState_ << 13;
+  ownState_ ^= ownState_ >> 17;
+  ownState_ ^= ownState_ << 5;
+  return static_cast<float>(ownState_ >> 8) * (1.0f / 16777216.0f);
+}
+
+Vector3 ParticleSystem::InsideUnitSphere() {
+  if (ownSeed == 0) return Random::insideUnitSphere();
+  for (;;) {
+    const Vector3 p(OwnValue() * 2 - 1, OwnValue() * 2 - 1, OwnValue() * 2 - 1);
+    if (p.sqrMagnitude() <= 1) return p;
+  }
+}
+
+Vector3 ParticleSystem::OnUnitSphere() {
+  if (ownSeed == 0) return Random::onUnitSphere();
+  for (;;) {
+    const Vector3 p = InsideUnitSphere();
+    const float m = p.magnitude();
+    if (m > 1e-3f) return p / m;
+  }
+}
 
 void ParticleSystem::Play() {
   if (run_.playing) return;
@@ -38,8 +64,8 @@ void ParticleSystem::Emit(int n) {
   const Vector3 origin = transform().position();
   for (int i = 0; i < n && particleCount() < maxParticles; ++i) {
     Particle p;
-    p.position = origin + Random::insideUnitSphere() * shapeRadius;
-    p.velocity = Random::onUnitSphere() * startSpeed;
+    p.position = origin + InsideUnitSphere() * shapeRadius;
+    p.velocity = OnUnitSphere() * startSpeed;
     p.color = startColor;
     p.size = startSize;
     p.lifetime = startLifetime;

@@ -3,6 +3,7 @@
 // `shapeRadius`), fly out at `startSpeed` in a random direction, and live `startLifetime` seconds,
 // kept in world space so they trail behind a moving emitter. Directions come from the engine's
 // seeded generator, so a seed replays the same particles.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -34,6 +35,10 @@ class ParticleSystem : public Component {
   float duration = 5.0f;             // seconds of emission per cycle
   bool loop = true;                  // false: emission stops after `duration`
   bool playOnAwake = true;           // starts playing when the object becomes active
+  bool soft = false;                 // drawn as glows fading to clear at the edge, not flat discs
+  // 0: births drawn from the game's seeded generator. Otherwise a generator of the system's own,
+  // seeded with this, so a purely visual effect (drifting specks) never moves the game's draws.
+  uint32_t ownSeed = 0;
 
   ParticleSystem() = default;
   // A copy starts empty and stopped; it plays when its object wakes if `playOnAwake` is set.
@@ -67,6 +72,10 @@ class ParticleSystem : public Component {
     bool playing = false;
   };
   Run run_;
+  uint32_t ownState_ = 0;  // the own generator's state, started from ownSeed at the first birth
+  float OwnValue();        // [0, 1)
+  Vector3 InsideUnitSphere();
+  Vector3 OnUnitSphere();
 };
 
 }  // namespace deepcast

@@ -7,7 +7,8 @@
 
 namespace deepcast {
 
-enum class SpriteShape { Rect, Circle, Gradient, RoundedRect, Triangle };
+// Glow: an ellipse of `color` at its centre fading to clear at its edge (a pool of light, a halo).
+enum class SpriteShape { Rect, Circle, Gradient, RoundedRect, Triangle, Glow };
 
 class SpriteRenderer : public Renderer {
  public:

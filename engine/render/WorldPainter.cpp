@@ -37,9 +37,9 @@ float MaterialFloatOf(const Renderer& renderer, const char* property, float fall
   return it == material->floats().end() ? fallback : it->second;
 }
 
-void WorldPainter::Begin(const Camera& camera) {
+void WorldPainter::Begin(const Engine& engine, const Camera& camera) {
   view_.Setup(camera);
-  lighting_.Gather(view_);
+  lighting_.Gather(engine, view_);
 }
 
 bool WorldPainter::OffScreen(Vector2 lo, Vector2 hi) const {

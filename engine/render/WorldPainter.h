@@ -16,6 +16,7 @@
 namespace deepcast {
 
 class Camera;
+class Engine;
 class LineRenderer;
 class Mesh;
 class ParticleSystem;
@@ -24,7 +25,7 @@ class SpriteRenderer;
 
 class WorldPainter {
  public:
-  void Begin(const Camera& camera);
+  void Begin(const Engine& engine, const Camera& camera);
   const ViewProjection& view() const { return view_; }
   const Lighting& lighting() const { return lighting_; }
   // Distance along the view, for sorting back to front.

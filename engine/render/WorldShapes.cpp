@@ -21,6 +21,7 @@ void SpriteOutline(SpriteShape shape, Vector2 half, float cornerFraction, int se
   out.clear();
   switch (shape) {
     case SpriteShape::Circle:
+    case SpriteShape::Glow:
       for (int i = 0; i < segments; ++i) {
         const float a = 2.0f * Mathf::kPi * static_cast<float>(i) / static_cast<float>(segments);
         out.push_back({half.x * std::cos(a), half.y * std::sin(a)});
@@ -81,6 +82,32 @@ int WorldPainter::Sprite(const SpriteRenderer& sprite, DrawBatch& batch) {
     bytes_[i] = Rgba8::From(c);
   }
   const int before = batch.triangleCount();
+  if (sprite.shape == SpriteShape::Glow) {
+    // Fanned from the centre: the centre at the sprite's colour, the rim clear.
+    const Vector3 middle = toView.t;
+    const Vector2 centreOnScreen = view_.ToScreen(middle);
+    Color c = top;
+    if (lit) c = WorldPainter::Tinted(c, lighting_.At(middle), emission);
+    const Rgba8 inner = Rgba8::From(c);
+    if (inner.a == 0) return 0;
+    batch.Begin(true);
+    const int centreIndex = batch.Add(centreOnScreen, inner);
+    const int n = static_cast<int>(screen_.size());
+    const Rgba8 half{inner.r, inner.g, inner.b, static_cast<uint8_t>(std::lround(inner.a * 0.55f))};
+    const Rgba8 rim{inner.r, inner.g, inner.b, 0};
+    for (int i = 0; i < n; ++i) {
+      const Vector2 p = screen_[static_cast<size_t>(i)];
+      batch.Add(centreOnScreen + (p - centreOnScreen) * 0.4f, half);
+      batch.Add(p, rim);
+    }
+    for (int i = 0; i < n; ++i) {
+      const int in0 = centreIndex + 1 + 2 * i, in1 = centreIndex + 1 + 2 * ((i + 1) % n);
+      batch.Triangle(centreIndex, in0, in1);
+      batch.Triangle(in0, in0 + 1, in1 + 1);
+      batch.Triangle(in0, in1 + 1, in1);
+    }
+    return batch.triangleCount() - before;
+  }
   if (sprite.shape == SpriteShape::Gradient && UprightBands(batch)) return batch.triangleCount() - before;
   batch.Convex(screen_.data(), static_cast<int>(screen_.size()), bytes_.data());
   return batch.triangleCount() - before;
@@ -171,7 +198,11 @@ int WorldPainter::Particles(const ParticleSystem& particles, DrawBatch& batch) {
     Color c = p.color;
     c.a *= Mathf::Clamp01(left / kParticleFadeFraction);
     if (c.a <= 0) continue;
-    batch.Disc(s, radius, Rgba8::From(c), std::min(CircleSegments(radius), 16));
+    if (particles.soft) {
+      batch.SoftDisc(s, radius, Rgba8::From(c), std::clamp(CircleSegments(radius), 8, 24));
+    } else {
+      batch.Disc(s, radius, Rgba8::From(c), std::min(CircleSegments(radius), 16));
+    }
   }
   return batch.triangleCount() - before;
 }

@@ -25,18 +25,19 @@ void SetPoseIfChanged(Transform& t, const Vector3& position, const Quaternion& r
 
 namespace {
 // Routing needs the frame's pointer events moved in before it runs.
-void EnsureSystems() {
-  Engine::Current().System<InputSystem>();
-  Engine::Current().System<UISystem>();
+void EnsureSystems(Engine& engine) {
+  engine.System<InputSystem>();
+  engine.System<UISystem>();
 }
 }  // namespace
 
-void Canvas::Awake() { EnsureSystems(); }
-void Canvas::OnEnable() { EnsureSystems(); }
+void Canvas::Awake() { EnsureSystems(engine()); }
+void Canvas::OnEnable() { EnsureSystems(engine()); }
 
-float Canvas::ScaleFactorFor(Vector2 reference, float match) {
+float Canvas::ScaleFactorFor(Vector2 reference, float match, CanvasScaleMode mode) {
   const Vector2 screen = ScreenSize();
   if (reference.x <= 0 || reference.y <= 0) return 1.0f;
+  if (mode == CanvasScaleMode::Expand) return Mathf::Min(screen.x / reference.x, screen.y / reference.y);
   // Asked for many times a frame with the same few settings: the last answer is kept.
   struct Last {
     Vector2 screen, reference;
@@ -52,7 +53,7 @@ float Canvas::ScaleFactorFor(Vector2 reference, float match) {
   return last.factor;
 }
 
-float Canvas::scaleFactor() const { return ScaleFactorFor(referenceResolution, matchWidthOrHeight); }
+float Canvas::scaleFactor() const { return ScaleFactorFor(referenceResolution, matchWidthOrHeight, scaleMode); }
 
 Vector2 Canvas::size() const { return ScreenSize() / scaleFactor(); }
 
@@ -66,25 +67,25 @@ Vector2 Canvas::ScreenToCanvas(Vector2 screenPoint) const {
   return {screenPoint.x / s, (static_cast<float>(Screen::height()) - screenPoint.y) / s};
 }
 
-Vector2 Canvas::ReferenceToScreen(Vector2 referencePoint, Vector2 reference, float match) {
-  const float s = ScaleFactorFor(reference, match);
+Vector2 Canvas::ReferenceToScreen(Vector2 referencePoint, Vector2 reference, float match, CanvasScaleMode mode) {
+  const float s = ScaleFactorFor(reference, match, mode);
   // The reference canvas is centred on the screen; its y runs down like the screen's.
   const Vector2 centre = ScreenSize() * 0.5f;
   return centre + (referencePoint - reference * 0.5f) * s;
 }
 
-Vector2 Canvas::ScreenToReference(Vector2 screenPoint, Vector2 reference, float match) {
-  const float s = ScaleFactorFor(reference, match);
+Vector2 Canvas::ScreenToReference(Vector2 screenPoint, Vector2 reference, float match, CanvasScaleMode mode) {
+  const float s = ScaleFactorFor(reference, match, mode);
   const Vector2 centre = ScreenSize() * 0.5f;
   return reference * 0.5f + (screenPoint - centre) / s;
 }
 
 Vector2 Canvas::ReferenceToScreen(Vector2 referencePoint) const {
-  return ReferenceToScreen(referencePoint, referenceResolution, matchWidthOrHeight);
+  return ReferenceToScreen(referencePoint, referenceResolution, matchWidthOrHeight, scaleMode);
 }
 
 Vector2 Canvas::ScreenToReference(Vector2 screenPoint) const {
-  return ScreenToReference(screenPoint, referenceResolution, matchWidthOrHeight);
+  return ScreenToReference(screenPoint, referenceResolution, matchWidthOrHeight, scaleMode);
 }
 
 bool Canvas::isRootCanvas() const {

@@ -16,6 +16,12 @@
 namespace deepcast {
 
 enum class CanvasRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+// How the reference canvas is scaled to the screen:
+//   MatchWidthOrHeight: by the screen's width, its height or a blend of the two (matchWidthOrHeight);
+//   Expand: by whichever side is tighter, so the whole reference canvas lies on every screen and
+//           the canvas only ever grows beyond it (taller on a long phone, wider on a tablet or in
+//           landscape). A layout made for the reference then fits any shape; edge anchors spread it.
+enum class CanvasScaleMode { MatchWidthOrHeight, Expand };
 
 class Canvas : public Component {
  public:
@@ -28,13 +34,15 @@ class Canvas : public Component {
   Vector2 referenceResolution = kReferenceResolution;
   // 0 matches the screen's width, 1 its height; between the two, a blend in log space.
   float matchWidthOrHeight = 1.0f;
+  CanvasScaleMode scaleMode = CanvasScaleMode::MatchWidthOrHeight;
 
   void Awake() override;
   void OnEnable() override;
 
   // Screen pixels per canvas unit.
   float scaleFactor() const;
-  static float ScaleFactorFor(Vector2 reference, float match);
+  static float ScaleFactorFor(Vector2 reference, float match,
+                              CanvasScaleMode mode = CanvasScaleMode::MatchWidthOrHeight);
   // The canvas's size in canvas units: the screen divided by scaleFactor.
   Vector2 size() const;
 
@@ -44,8 +52,10 @@ class Canvas : public Component {
   Vector2 ReferenceToScreen(Vector2 referencePoint) const;
   Vector2 ScreenToReference(Vector2 screenPoint) const;
   // The same for a canvas of the given settings, for callers that have no canvas at hand.
-  static Vector2 ReferenceToScreen(Vector2 referencePoint, Vector2 reference, float match);
-  static Vector2 ScreenToReference(Vector2 screenPoint, Vector2 reference, float match);
+  static Vector2 ReferenceToScreen(Vector2 referencePoint, Vector2 reference, float match,
+                                   CanvasScaleMode mode = CanvasScaleMode::MatchWidthOrHeight);
+  static Vector2 ScreenToReference(Vector2 screenPoint, Vector2 reference, float match,
+                                   CanvasScaleMode mode = CanvasScaleMode::MatchWidthOrHeight);
 
   // The camera that sees this canvas, or null when it draws as an overlay.
   Camera* EffectiveCamera() const;

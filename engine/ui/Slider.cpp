@@ -42,8 +42,14 @@ void Slider::UpdateVisuals() {
   if (RectTransform* handle = handleRect.get()) {
     handle->anchorMin.x = t;
     handle->anchorMax.x = t;
+    // Moved back by its own width's share, so at either end its edge meets the track's.
+    const float shift = (0.5f - t) * handle->sizeDelta.x;
+    const Vector2 at = handle->anchoredPosition();
+    if (at.x != shift) handle->SetAnchoredPosition({shift, at.y});
   }
 }
+
+bool Slider::isSwitch() const { return wholeNumbers && Mathf::Abs(maxValue - minValue) == 1.0f; }
 
 void Slider::FollowPointer(Vector2 screenPoint) {
   if (!IsInteractable()) return;
@@ -56,12 +62,28 @@ void Slider::FollowPointer(Vector2 screenPoint) {
   Vector2 local;
   if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*area, screenPoint, nullptr, local)) return;
   const Rect r = area->rect();
-  if (r.width <= 0) return;
-  SetNormalizedValue((local.x - r.xMin()) / r.width);
+  // The handle's centre travels the track less the handle's width.
+  const float handleWidth = handleRect ? Mathf::Clamp(handleRect->sizeDelta.x, 0.0f, r.width) : 0.0f;
+  const float travel = r.width - handleWidth;
+  if (travel <= 0) return;
+  SetNormalizedValue((local.x - r.xMin() - 0.5f * handleWidth) / travel);
 }
 
-void Slider::OnPointerDown(const PointerEventData& eventData) { FollowPointer(eventData.position); }
+void Slider::OnPointerDown(const PointerEventData& eventData) {
+  dragged_ = false;
+  // A switch waits for the tap to end (it flips) or for a drag (it follows the finger).
+  if (!isSwitch()) FollowPointer(eventData.position);
+}
 
-void Slider::OnDrag(const PointerEventData& eventData) { FollowPointer(eventData.position); }
+void Slider::OnDrag(const PointerEventData& eventData) {
+  if (eventData.delta.x == 0 && eventData.delta.y == 0) return;
+  dragged_ = true;
+  FollowPointer(eventData.position);
+}
+
+void Slider::OnPointerClick(const PointerEventData&) {
+  if (!isSwitch() || dragged_ || !IsInteractable()) return;
+  SetValue(value() == maxValue ? minValue : maxValue);
+}
 
 }  // namespace deepcast

@@ -1,6 +1,11 @@
 #pragma once
 // A slider from minValue at the left to maxValue at the right. A press or a drag puts the value
-// under the pointer; onValueChanged is raised only when the value really changes.
+// under the pointer; onValueChanged is raised only when the value really changes. The handle
+// stays wholly inside its track: its centre slides from half its width in from the left end to
+// half its width in from the right, and the pointer's value is read the same way.
+//
+// A switch (whole numbers over a range of one, off and on) flips on a tap anywhere on it, as a
+// switch does; dragging it still puts the value under the finger.
 #include "engine/core/Event.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Selectable.h"
@@ -9,7 +14,7 @@ namespace deepcast {
 
 class RectTransform;
 
-class Slider : public Selectable, public IPointerDownHandler, public IDragHandler {
+class Slider : public Selectable, public IPointerDownHandler, public IDragHandler, public IPointerClickHandler {
  public:
   float minValue = 0.0f;
   float maxValue = 1.0f;
@@ -30,6 +35,9 @@ class Slider : public Selectable, public IPointerDownHandler, public IDragHandle
   void OnEnable() override { UpdateVisuals(); }
   void OnPointerDown(const PointerEventData& eventData) override;
   void OnDrag(const PointerEventData& eventData) override;
+  void OnPointerClick(const PointerEventData& eventData) override;
+  // Whole numbers over a range of exactly one: an on/off switch.
+  bool isSwitch() const;
 
  private:
   float Clean(float v) const;
@@ -37,6 +45,7 @@ class Slider : public Selectable, public IPointerDownHandler, public IDragHandle
   void UpdateVisuals();
   void FollowPointer(Vector2 screenPoint);
   float value_ = 0.0f;
+  bool dragged_ = false;  // the present press has moved the value by dragging
 };
 
 }  // namespace deepcast

@@ -62,8 +62,7 @@ SceneObject* FindByName(SceneObject& root, std::string_view name) {
 
 std::vector<Canvas*> UISystem::RootCanvases(bool includeInactive) const {
   std::vector<Canvas*> canvases;
-  if (!Engine::HasCurrent()) return canvases;
-  for (Canvas* c : Engine::Current().FindObjectsOfType<Canvas>(includeInactive)) {
+  for (Canvas* c : engine().FindObjectsOfType<Canvas>(includeInactive)) {
     if (c->isRootCanvas()) canvases.push_back(c);
   }
   // Made later comes first among equals.
@@ -80,11 +79,11 @@ UISystem::LayoutKey UISystem::CurrentLayoutKey(const std::vector<Canvas*>& canva
   LayoutKey key;
   key.hierarchy = Transform::hierarchyVersion();
   key.activity = SceneObject::activityVersion();
-  key.components = Engine::Current().componentsVersion();
+  key.components = engine().componentsVersion();
   key.screenWidth = Screen::width();
   key.screenHeight = Screen::height();
   key.canvases = canvases;
-  for (const Canvas* c : canvases) key.sizes.push_back({c->referenceResolution, c->matchWidthOrHeight});
+  for (const Canvas* c : canvases) key.sizes.push_back({c->referenceResolution, c->matchWidthOrHeight, c->scaleMode});
   return key;
 }
 
@@ -96,7 +95,6 @@ bool UISystem::LayoutSettled(const std::vector<Canvas*>& canvases) const {
 }
 
 void UISystem::RefreshLayout() const {
-  if (!Engine::HasCurrent()) return;
   const std::vector<Canvas*> canvases = RootCanvases();
   if (LayoutSettled(canvases)) {
     // Cameras still move: the canvases follow them.

@@ -18,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/math/Vector2.h"
 #include "engine/platform/Input.h"
+#include "engine/ui/Canvas.h"
 
 namespace deepcast {
 
@@ -61,6 +62,7 @@ class UISystem : public EngineSystem {
   struct CanvasSize {
     Vector2 referenceResolution;
     float matchWidthOrHeight;
+    CanvasScaleMode scaleMode;
     bool operator==(const CanvasSize&) const = default;
   };
   struct LayoutKey {

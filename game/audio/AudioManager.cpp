@@ -95,7 +95,7 @@ Routine AudioManager::FadeInBgm(Sound s, bool isPreviousBgm, float previousBgmTi
   const float timeToFade = kFadeInTime;
   float timeElapsed = 0.0f;
   const float maxVolume = s.volume;
-  AudioSource* audio = BGMaudioSource;
+  AudioSource* audio = BGMaudioSource.get();
   if (!audio) co_return;
   audio->clip = s.clip;
   audio->pitch = s.pitch;
@@ -155,7 +155,7 @@ Ref<AudioSource> AudioManager::GenerateAudioAndPlaySFX(const std::string& name, 
     Log::Error("SFX 클립을 찾을 수 없습니다.");
     return nullptr;
   }
-  SceneObject* holder = Engine::Current().activeScene().CreateObject("SFX " + s->name);
+  SceneObject* holder = engine().activeScene().CreateObject("SFX " + s->name);
   auto* audio = holder->AddComponent<AudioSource>();
   PlayOn(*audio, *s);
   const float length = s->clip ? s->clip->length() : 0.0f;

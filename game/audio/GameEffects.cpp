@@ -89,4 +89,39 @@ AudioClipPtr RenderButton() {
   return synth.ToClip("button", kEffectPeak, true);
 }
 
+// An upgrade bought: a quick rising fifth with a bright sparkle, brighter than a button's tap.
+AudioClipPtr RenderPurchase() {
+  Synth synth(0.5f, kSampleRate);
+  Score score(synth, 60.0f);
+  const Tone bell{.gain = 0.2f, .envelope = {0.003f, 0.25f, 0.0f, 0.12f}};
+  score.Note(0.0f, 79, 0.18f, bell, 1.0f);
+  score.Note(0.07f, 86, 0.3f, bell, 1.0f);
+  score.Note(0.07f, 98, 0.25f, {.gain = 0.06f, .envelope = {0.003f, 0.2f, 0.0f, 0.1f}}, 1.0f);
+  return synth.ToClip("purchase", kEffectPeak, true);
+}
+
+// A tap on what cannot be bought: a low, short, muffled thud that falls away.
+AudioClipPtr RenderRefuse() {
+  Synth synth(0.25f, kSampleRate);
+  synth.Add({.duration = 0.12f, .frequency = 180.0f, .endFrequency = 110.0f, .gain = 0.4f,
+             .wave = Waveform::Triangle, .envelope = {0.004f, 0.1f, 0.0f, 0.06f}});
+  synth.Add({.start = 0.06f, .duration = 0.1f, .frequency = 140.0f, .endFrequency = 90.0f, .gain = 0.3f,
+             .wave = Waveform::Triangle, .envelope = {0.004f, 0.08f, 0.0f, 0.05f}});
+  return synth.ToClip("refuse", kEffectPeak, true);
+}
+
+// A species caught for the first time: a short chime, a rising major triad that rings on.
+AudioClipPtr RenderFirstCatch() {
+  Synth synth(1.0f, kSampleRate);
+  Score score(synth, 60.0f);
+  const Tone chime{.gain = 0.2f, .envelope = {0.002f, 0.6f, 0.0f, 0.25f}};
+  float at = 0.0f;
+  for (int note : {84, 88, 91, 96}) {
+    score.Note(at, note, 0.6f, chime, 1.0f);
+    at += 0.1f;
+  }
+  score.Note(0.3f, 103, 0.5f, {.gain = 0.05f, .envelope = {0.002f, 0.45f, 0.0f, 0.2f}}, 1.0f);
+  return synth.ToClip("firstcatch", kEffectPeak, true);
+}
+
 }  // namespace deepcast::sound

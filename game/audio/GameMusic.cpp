@@ -12,7 +12,7 @@ constexpr float kBeatsPerBar = 4.0f;
 
 using Chord = std::array<int, 4>;  // unused slots are kRest
 
-Synth LoopFor(float bpm) { return Synth(kBars * kBeatsPerBar * 60.0f / bpm, kSampleRate, true); }
+Synth LoopFor(float bpm) { return Synth(LoopSeconds(bpm), kSampleRate, true); }
 
 void Pads(const Score& score, const std::array<Chord, kBars>& chords, const Tone& pad) {
   for (int bar = 0; bar < kBars; ++bar) {
@@ -43,10 +43,12 @@ void Drums(const Score& score, const std::vector<float>& kickBeats, float kickGa
 
 }  // namespace
 
+float LoopSeconds(float bpm) { return kBars * kBeatsPerBar * 60.0f / bpm; }
+
 // Slow and open: major-seventh chords, a gentle bell arpeggio and a pentatonic tune.
 AudioClipPtr RenderMainTheme() {
-  Synth synth = LoopFor(72.0f);
-  Score score(synth, 72.0f);
+  Synth synth = LoopFor(kMainThemeBpm);
+  Score score(synth, kMainThemeBpm);
   const std::array<Chord, kBars> chords = {{{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 64},
                                             {60, 64, 67, 71}, {52, 55, 59, 62}, {53, 57, 60, 64}, {55, 59, 62, kRest}}};
   const std::array<int, kBars> roots = {48, 45, 41, 43, 48, 40, 41, 43};
@@ -84,8 +86,8 @@ AudioClipPtr RenderMainTheme() {
 
 // A-minor chase: driving eighth-note bass, four-on-the-floor kicks and a saw lead.
 AudioClipPtr RenderBoss2() {
-  Synth synth = LoopFor(140.0f);
-  Score score(synth, 140.0f);
+  Synth synth = LoopFor(kBoss2Bpm);
+  Score score(synth, kBoss2Bpm);
   const std::array<Chord, kBars> chords = {{{57, 60, 64, kRest}, {53, 57, 60, kRest}, {55, 59, 62, kRest},
                                             {56, 59, 64, kRest}, {57, 60, 64, kRest}, {53, 57, 60, kRest},
                                             {55, 59, 62, kRest}, {56, 59, 64, kRest}}};
@@ -117,8 +119,8 @@ AudioClipPtr RenderBoss2() {
 
 // D-minor march: rolling triplet arpeggios under a broad, singing tune.
 AudioClipPtr RenderBoss3() {
-  Synth synth = LoopFor(126.0f);
-  Score score(synth, 126.0f);
+  Synth synth = LoopFor(kBoss3Bpm);
+  Score score(synth, kBoss3Bpm);
   const std::array<std::array<int, 3>, 4> triads = {{{62, 65, 69}, {58, 62, 65}, {60, 64, 67}, {57, 61, 64}}};
   const std::array<int, 4> roots = {50, 46, 48, 45};
 

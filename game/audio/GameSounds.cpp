@@ -1,6 +1,7 @@
 #include "game/audio/GameSounds.h"
 
 #include <map>
+#include <thread>
 
 #include "game/audio/SoundScore.h"
 
@@ -36,19 +37,23 @@ struct Entry {
   AudioClipPtr (*render)();
   float volume;
   bool music;
+  float bpm = 0;  // music: the loop's tempo, which sets its length before it is rendered
 };
 
 const std::map<std::string, Entry>& Catalogue() {
   static const std::map<std::string, Entry> catalogue = {
-      {GameSounds::kMainTheme, {&sound::RenderMainTheme, 0.6f, true}},
-      {GameSounds::kBoss2, {&sound::RenderBoss2, 0.6f, true}},
-      {GameSounds::kBoss3, {&sound::RenderBoss3, 0.6f, true}},
+      {GameSounds::kMainTheme, {&sound::RenderMainTheme, 0.6f, true, sound::kMainThemeBpm}},
+      {GameSounds::kBoss2, {&sound::RenderBoss2, 0.6f, true, sound::kBoss2Bpm}},
+      {GameSounds::kBoss3, {&sound::RenderBoss3, 0.6f, true, sound::kBoss3Bpm}},
       {GameSounds::kCast, {&sound::RenderCast, 0.8f, false}},
       {GameSounds::kSplash, {&sound::RenderSplash, 0.9f, false}},
       {GameSounds::kReel, {&sound::RenderReel, 0.7f, false}},
       {GameSounds::kCatch, {&sound::RenderCatch, 0.9f, false}},
       {GameSounds::kCoin, {&sound::RenderCoin, 0.8f, false}},
       {GameSounds::kButton, {&sound::RenderButton, 0.7f, false}},
+      {GameSounds::kPurchase, {&sound::RenderPurchase, 0.8f, false}},
+      {GameSounds::kRefuse, {&sound::RenderRefuse, 0.8f, false}},
+      {GameSounds::kFirstCatch, {&sound::RenderFirstCatch, 0.9f, false}},
   };
   return catalogue;
 }
@@ -65,18 +70,55 @@ Sound Record(const std::string& name, const AudioMixerGroupPtr& group) {
   return s;
 }
 
+// Renders the music on its own thread, joined when the program ends.
+class MusicWorker {
+ public:
+  ~MusicWorker() {
+    if (thread_.joinable()) thread_.join();
+  }
+  void Start(std::vector<AudioClipPtr> clips) {
+    if (thread_.joinable()) return;
+    thread_ = std::thread([clips = std::move(clips)] {
+      for (const AudioClipPtr& c : clips) {
+        if (c) c->Render();
+      }
+    });
+  }
+
+ private:
+  std::thread thread_;
+};
+
 }  // namespace
 
 AudioClipPtr GameSounds::Clip(const std::string& name) {
-  // Rendered once per run on first use; the game's thread is the only caller.
-  static std::map<std::string, AudioClipPtr> rendered;
-  auto done = rendered.find(name);
-  if (done != rendered.end()) return done->second;
+  // Made once per run on first use; the game's thread is the only caller. Effects are short and
+  // rendered at once. A music track (the three take most of a start-up's time) is a clip of known
+  // length whose samples are rendered when first played through a device, or ahead of that by
+  // RenderMusicAhead; a headless run, which plays it silently, never renders it.
+  static std::map<std::string, AudioClipPtr> made;
+  auto done = made.find(name);
+  if (done != made.end()) return done->second;
   auto it = Catalogue().find(name);
   if (it == Catalogue().end()) return nullptr;
-  AudioClipPtr clip = it->second.render();
-  rendered.emplace(name, clip);
+  const Entry& e = it->second;
+  AudioClipPtr clip;
+  if (e.music) {
+    const auto frames = static_cast<int>(Synth::SampleCount(sound::LoopSeconds(e.bpm), sound::kSampleRate));
+    clip = AudioClip::CreateRendered(name, 1, sound::kSampleRate, frames, [render = e.render] {
+      const AudioClipPtr whole = render();
+      return whole ? whole->samples() : std::vector<float>();
+    });
+  } else {
+    clip = e.render();
+  }
+  made.emplace(name, clip);
   return clip;
+}
+
+void GameSounds::RenderMusicAhead() {
+  static MusicWorker worker;
+  worker.Start({Clip(kMainTheme), Clip(kBoss2), Clip(kBoss3)});
 }
 
 std::vector<Sound> GameSounds::MusicTracks(const AudioMixerGroupPtr& group) {
@@ -85,7 +127,8 @@ std::vector<Sound> GameSounds::MusicTracks(const AudioMixerGroupPtr& group) {
 
 std::vector<Sound> GameSounds::Effects(const AudioMixerGroupPtr& group) {
   return {Record(kCast, group),  Record(kSplash, group), Record(kReel, group),
-          Record(kCatch, group), Record(kCoin, group),   Record(kButton, group)};
+          Record(kCatch, group), Record(kCoin, group),   Record(kButton, group),
+          Record(kPurchase, group), Record(kRefuse, group), Record(kFirstCatch, group)};
 }
 
 }  // namespace deepcast

@@ -1,8 +1,10 @@
 #pragma once
-// The game's own music and effects, rendered by the synthesiser the first time they are asked
-// for (a fraction of a second) and shared after that. Music: a calm main theme and two boss
-// tracks, each a seamless loop. Effects: the cast, the splash, the reel, a catch, a coin and
-// a button press.
+// The game's own music and effects, rendered by the synthesiser and shared. Effects are rendered
+// the first time they are asked for (a few milliseconds); music, most of what a start-up would
+// cost, only when it is first heard through a device, or ahead of that on a worker
+// (RenderMusicAhead). Music: a calm main theme and two boss tracks, each a seamless loop.
+// Effects: the cast, the splash, the reel, a catch, a coin, a button press, an upgrade bought, a
+// tap on what cannot be bought, and a species' first catch.
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ class GameSounds {
   static constexpr const char* kCatch = "catch";
   static constexpr const char* kCoin = "coin";
   static constexpr const char* kButton = "button";
+  static constexpr const char* kPurchase = "purchase";
+  static constexpr const char* kRefuse = "refuse";
+  static constexpr const char* kFirstCatch = "firstcatch";
 
   // The tracks, looping and marked as music, routed to `group`.
   static std::vector<Sound> MusicTracks(const AudioMixerGroupPtr& group = nullptr);
@@ -30,6 +35,9 @@ class GameSounds {
   static std::vector<Sound> Effects(const AudioMixerGroupPtr& group = nullptr);
   // One clip by its name; none for a name the game does not have.
   static AudioClipPtr Clip(const std::string& name);
+  // Starts rendering the music on a worker thread, so that the first track played through a
+  // device is ready by then (the splash lasts longer than the rendering). Once per run.
+  static void RenderMusicAhead();
 };
 
 }  // namespace deepcast

@@ -32,6 +32,12 @@ class Score {
   float beat_;
 };
 
+// The music's tempi, and the length of one of its loops (eight bars of four beats).
+constexpr float kMainThemeBpm = 72.0f;
+constexpr float kBoss2Bpm = 140.0f;
+constexpr float kBoss3Bpm = 126.0f;
+float LoopSeconds(float bpm);
+
 AudioClipPtr RenderMainTheme();
 AudioClipPtr RenderBoss2();
 AudioClipPtr RenderBoss3();
@@ -41,5 +47,8 @@ AudioClipPtr RenderReel();
 AudioClipPtr RenderCatch();
 AudioClipPtr RenderCoin();
 AudioClipPtr RenderButton();
+AudioClipPtr RenderPurchase();
+AudioClipPtr RenderRefuse();
+AudioClipPtr RenderFirstCatch();
 
 }  // namespace deepcast::sound

@@ -3,6 +3,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/math/Saturating.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/progress/DataManager.h"
@@ -36,6 +37,7 @@ void ChallengeManager::Awake() {
 void ChallengeManager::Start() {
   challengeList.push_back(std::make_shared<CatchTarget>());
   GenerateNewChallenge();
+  RestoreWaitingClear();
   if (outlineMat) {
     Tween::BlendableColor(outlineMat, kOutlineColor, kOutlinePulse, kOutlinePulseSeconds)
         .SetEase(Ease::Linear)
@@ -81,8 +83,24 @@ void ChallengeManager::GenerateNewChallenge() {
   Log::Info("Current Stage : {}", prefs.GetInt(kChallengeNum));
 }
 
+void ChallengeManager::RestoreWaitingClear() {
+  PreferenceStore& prefs = PreferenceStore::Current();
+  if (!prefs.HasKey(kChallengeSuccessReward) || !currentChallenge) return;
+  const int reward = prefs.GetInt(kChallengeSuccessReward);
+  Log::Info("[ChallengeManager] A cleared challenge was not closed before the game ended; its reward {} waits again",
+            reward);
+  // The stage is the cleared one, set up afresh: as at its success, its markers go and the panel
+  // shows its model.
+  currentChallenge->DeleteParticle();
+  auto* target = dynamic_cast<CatchTarget*>(currentChallenge.get());
+  ShowChallengeSuccessPanel(reward, target ? target->fishObject.get() : nullptr);
+}
+
 void ChallengeManager::ShowChallengeSuccessPanel(int reward, SceneObject* model) {
   currentReward = reward;
+  PreferenceStore& prefs = PreferenceStore::Current();
+  prefs.SetInt(kChallengeSuccessReward, reward);
+  prefs.Save();
   if (tapToStartText) tapToStartText->SetActive(false);
   if (currentChallengeImage) currentChallengeImage->SetActive(false);
   if (upgradeButton) upgradeButton->SetActive(false);
@@ -105,11 +123,15 @@ void ChallengeManager::CloseChallengeSuccessPanel() {
   if (!challengeSuccessPanelOn) return;
   PreferenceStore& prefs = PreferenceStore::Current();
   if (currentChallenge && currentChallenge->GetChallengeType() == challengeType::catchTarget) {
-    prefs.SetInt(kChallengeNum, prefs.GetInt(kChallengeNum) + 1);
-    prefs.Save();
+    prefs.SetInt(kChallengeNum, SaturatingAdd(prefs.GetInt(kChallengeNum), 1));
   }
+  // The clear is spent with the same write that moves the stage on.
+  prefs.DeleteKey(kChallengeSuccessReward);
+  prefs.Save();
   if (FishingHook::instance) {
     FishingHook::instance->GetMoney(currentReward);
+    // The reward is kept as soon as it is paid, as the stage is.
+    if (DataManager::instance) DataManager::instance->SaveProgress();
   } else {
     Log::Warning("[ChallengeManager] There is no wallet to pay the reward {} into", currentReward);
   }
@@ -136,7 +158,7 @@ void ChallengeManager::ResetValues() {
 
 void ChallengeManager::NextStage() {
   GameServices::ClearStage(stageNum, kStageName);
-  ++stageNum;
+  stageNum = SaturatingAdd(stageNum, 1);
 }
 
 void ChallengeManager::ChallengeChange() {

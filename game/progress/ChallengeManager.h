@@ -99,6 +99,9 @@ class ChallengeManager : public Component {
   static constexpr const char* kCurrentCatchCount = "currentCatchCount";
   static constexpr const char* kCurrentCatchCountAny = "currentCatchCount_Any";
   static constexpr const char* kCatchGoalAmountAny = "catchGoalAmount_Any";
+  // The reward of a clear whose success panel is up and not yet closed: present from the
+  // showing to the close, so a restart in between shows the panel again and the close still pays.
+  static constexpr const char* kChallengeSuccessReward = "challengeSuccessReward";
 
   std::vector<std::shared_ptr<IChallenge>> challengeList;  // not read
   std::vector<fishClass> fishList;                         // a catalogue by tier; not read
@@ -135,6 +138,10 @@ class ChallengeManager : public Component {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+
+ private:
+  // After a restart: the clear that was waiting on its panel comes back, to be closed as before.
+  void RestoreWaitingClear();
 };
 
 inline ChallengeManager::Challenge::~Challenge() = default;

@@ -12,6 +12,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
+#include "engine/math/Saturating.h"
 #include "game/progress/ChallengeManager.h"
 #include "game/progress/UIManager.h"
 #include "game/progress/Upgrades.h"
@@ -146,7 +147,7 @@ void CM::CatchTarget::GenerateTargetMarker() {
 
 void CM::CatchTarget::ChangeChallengeProgress(FishType fish) {
   if (fish.fishNumber == targetFishNumber) {
-    ++currentCatchCount;
+    currentCatchCount = SaturatingAdd(currentCatchCount, 1);
     ShowProgress();
   }
   PreferenceStore& prefs = PreferenceStore::Current();
@@ -199,7 +200,7 @@ void CM::CatchAnyTarget::SetChallengeInit() {
 }
 
 void CM::CatchAnyTarget::ChangeChallengeProgress(FishType) {
-  ++currentCatchAmount;
+  currentCatchAmount = SaturatingAdd(currentCatchAmount, 1);
   ShowProgress();
   // The goal can be met in the middle of a sale; the rest of that sale counts afresh.
   CheckingChallengeClear();

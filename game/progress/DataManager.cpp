@@ -5,7 +5,9 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Notice.h"
 #include "engine/platform/Vibration.h"
 #include "game/progress/Upgrades.h"
 #include "game/round/FishingHook.h"
@@ -26,7 +28,10 @@ void DataManager::OnDestroy() {
 }
 
 void DataManager::OnApplicationPause(bool paused) {
-  if (paused) SaveGameData();
+  if (!paused) return;
+  SaveGameData();
+  // A paused game may never come back: everything handed to the writer goes to disk now.
+  FileWriter::Flush();
 }
 
 std::filesystem::path DataManager::SavePath() const {
@@ -44,14 +49,20 @@ GameData& DataManager::gameData() {
 
 void DataManager::LoadGameData() {
   const std::filesystem::path path = SavePath();
-  if (!Files::Exists(path)) {
+  Files::GameFileRead read = Files::ReadGameFile(path);
+  if (read.status == Files::ReadStatus::Missing) {
     Log::Info("세이브 파일이 없어 새로운 데이터 생성");
     _gameData = GameData{};
+  } else if (read.status == Files::ReadStatus::NotRegular) {
+    // Not ours to move or replace: a new game starts and every save says why it cannot be written.
+    Notice::Error("[DataManager] The save file {} is not read: {}; a new game starts and it is left as it is",
+                  path.string(), read.error);
+    _gameData = GameData{};
   } else {
-    std::string problem;
+    std::string problem = read.error;
     std::vector<std::string> unknown;
-    const std::optional<std::string> text = Files::ReadAllText(path, &problem);
-    const std::optional<GameData> loaded = text ? ParseGameData(*text, &problem, &unknown) : std::nullopt;
+    const std::optional<GameData> loaded =
+        read.status == Files::ReadStatus::Read ? ParseGameData(read.text, &problem, &unknown) : std::nullopt;
     if (!loaded) {
       SetAside(path, problem);
       _gameData = GameData{};
@@ -59,12 +70,13 @@ void DataManager::LoadGameData() {
       Log::Info("세이브 파일 불러오기 성공{}", path.string());
       if (!unknown.empty()) {
         keepNewerFile_ = true;
-        Log::Warning("[DataManager] The save file {} holds members this build does not know ({}): a newer build "
+        for (std::string& name : unknown) name = Notice::Echo(name);
+        Notice::Warning("[DataManager] The save file {} holds members this build does not know ({}): a newer build "
                      "wrote it, and it is kept as {}{} before this build first saves",
                      path.string(), fmt::join(unknown, ", "), path.string(), kNewerSuffix);
       }
-      _gameData = *loaded;
-      const GameData data = *loaded;
+      _gameData = ReadAsStored(path, *loaded);
+      const GameData data = *_gameData;
       LogValues(data);
       if (FishingHook::instance) {
         FishingHook::instance->ChangeMoney(data.money);
@@ -88,14 +100,31 @@ void DataManager::LoadGameData() {
   ApplyHapticSwitch(hapticSlider ? hapticSlider->value() : _gameData->haptic);
 }
 
+GameData DataManager::ReadAsStored(const std::filesystem::path& path, GameData data) {
+  // Money and levels below 0 mean nothing in the game, and a negative level would make every
+  // purchase pay the player. They read as 0; a level above the highest is kept as it stands.
+  std::vector<std::string> changed;
+  for (auto [name, value] : {std::pair{"money", &data.money}, std::pair{"needleUpgrade", &data.needleUpgrade},
+                             std::pair{"lineUpgrade", &data.lineUpgrade}, std::pair{"reelUpgrade", &data.reelUpgrade}}) {
+    if (*value >= 0) continue;
+    changed.push_back(fmt::format("{} {}", name, *value));
+    *value = 0;
+  }
+  if (!changed.empty()) {
+    Notice::Warning("[DataManager] The save file {} holds negative values ({}); they are read as 0 and the rest as "
+                    "stored",
+                    path.string(), fmt::join(changed, ", "));
+  }
+  return data;
+}
+
 void DataManager::ShowSlider(const Ref<Slider>& slider, float value) {
   if (!slider) return;
   slider->SetValue(value);
   slider->onValueChanged.Invoke(0.0f);
 }
 
-void DataManager::SaveGameData() {
-  GameData& data = gameData();
+void DataManager::CopyLiveValues(GameData& data) const {
   if (FishingHook::instance) data.money = FishingHook::instance->money;
   if (Upgrades* upgrades = Upgrades::instance) {
     data.needleUpgrade = upgrades->hookMaxUpgrade.currentLevel;
@@ -104,10 +133,35 @@ void DataManager::SaveGameData() {
   }
   if (soundSlider) data.sound = soundSlider->value();
   if (hapticSlider) data.haptic = hapticSlider->value();
+}
 
-  if (!WriteRecord(data)) return;
-  Log::Info("세이브 파일 저장됨 : {}", SavePath().string());
-  LogValues(data);
+void DataManager::SaveGameData() {
+  GameData& data = gameData();
+  CopyLiveValues(data);
+  WriteAndReport(data);
+}
+
+void DataManager::SaveProgress() {
+  // Before the first load the file may hold progress not handed out yet; it is not replaced.
+  if (!_gameData) return;
+  GameData& data = *_gameData;
+  CopyLiveValues(data);
+  // Most of the time nothing changed since the last write; the disk is spared it (and the
+  // comparison happens on the writer's thread, not in the frame).
+  WriteAndReport(data, true);
+}
+
+void DataManager::WriteAndReport(const GameData& data, bool onlyIfChanged) {
+  // Said once the file is on disk: on the writer's thread in the game, at once in tests.
+  const GameData written = data;
+  WriteRecord(
+      data,
+      [written, path = SavePath()](bool ok) {
+        if (!ok) return;
+        Log::Info("세이브 파일 저장됨 : {}", path.string());
+        LogValues(written);
+      },
+      onlyIfChanged);
 }
 
 void DataManager::ResetSaveData() {
@@ -122,11 +176,11 @@ void DataManager::ResetSaveData() {
   SaveGameData();
 }
 
-bool DataManager::WriteRecord(const GameData& data) {
+bool DataManager::WriteRecord(const GameData& data, FileWriter::Done done, bool onlyIfChanged) {
   const std::filesystem::path path = SavePath();
   if (keepDamagedFile_) {
     if (Files::Exists(path) && !Files::MoveAside(path, kDamagedSuffix)) {
-      Log::Error("[DataManager] The save file {} was not written: the unreadable file there could not be moved aside",
+      Notice::Error("[DataManager] The save file {} was not written: the unreadable file there could not be moved aside",
                  path.string());
       return false;
     }
@@ -135,35 +189,31 @@ bool DataManager::WriteRecord(const GameData& data) {
   if (keepNewerFile_) {
     std::filesystem::path keptAs;
     if (Files::Exists(path) && !Files::KeepAside(path, kNewerSuffix, &keptAs)) {
-      Log::Error("[DataManager] The save file {} was not written: the newer build's file there could not be kept",
+      Notice::Error("[DataManager] The save file {} was not written: the newer build's file there could not be kept",
                  path.string());
       return false;
     }
-    if (!keptAs.empty()) Log::Info("[DataManager] The newer build's save file is kept as {}", keptAs.string());
+    if (!keptAs.empty()) Notice::Info("[DataManager] The newer build's save file is kept as {}", keptAs.string());
     keepNewerFile_ = false;
   }
-  std::string error;
-  if (!Files::WriteAllTextAtomic(path, GameDataToJson(data), &error)) {
-    Log::Error("[DataManager] The save file {} could not be written: {}", path.string(), error);
-    return false;
-  }
-  return true;
+  return FileWriter::Write(path, GameDataToJson(data), "[DataManager] The save file", std::move(done),
+                           onlyIfChanged);
 }
 
 void DataManager::SetAside(const std::filesystem::path& path, const std::string& problem) {
   std::filesystem::path movedTo;
   if (Files::MoveAside(path, kDamagedSuffix, &movedTo)) {
-    Log::Warning("[DataManager] The save file {} cannot be read ({}); it is kept as {} and a new game starts",
+    Notice::Warning("[DataManager] The save file {} cannot be read ({}); it is kept as {} and a new game starts",
                  path.string(), problem, movedTo.string());
   } else {
     keepDamagedFile_ = true;
-    Log::Error("[DataManager] The save file {} cannot be read ({}) nor moved aside; a new game starts and the file is "
+    Notice::Error("[DataManager] The save file {} cannot be read ({}) nor moved aside; a new game starts and the file is "
                "left as it is",
                path.string(), problem);
   }
 }
 
-void DataManager::LogValues(const GameData& data) const {
+void DataManager::LogValues(const GameData& data) {
   Log::Info("money : {}", data.money);
   Log::Info("Needle : {}", data.needleUpgrade);
   Log::Info("Line : {}", data.lineUpgrade);

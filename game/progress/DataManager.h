@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the player's progress across restarts: reads the save file when the game scene
 // starts and hands the money, the levels and the switch positions out; writes it whenever
-// the application is paused. Also runs the settings panel and its two switches, which
+// the application is paused, and when the money or a level was earned or spent (a sale, an
+// upgrade, a challenge's reward) or the program ends. Also runs the settings panel and its two switches, which
 // silence the game's audio and the device's vibration.
 #include <filesystem>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/progress/GameData.h"
@@ -33,6 +35,9 @@ class DataManager : public Component {
 
   void LoadGameData();
   void SaveGameData();
+  // Saves as SaveGameData does, after a sale, a purchase, a reward or at the program's end, but
+  // writes nothing when the file already holds that text.
+  void SaveProgress();
   void ResetSaveData();  // the developer key: money and levels back to 0, written at once
   void SettingOnOff();
   void OnSoundChangeValue();
@@ -51,8 +56,12 @@ class DataManager : public Component {
   void OnApplicationPause(bool paused) override;
 
  private:
-  bool WriteRecord(const GameData& data);
-  void LogValues(const GameData& data) const;
+  void CopyLiveValues(GameData& data) const;
+  bool WriteRecord(const GameData& data, FileWriter::Done done = nullptr, bool onlyIfChanged = false);
+  // Hands the record to the file writer and says it is saved once it is on disk.
+  void WriteAndReport(const GameData& data, bool onlyIfChanged = false);
+  static void LogValues(const GameData& data);
+  static GameData ReadAsStored(const std::filesystem::path& path, GameData data);
   void SetAside(const std::filesystem::path& path, const std::string& problem);
   static void ShowSlider(const Ref<Slider>& slider, float value);
 

@@ -25,9 +25,10 @@ std::string GameDataToJson(const GameData& data);
 
 // Reads a save file's text. Members that are missing keep the new-record values and unknown
 // members are ignored (their names go to *unknownMembers: a newer build wrote them); any JSON
-// number form is accepted, but an integer member must hold a whole number that fits 32 bits
-// and a switch a finite float. Anything else (not JSON, not an object, a member of the wrong
-// type) gives nothing, with the reason in *problem.
+// number form is accepted, but an integer member must hold a whole number that fits 32 bits; a
+// switch takes the float nearest to its number, however large.
+// Anything else (not JSON, not an object, a member of the wrong type) gives nothing, with the
+// reason in *problem.
 std::optional<GameData> ParseGameData(std::string_view text, std::string* problem = nullptr,
                                       std::vector<std::string>* unknownMembers = nullptr);
 

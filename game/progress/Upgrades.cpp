@@ -6,7 +6,9 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/math/Saturating.h"
 #include "engine/platform/Application.h"
+#include "game/progress/DataManager.h"
 
 namespace deepcast {
 
@@ -44,11 +46,43 @@ int EffectSteps(int level) {
 void Upgrades::UpgradeRecord::SetText() {
   if (levelText) levelText->text = "LV. " + std::to_string(currentLevel);
   if (needyCostText) needyCostText->text = std::to_string(upgradeNeedyCost);
+  if (effectText) effectText->text = AtMax() ? "MAX" : NextEffect();
   if (currentLevel == maxLevel) {
     if (levelText) levelText->text = "LV.MAX";
     if (needyCostText) needyCostText->sceneObject().SetActive(false);
+    if (priceIcon) priceIcon->SetActive(false);
   }
 }
+
+namespace {
+
+std::string Metres(float depth) { return std::to_string(static_cast<long long>(std::floor(std::max(depth, 0.0f)))) + " M"; }
+
+float LineDepthOf(const FishingRod& rod, float maxLine) {
+  const float tip = rod.pivot ? rod.pivot->position().y : 0.0f;
+  return maxLine - tip;
+}
+
+}  // namespace
+
+std::string Upgrades::RangeUpgrade::NextEffect() const {
+  if (!rod) return "";
+  return Metres(LineDepthOf(*rod, rod->maxLine)) + " \u2192 " + Metres(LineDepthOf(*rod, rod->maxLine + upgradeValue));
+}
+
+std::string Upgrades::CountUpgrade::NextEffect() const {
+  if (!hook) return "";
+  const int32_t now = hook->hookCapacity();
+  return std::to_string(now) + " \u2192 " + std::to_string(now + static_cast<int32_t>(upgradeValue)) + " fish";
+}
+
+std::string Upgrades::MovementUpgrade::NextEffect() const {
+  if (!touchField || touchField->hookMoveSpeed <= 0.0f) return "";
+  const double rise = static_cast<double>(upgradeValue) / static_cast<double>(touchField->hookMoveSpeed) * 100.0;
+  return "+" + std::to_string(static_cast<long long>(std::lround(rise))) + " %";
+}
+
+float Upgrades::LineDepth() const { return rod ? LineDepthOf(*rod, rod->maxLine) : 0.0f; }
 
 void Upgrades::UpgradeRecord::ChangeUpgradeCost() {
   const int32_t raised = AddPrice(upgradeNeedyCost, upgradeCostIncreaseValue);
@@ -116,23 +150,36 @@ void Upgrades::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+int Upgrades::CardOf(const UpgradeRecord& record) const {
+  if (&record == &lineLengthUpgrade) return 0;
+  return &record == &hookMaxUpgrade ? 1 : 2;
+}
+
 template <class Apply>
 void Upgrades::Buy(UpgradeRecord& record, Payment payment, Apply apply) {
   // Equality, not an ordering: a stored level above the maximum keeps buying.
-  if (record.currentLevel == record.maxLevel) return;
-  if (record.currentLevel == std::numeric_limits<int32_t>::max()) return;
+  if (record.currentLevel == record.maxLevel || record.currentLevel == std::numeric_limits<int32_t>::max()) {
+    OnRefused.Invoke(CardOf(record));
+    return;
+  }
   if (payment == Payment::Paid) {
     if (!FishingHook::instance) {
       Log::Warning("[Upgrades] There is no wallet to pay for an upgrade");
       return;
     }
-    if (!FishingHook::instance->UseMoney(record.upgradeNeedyCost)) return;
+    if (!FishingHook::instance->UseMoney(record.upgradeNeedyCost)) {
+      OnRefused.Invoke(CardOf(record));
+      return;
+    }
   }
-  ++record.currentLevel;
+  record.currentLevel = SaturatingAdd(record.currentLevel, 1);
   apply(record.upgradeValue);
   record.ChangeUpgradeCost();
   record.SetText();
   OnMoneyChange();
+  // The level bought (and the money it cost) is kept at once.
+  if (DataManager::instance) DataManager::instance->SaveProgress();
+  OnPurchased.Invoke(CardOf(record));
 }
 
 void Upgrades::UpgradeLineLength() {

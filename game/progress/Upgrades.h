@@ -1,10 +1,13 @@
 #pragma once
 // The three upgrades money buys: a longer line, more fish per hook, faster steering. Each
-// record keeps its level, its price and its two labels, and greys its button out while the
-// player cannot afford it. Loading a save re-applies every stored level in one go.
+// record keeps its level, its price and its labels (what the next level gives, as the player
+// feels it, among them), and greys its button out while the player cannot afford it. Loading a
+// save re-applies every stored level in one go.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "game/round/FishingHook.h"
@@ -38,6 +41,12 @@ class Upgrades : public Component {
     Ref<Text> levelText;
     Ref<Text> needyCostText;
     Ref<SceneObject> cover;  // shown while the wallet cannot pay and a level is left
+    Ref<Text> effectText;         // what the next level gives; "MAX" at the last level
+    Ref<SceneObject> priceIcon;   // the coin beside the price, hidden with it at the last level
+
+    // What one more level would give, from the effect now: "42 M → 46 M", "3 → 4 fish", "+15 %".
+    virtual std::string NextEffect() const = 0;
+    bool AtMax() const { return currentLevel == maxLevel; }
 
     void SetText() override;
     void ChangeUpgradeCost() override;
@@ -56,6 +65,8 @@ class Upgrades : public Component {
    public:
     Ref<FishingRod> rod;
     RangeUpgrade() : UpgradeRecord(20, 4.3f, 20, 40) {}
+    // The line as the depth it reaches: straight below the rod tip, in whole metres.
+    std::string NextEffect() const override;
     void ChangeCurrentLevel(int level) override;
     void UpgradeStat() override;
   };
@@ -64,6 +75,7 @@ class Upgrades : public Component {
    public:
     Ref<FishingHook> hook;
     CountUpgrade() : UpgradeRecord(10, 1.0f, 50, 80) {}
+    std::string NextEffect() const override;  // the fish the hook holds
     void ChangeCurrentLevel(int level) override;
     void UpgradeStat() override;
   };
@@ -72,6 +84,7 @@ class Upgrades : public Component {
    public:
     Ref<FixedTouchField> touchField;
     MovementUpgrade() : UpgradeRecord(10, 0.007f, 30, 60) {}
+    std::string NextEffect() const override;  // the steering speed's rise on today's, in per cent
     void ChangeCurrentLevel(int level) override;
     void UpgradeStat() override;
   };
@@ -88,6 +101,13 @@ class Upgrades : public Component {
   RangeUpgrade lineLengthUpgrade;
   CountUpgrade hookMaxUpgrade;
   MovementUpgrade hookMoveSpeedUpgrade;
+
+  // Which upgrade a tap on a card was for: 0 line, 1 hook, 2 reel.
+  Event<int> OnPurchased;  // a level was bought
+  Event<int> OnRefused;    // the wallet could not pay, or no level is left
+
+  // The line's end depth now, in metres below the surface (the rod tip is above it).
+  float LineDepth() const;
 
   void UpgradeLineLength();
   void UpgradeHookMaxCount();
@@ -107,6 +127,7 @@ class Upgrades : public Component {
   // this component's own targets.
   template <class Apply>
   void Buy(UpgradeRecord& record, Payment payment, Apply apply);
+  int CardOf(const UpgradeRecord& record) const;
 };
 
 }  // namespace deepcast

@@ -9,9 +9,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/Saturating.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/progress/ChallengeManager.h"
+#include "game/progress/DataManager.h"
 #include "game/round/CinemachineController.h"
 #include "game/round/FishingLogic.h"
 #include "game/sea/FishPool.h"
@@ -96,6 +98,7 @@ void FishingHook::OnTriggerStay(Collider& other) {
   }
 
   SetColliders(*fish, false);
+  OnFishHooked.Invoke(*fish);
 }
 
 SceneObject* FishingHook::MakeTrophy(Fish& fish) {
@@ -134,10 +137,13 @@ void FishingHook::SellFish() {
 
   // The pool reads hookedFish while we sell, so walk a copy.
   const std::vector<Ref<Fish>> sold = hookedFish;
+  std::vector<std::pair<Fish*, SceneObject*>> paid;
   for (const Ref<Fish>& ref : sold) {
     Fish* fish = ref.get();
     if (!fish) continue;
-    if (SceneObject* trophy = MakeTrophy(*fish)) sale->fishSkins.emplace_back(trophy);
+    SceneObject* trophy = MakeTrophy(*fish);
+    if (trophy) sale->fishSkins.emplace_back(trophy);
+    paid.emplace_back(fish, trophy);
     if (auto challenge = CurrentChallenge()) challenge->ChangeChallengeProgress(fish->fishType);
     const int32_t price = fish->fishType.cost;
     moneyQueue.push(price);
@@ -148,10 +154,13 @@ void FishingHook::SellFish() {
   }
 
   if (auto challenge = CurrentChallenge()) challenge->CheckingChallengeClear();
+  if (!paid.empty()) OnFishSold.Invoke(paid);
 
   currentHookedCount = 0;
   hookedFish.clear();
   if (HookedCount) HookedCount->text.clear();
+  // What the sale paid is kept at once: a game that ends without a pause keeps it.
+  if (DataManager::instance) DataManager::instance->SaveProgress();
 
   StartRoutine(spawnMoneyText(sale));
 
@@ -220,7 +229,7 @@ void FishingHook::GetMoney(int amount) {
       Destroy(effect, kSellParticleLife);
     }
   }
-  money += amount;
+  money = SaturatingAdd(money, amount);
   ShowMoney();
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <queue>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -30,6 +31,10 @@ class FishingHook : public Component {
   static inline FishingHook* instance = nullptr;
 
   Event<> OnMoneyChangeEvent;         // raised after every change of money
+  Event<Fish&> OnFishHooked;          // a fish has just been caught
+  // A sale, once its fish are paid for and before they leave the hook: each fish in catch order,
+  // with its trophy (none when the sale could not make one).
+  Event<const std::vector<std::pair<Fish*, SceneObject*>>&> OnFishSold;
   std::vector<Ref<Fish>> hookedFish;  // on the hook, in the order caught
   std::queue<int32_t> moneyQueue;     // prices waiting for their floating labels
   Ref<SceneObject> sellParticle;      // template of the sale effect

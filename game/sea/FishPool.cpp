@@ -6,6 +6,7 @@
 #include "game/round/FishingHook.h"
 #include "game/sea/Chest.h"
 #include "game/sea/ChestMover.h"
+#include "game/sea/RopeBridge.h"
 
 namespace deepcast {
 
@@ -21,6 +22,16 @@ bool OnTheHook(const Fish* fish) {
   return std::any_of(caught.begin(), caught.end(), [fish](const Ref<Fish>& f) { return f.get() == fish; });
 }
 }  // namespace
+
+void FishPool::TieChestRope(SceneObject& chest, Transform& mover) {
+  RopeBridge* rope = chest.GetComponentInChildren<RopeBridge>(true);
+  if (!rope) {
+    Log::Warning("[RopeBridge] chest {} carries no rope to tie", chest.name);
+    return;
+  }
+  rope->StartPoint = &chest.transform();
+  rope->EndPoint = &mover;
+}
 
 void FishPool::Awake() { instance = this; }
 
@@ -103,7 +114,7 @@ void FishPool::DequeueChest(int32_t tier, Transform* parent) {
   chest->chestMover = mover;
 
   chestObject->transform().SetPosition(moverObject->transform().position());
-  if (tieChestRope) tieChestRope(*chestObject, chestObject->transform(), moverObject->transform());
+  TieChestRope(*chestObject, moverObject->transform());
   if (auto* lead = moverObject->GetComponent<ChestMover>()) lead->chest = chest;
 
   StartRoutine(ShowLineLater(chest));

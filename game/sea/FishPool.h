@@ -30,10 +30,8 @@ class FishPool : public Component {
   Ref<Transform> poolParent;                 // parent of every drawn object
   std::vector<Ref<Fish>> generatedFishList;  // every enabled fish, in the order enabled
 
-  // Ties a drawn chest's rope from the chest to its mover: the rope component
-  // found on the chest or among its children takes the two ends. The rope sets
-  // this link; without it chests are drawn with their rope left as it was.
-  static inline void (*tieChestRope)(SceneObject& chest, Transform& startPoint, Transform& endPoint) = nullptr;
+  // A drawn chest hangs from its mover by the first rope found on the chest or below it.
+  static void TieChestRope(SceneObject& chest, Transform& mover);
 
   void EnequeueFish(Fish* fish);
   void DequeueFish(int32_t tier, Transform* poolParent);

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Application.h"
 
 namespace deepcast {
 namespace {
@@ -16,6 +17,8 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 void Flock::Start() { GenerateUnits(); }
 
 void Flock::Update() {
+  // The school only swims to be seen: nothing else reads where its units are.
+  if (Application::drawsNothing()) return;
   const size_t count = allUnits.size();
   states_.resize(count);
   const size_t padded = (count + kScanGroup - 1) / kScanGroup * kScanGroup;

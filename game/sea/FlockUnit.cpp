@@ -6,11 +6,8 @@
 #include <limits>
 
 #include "engine/core/Time.h"
+#include "engine/math/Wide.h"
 #include "engine/physics/Physics.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace deepcast {
 namespace {
@@ -29,39 +26,40 @@ constexpr double kClearOfEdge = 1e-4;
 // Lists in candidates (with their squared distances in d2s) the slots of xs, ys, zs within reach
 // of here, in order, leaving out the slot skip; count is a whole number of kScanGroup.
 // The squared distance is the one Vector3::sqrMagnitude gives, operation for operation.
-constexpr size_t kScanGroup = 4;
+constexpr size_t kScanGroup = wide::f4::kLanes;
 size_t Scan(const float* xs, const float* ys, const float* zs, size_t count, const Vector3& here, float reach,
             size_t skip, uint32_t* candidates, float* d2s) {
   size_t found = 0;
-#if defined(__SSE2__)
-  const __m128 hx = _mm_set1_ps(here.x), hy = _mm_set1_ps(here.y), hz = _mm_set1_ps(here.z);
-  const __m128 within = _mm_set1_ps(reach);
-  alignas(16) float group[4];
-  for (size_t i = 0; i < count; i += 4) {
-    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(xs + i), hx);
-    const __m128 dy = _mm_sub_ps(_mm_loadu_ps(ys + i), hy);
-    const __m128 dz = _mm_sub_ps(_mm_loadu_ps(zs + i), hz);
-    const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(d2, within)));
-    if (skip - i < 4) mask &= ~(1u << (skip - i));
-    if (mask == 0) continue;
-    _mm_store_ps(group, d2);
-    do {
-      const unsigned lane = static_cast<unsigned>(std::countr_zero(mask));
-      mask &= mask - 1;
-      candidates[found] = static_cast<uint32_t>(i + lane);
-      d2s[found] = group[lane];
-      ++found;
-    } while (mask != 0);
+  if constexpr (wide::kHasF4Register) {
+    using namespace wide::f4;
+    const V hx = Splat(here.x), hy = Splat(here.y), hz = Splat(here.z);
+    const V within = Splat(reach);
+    alignas(16) float group[kScanGroup];
+    for (size_t i = 0; i < count; i += kScanGroup) {
+      const V dx = Sub(LoadUnaligned(xs + i), hx);
+      const V dy = Sub(LoadUnaligned(ys + i), hy);
+      const V dz = Sub(LoadUnaligned(zs + i), hz);
+      const V d2 = Add(Add(Mul(dx, dx), Mul(dy, dy)), Mul(dz, dz));
+      unsigned mask = Bits(LessEqual(d2, within));
+      if (skip - i < kScanGroup) mask &= ~(1u << (skip - i));
+      if (mask == 0) continue;
+      Store(group, d2);
+      do {
+        const unsigned lane = static_cast<unsigned>(std::countr_zero(mask));
+        mask &= mask - 1;
+        candidates[found] = static_cast<uint32_t>(i + lane);
+        d2s[found] = group[lane];
+        ++found;
+      } while (mask != 0);
+    }
+    return found;
   }
-#else
   for (size_t i = 0; i < count; ++i) {
     const float d2 = (Vector3(xs[i], ys[i], zs[i]) - here).sqrMagnitude();
     candidates[found] = static_cast<uint32_t>(i);
     d2s[found] = d2;
     found += (d2 <= reach) & (i != skip);
   }
-#endif
   return found;
 }
 

@@ -3,30 +3,20 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/math/ChainPasses.h"
 #include "engine/math/Mathf.h"
+#include "engine/platform/Application.h"
 #include "game/sea/FishPool.h"
-#include "game/sea/RopePasses.h"
 
 namespace deepcast {
 namespace {
 
 constexpr float kGravity = 1.0f;  // rope units per second, per step: a slow, soft sag
 
-// The pools tie a drawn chest to its mover through the first rope on the chest or below it.
-void TieChestRope(SceneObject& chest, Transform& startPoint, Transform& endPoint) {
-  RopeBridge* rope = chest.GetComponentInChildren<RopeBridge>(true);
-  if (!rope) {
-    Log::Warning("[RopeBridge] chest {} carries no rope to tie", chest.name);
-    return;
-  }
-  rope->StartPoint = &startPoint;
-  rope->EndPoint = &endPoint;
+// The rope's current points, for the chain passes.
+ChainPoints Points(std::vector<RopeSegment>& segments) {
+  return segments.empty() ? ChainPoints{} : ChainPoints{&segments.front().posNow, sizeof(RopeSegment)};
 }
-
-[[maybe_unused]] const bool kRopeTied = [] {
-  FishPool::tieChestRope = &TieChestRope;
-  return true;
-}();
 
 Vector2 InPlane(const Transform& t) {
   const Vector3 p = t.position();
@@ -53,12 +43,17 @@ void RopeBridge::Awake() {
   }
 }
 
+// The rope only hangs to be seen: nothing else reads its points, so a run that draws nothing
+// leaves it where it was made.
 void RopeBridge::Update() {
+  if (Application::drawsNothing()) return;
   UpdateRestLength();
   DrawRope();
 }
 
-void RopeBridge::FixedUpdate() { Simulate(); }
+void RopeBridge::FixedUpdate() {
+  if (!Application::drawsNothing()) Simulate();
+}
 
 RopeSteps::~RopeSteps() {
   for (Waiting& w : waiting_) {
@@ -73,7 +68,7 @@ void RopeSteps::Add(RopeBridge& rope, const Vector2& start, const Vector2& end) 
 
 void RopeSteps::Run() {
   if (waiting_.empty()) return;
-  std::vector<RopeJob> jobs;
+  std::vector<ChainJob> jobs;
   jobs.reserve(waiting_.size());
   for (Waiting& w : waiting_) {
     RopeBridge* rope = w.rope.get();
@@ -81,7 +76,7 @@ void RopeSteps::Run() {
     rope->pendingRun_ = nullptr;
     // A rope whose points were replaced since it stepped has nothing left to pull.
     if (rope->ropeSegments.size() != w.points || w.points == 0) continue;
-    jobs.push_back({rope->ropeSegments.data(), static_cast<int>(w.points), w.rest, w.start, w.end,
+    jobs.push_back({Points(rope->ropeSegments), static_cast<int>(w.points), w.rest, w.start, w.end,
                     RopeBridge::kConstraintPasses});
   }
   waiting_.clear();
@@ -121,8 +116,8 @@ void RopeBridge::Simulate() {
   }
   // The ends stay put for the whole step, so they are read once for all the passes.
   const Vector2 start = InPlane(*StartPoint), end = InPlane(*EndPoint);
-  if (Time::inFixedTimeStep() && Engine::HasCurrent()) {
-    Engine::Current().System<RopeSteps>().Add(*this, start, end);
+  if (Time::inFixedTimeStep()) {
+    engine().System<RopeSteps>().Add(*this, start, end);
   } else {
     PullTogether(start, end, kConstraintPasses);
   }
@@ -139,7 +134,7 @@ void RopeBridge::ApplyConstraint() {
 }
 
 void RopeBridge::PullTogether(const Vector2& start, const Vector2& end, int passes) {
-  RunConstraintPasses(ropeSegments.data(), static_cast<int>(ropeSegments.size()), ropeSegLen, start, end, passes);
+  RunConstraintPasses(Points(ropeSegments), static_cast<int>(ropeSegments.size()), ropeSegLen, start, end, passes);
 }
 
 }  // namespace deepcast

@@ -70,11 +70,11 @@ void EventsManager::StartOptionalAnalytics() {
     Log::Warning("GameAnalytics not integrated");
     return;
   }
-  if (!plugin->HasLiveObject() && Engine::HasCurrent()) {
+  if (!plugin->HasLiveObject()) {
     const std::string name = plugin->resourceName();
     // Resources says why when the template is missing; the client still starts.
     if (auto made = Resources::Load<AnalyticsObjectTemplate>(name); made && made->build) {
-      SceneObject* obj = Engine::Current().activeScene().CreateObject(name);
+      SceneObject* obj = engine().activeScene().CreateObject(name);
       made->build(*obj);
     }
   }

@@ -11,8 +11,7 @@
 namespace deepcast {
 
 inline void DestroyOwnObjectLater(Component& component) {
-  if (!Engine::HasCurrent()) return;
-  Engine& engine = Engine::Current();
+  Engine& engine = component.engine();
   SceneObject& object = component.sceneObject();
   if (engine.inFrame()) {
     Destroy(&object);

@@ -6,7 +6,7 @@
 namespace deepcast {
 
 void AsyncSceneTransfer::Start() {
-  const int sceneCount = Engine::Current().sceneManager().sceneCountInBuildSettings();
+  const int sceneCount = engine().sceneManager().sceneCountInBuildSettings();
   if (sceneIndex < 0 || sceneIndex >= sceneCount) {
     Log::Exception("Invalid scene is selected!");
     return;
@@ -15,7 +15,7 @@ void AsyncSceneTransfer::Start() {
 }
 
 void AsyncSceneTransfer::loadSceneAsync() {
-  asyncOp = Engine::Current().sceneManager().LoadSceneAsync(sceneIndex);
+  asyncOp = engine().sceneManager().LoadSceneAsync(sceneIndex);
   if (asyncOp) {
     asyncOp->allowSceneActivation = false;
   } else {

@@ -8,8 +8,7 @@ namespace deepcast {
 void IAPManager::Awake() {
   Log::Info("[IAPManager] Purchasing is NOT enabled.");
   SetEnabled(false);
-  if (!Engine::HasCurrent()) return;
-  Engine& engine = Engine::Current();
+  Engine& engine = this->engine();
   if (engine.inFrame()) {
     Destroy(this);
     return;

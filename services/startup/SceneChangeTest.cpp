@@ -9,7 +9,7 @@ void SceneChangeTest::Start() { StartRoutine(ChangeScene()); }
 
 Routine SceneChangeTest::ChangeScene() {
   co_await NextFrame{};
-  Engine::Current().sceneManager().LoadScene(1);
+  engine().sceneManager().LoadScene(1);
 }
 
 }  // namespace deepcast

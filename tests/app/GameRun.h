@@ -45,19 +45,24 @@ class GameRun : public ::testing::Test {
   }
 
   // Replays the script on a fresh start of the game and returns the state at its end. Notes the
-  // runner wrote (skipped commands) are kept in notes().
-  nlohmann::ordered_json Play(const std::string& text, uint32_t seed = 1) {
+  // runner wrote (skipped commands) are kept in notes(). `drawn` false plays it as a run that
+  // never draws (SessionSettings::drawn).
+  nlohmann::ordered_json Play(const std::string& text, uint32_t seed = 1, bool drawn = true) {
     ScriptError error;
     auto script = ParseScript(text, &error);
     EXPECT_TRUE(script) << error.Text();
     if (!script) return {};
     GameSession session;
     std::string problem;
-    EXPECT_TRUE(session.Start(Settings(script->seed.value_or(seed)), &problem)) << problem;
+    SessionSettings settings = Settings(script->seed.value_or(seed));
+    settings.drawn = drawn;
+    EXPECT_TRUE(session.Start(settings, &problem)) << problem;
     EXPECT_TRUE(session.RunUntilGameScene(&problem)) << problem;
     if (!session.gameSceneActive()) return {};
     ScriptRunner runner(session, *script, [this](const std::string& note) { notes_.push_back(note); });
     EXPECT_TRUE(runner.Run());
+    // As the program's script run ends: the game saves, then the state is taken.
+    session.End();
     return CaptureState(session);
   }
 

@@ -68,6 +68,21 @@ TEST_F(Determinism, TheSameScriptAndSeedGiveTheSameState) {
   EXPECT_EQ(StateHash(first), StateHash(second));
 }
 
+// A run that never draws leaves the schools and the chest ropes undone; the state it ends in is
+// the same to the last digit, drawing members included, and so is the committed fingerprint.
+TEST_F(Determinism, ARunThatDrawsNothingEndsInTheSameState) {
+  auto drawn = Play(kScriptedRound);
+  std::filesystem::remove_all(dir());
+  std::filesystem::create_directories(dir());
+  auto undrawn = Play(kScriptedRound, 1, false);
+  std::optional<std::string> golden = Files::ReadAllText(GoldenFile());
+  ASSERT_TRUE(golden);
+  EXPECT_EQ(StateHashText(undrawn), golden->substr(0, 16));
+  // Each start makes a new user id; everything else must match.
+  for (auto* state : {&drawn, &undrawn}) (*state)["prefs"].erase("PREF_IDCU");
+  EXPECT_EQ(drawn.dump(), undrawn.dump());
+}
+
 TEST(StateHash, IgnoresTheUserIdAndRoundingNoise) {
   nlohmann::ordered_json a = {{"time", 1.0}, {"hook", {{"position", {1.00001, -2.0, 0.0}}}},
                               {"prefs", {{"ChallengeNum", 1}, {"PREF_IDCU", "aaaa"}}}};

@@ -89,9 +89,12 @@ TEST_F(Program, AScriptWritesItsDumpsAndTheFinalState) {
   // The click lands with the tap's up, one frame after its down: the last frame of the run.
   EXPECT_TRUE(first["active"]["StartButton"].get<bool>());
   EXPECT_FALSE(last["active"]["StartButton"].get<bool>());
-  // The game's files lie in the data directory; the save waits for a pause.
+  // The game's files lie in the data directory; with no sale, purchase or pause on the way, the
+  // save is written when the run ends, before the final state is taken.
   EXPECT_TRUE(Files::Exists(dir() / "data" / "prefs.json"));
-  EXPECT_TRUE(last["saveFile"].is_null());
+  EXPECT_TRUE(first["saveFile"].is_null());
+  ASSERT_TRUE(last["saveFile"].is_string());
+  EXPECT_EQ(nlohmann::json::parse(last["saveFile"].get<std::string>())["money"], last["money"]);
 }
 
 TEST_F(Program, AutoplayPrintsASummaryAndWritesItsJson) {

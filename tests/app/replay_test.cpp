@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Files.h"
+#include "content/ContentTables.h"
+#include "engine/platform/Files.h"
 #include "tests/app/GameRun.h"
 
 namespace deepcast::test {
@@ -112,11 +114,17 @@ TEST_F(Replay, UpgradesBoughtAreSavedAndRestoredAfterARestart) {
   EXPECT_EQ(restarted["labels"]["CountLevelText"]["text"], "LV. 1");
 }
 
-TEST_F(Replay, WithoutAPauseNothingIsSaved) {
-  auto bought = Play("at 0.5 key 2\nat 0.7 focus-lost\nat 0.8 focus-gained\nat 1 quit\n");
+// Money from the developer key is no sale: nothing is written for it (focus changes write
+// nothing either) until the run ends, and then it is kept.
+TEST_F(Replay, WithoutAPauseTheEndOfTheRunSaves) {
+  const auto during = dir().parent_path() / (dir().filename().string() + "-during.json");
+  auto bought = Play("at 0.5 key 2\nat 0.7 focus-lost\nat 0.8 focus-gained\nat 0.9 dump " + during.string() +
+                     "\nat 1 quit\n");
   EXPECT_EQ(bought["money"], 1000);
+  EXPECT_TRUE(nlohmann::json::parse(Files::ReadAllText(during).value_or("{}"))["saveFile"].is_null());
+  std::filesystem::remove(during);
   auto restarted = Play("at 0.5 quit\n");
-  EXPECT_EQ(restarted["money"], 0);
+  EXPECT_EQ(restarted["money"], 1000);
 }
 
 TEST_F(Replay, DeveloperKeysDriveTheProgression) {
@@ -166,6 +174,103 @@ TEST_F(Replay, TheChallengePanelClosesAndPaysItsReward) {
   EXPECT_EQ(paid["challenge"]["stage"], 2);
   EXPECT_EQ(paid["prefs"]["ChallengeNum"], 2);
   EXPECT_TRUE(paid["active"]["StartButton"].get<bool>());
+}
+
+// The game ends with the success panel up, before the reward is paid: the next start shows the
+// panel again with that reward, and closing it pays and moves on, for both kinds of challenge.
+TEST_F(Replay, ARestartWithTheSuccessPanelUpKeepsTheClear) {
+  for (const bool catchAny : {false, true}) {
+    SCOPED_TRACE(catchAny ? "catch any" : "catch a target");
+    std::filesystem::remove_all(dir());
+    std::filesystem::create_directories(dir());
+    // Far past the stage targets, every challenge is catch-any.
+    if (catchAny) {
+      ASSERT_TRUE(Files::WriteAllTextAtomic(dir() / "prefs.json", R"({"ChallengeNum": 900})"));
+    }
+    auto cleared = Play("at 0.5 key 1\nat 1 quit\n");
+    ASSERT_TRUE(cleared["challenge"]["successPanelOn"].get<bool>());
+    EXPECT_EQ(cleared["challenge"]["type"], catchAny ? "catchAnyTarget" : "catchTarget");
+    const int reward = cleared["challenge"]["reward"].get<int>();
+    const int stage = cleared["challenge"]["stage"].get<int>();
+
+    auto restarted = Play("at 0.5 quit\n");
+    EXPECT_TRUE(restarted["challenge"]["successPanelOn"].get<bool>());
+    EXPECT_TRUE(restarted["active"]["ChallengeSuccessPanel"].get<bool>());
+    EXPECT_EQ(restarted["labels"]["RewardText"]["text"], "+" + std::to_string(reward));
+    EXPECT_FALSE(restarted["active"]["StartButton"].get<bool>());
+    EXPECT_FALSE(restarted["active"]["UpgradeButton"].get<bool>());
+    EXPECT_EQ(restarted["challenge"]["stage"], stage);
+
+    auto paid = Play("at 0.5 click SuccessCloseButton\nat 1 quit\n");
+    EXPECT_FALSE(paid["challenge"]["successPanelOn"].get<bool>());
+    EXPECT_EQ(paid["money"].get<int>() - restarted["money"].get<int>(), reward);
+    EXPECT_EQ(paid["challenge"]["stage"], catchAny ? stage : stage + 1);
+    EXPECT_TRUE(paid["active"]["StartButton"].get<bool>());
+    EXPECT_FALSE(paid["prefs"].contains("challengeSuccessReward"));
+  }
+}
+
+TEST_F(Replay, TheCatchLogHoldsWhatWasSoldAndStillHoldsItAfterARestart) {
+  auto sold = Play(kRound + "at 14 quit\n");
+  const auto& log = sold["collection"];
+  ASSERT_TRUE(log.is_object());
+  ASSERT_FALSE(log["species"].empty()) << "the round sold something";
+  int caught = 0;
+  for (const auto& [number, entry] : log["species"].items()) {
+    caught += entry["caught"].get<int>();
+    EXPECT_GT(entry["deepest"].get<double>(), 1.0) << number;
+    EXPECT_LE(entry["deepest"].get<double>(), log["deepest"].get<double>()) << number;
+  }
+  EXPECT_GT(caught, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir() / "collection.json"));
+
+  auto restarted = Play("at 0.5 quit\n");
+  EXPECT_EQ(restarted["collection"], sold["collection"]);
+}
+
+TEST_F(Replay, TheCatchLogPanelCountsTheSpeciesAndTheDeepestDive) {
+  auto s = Play(kRound + "at 14 click CollectionButton\nat 14.5 quit\n");
+  ASSERT_TRUE(s["active"]["CollectionPanel"].get<bool>());
+  EXPECT_FALSE(s["active"]["StartButton"].get<bool>()) << "a tap on the panel cannot cast";
+  std::string problem;
+  auto tables = LoadContentTables(DEEPCAST_CONTENT_DIR, &problem);
+  ASSERT_TRUE(tables) << problem;
+  int species = 0;
+  for (const auto& [number, entry] : s["collection"]["species"].items()) {
+    // The chests have their own row; the sea turtle counts as a species.
+    if (std::stoi(number) <= kMoverNumber && entry["caught"].get<int>() > 0) ++species;
+  }
+  const int all = static_cast<int>(tables->species.size()) + 1;
+  EXPECT_EQ(s["labels"]["CollectionCountText"]["text"],
+            std::to_string(species) + " / " + std::to_string(all) + " species");
+  EXPECT_EQ(s["labels"]["DeepestText"]["text"],
+            "Deepest: " + std::to_string(static_cast<int>(s["collection"]["deepest"].get<double>())) + " M");
+
+  auto closed = Play("at 0.5 click CollectionButton\nat 1 click CloseCollectionButton\nat 1.5 quit\n");
+  EXPECT_FALSE(closed["active"]["CollectionPanel"].get<bool>());
+  EXPECT_TRUE(closed["active"]["StartButton"].get<bool>());
+  EXPECT_TRUE(closed["active"]["CollectionButton"].get<bool>());
+}
+
+TEST_F(Replay, TheGuideShowsOnANewGameUntilTheFirstSaleAlsoAcrossRestarts) {
+  auto fresh = Play("at 0.5 pause\nat 0.6 resume\nat 1 quit\n");
+  EXPECT_TRUE(fresh["active"]["GuideHand"].get<bool>());
+  ASSERT_TRUE(fresh["saveFile"].is_string()) << "the pause wrote a save";
+  auto again = Play("at 1 quit\n");
+  EXPECT_TRUE(again["active"]["GuideHand"].get<bool>()) << "still the first round: nothing sold yet";
+  auto sold = Play(kRound + "at 14 quit\n");
+  EXPECT_FALSE(sold["active"]["GuideHand"].get<bool>());
+  auto later = Play("at 1 quit\n");
+  EXPECT_FALSE(later["active"]["GuideHand"].get<bool>());
+}
+
+TEST_F(Replay, ADamagedCatchLogIsSetAsideAndTheGameStarts) {
+  ASSERT_TRUE(Files::WriteAllTextAtomic(dir() / "collection.json", "{\"species\": 7"));
+  auto s = Play("at 1 quit\n");
+  ASSERT_TRUE(s["collection"].is_object());
+  EXPECT_TRUE(s["collection"]["species"].empty());
+  EXPECT_EQ(Files::ReadAllText(dir() / "collection.json.damaged").value_or(""), "{\"species\": 7");
+  EXPECT_TRUE(s["active"]["StartButton"].get<bool>());
 }
 
 TEST_F(Replay, EveryScriptNameIsInTheGameScene) {

@@ -5,12 +5,15 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+
+#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -93,6 +96,24 @@ TEST_F(Window, TheProgramDrawsAWindowUnderAVirtualScreen) {
   SDL_FreeSurface(picture);
   // Closing the window paused the game, and the pause saved it.
   EXPECT_TRUE(std::filesystem::exists(dir() / "data" / "prefs.json"));
+}
+
+// SIGTERM (as from a session ending) closes the window the normal way: the pause, the save, the
+// closing line, and 128 + the signal as the exit code.
+TEST_F(Window, AStopSignalClosesTheWindowAndSaves) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::filesystem::path log = dir() / "stopped.log";
+  const std::string command = std::string("xvfb-run -a -s \"-screen 0 1280x1024x24\" env SDL_VIDEODRIVER=x11 ") +
+                              "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM 8 '" +
+                              DEEPCAST_PROGRAM + "' --data-dir '" + (dir() / "data").string() + "' >'" +
+                              log.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::string output;
+  if (auto text = std::ifstream(log)) output.assign(std::istreambuf_iterator<char>(text), {});
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << output;
+  EXPECT_NE(output.find("the window closed after"), std::string::npos) << output;
+  EXPECT_TRUE(std::filesystem::exists(dir() / "data" / "playerFishingData")) << output;
 }
 
 TEST_F(Window, WatchModeLetsTheBotPlayInTheWindow) {

@@ -15,7 +15,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/physics/CharacterJoint.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UISystem.h"
 #include "game/round/FishingHook.h"
 #include "game/round/FishingLogic.h"
@@ -124,6 +126,12 @@ TEST_F(GameSceneTest, GameSceneIsCompleteAndPlaysTenSecondsWithoutErrors) {
     EXPECT_NE(FindNamedInterfaceObject(name), nullptr) << name;
   }
   EXPECT_EQ(FindNamedInterfaceObject("TouchToStartPanel"), FindNamedInterfaceObject("StartButton"));
+  // The round's templates and bars the wiring hands the logic.
+  ASSERT_NE(FishingLogic::instance, nullptr);
+  ASSERT_TRUE(FishingLogic::instance->joint);
+  EXPECT_EQ(FishingLogic::instance->joint->swing1Limit.limit, 45);
+  ASSERT_TRUE(FishingLogic::instance->catchSlider);
+  EXPECT_FALSE(FishingLogic::instance->catchSlider->sceneObject().activeSelf());
 
   ASSERT_NE(FishPool::instance, nullptr);
   std::set<int> species;

@@ -1,6 +1,7 @@
 #pragma once
 // The game's two save steps on a progression scene: the data manager's save file (written at
-// every pause) and the preference file (written at every challenge step). Generation k of the
+// every pause) and the preference file (written at every challenge step), both through the
+// file writer. Generation k of the
 // progress is a record whose every field derives from k, and whose texts change length with
 // k, so a file that mixes two generations or stops half way can never pass for one of them.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "engine/platform/Application.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/progress/GameData.h"
@@ -51,6 +53,8 @@ class SaveRig {
     prefs.SetInt("currentCatchCount", k % 10);
     prefs.SetString("PREF_IDCU", UserId(k));
     prefs.Save();
+    // A save point: what was handed to the file writer is on disk before play goes on.
+    FileWriter::Flush();
   }
 
   // The generation the save file holds, or nothing (with why) when it holds none exactly.

@@ -30,6 +30,8 @@ int FullDiskLines(const LogCapture& log, const std::filesystem::path& file) {
 }
 
 TEST(SaveOnAFullDisk, AFailedWriteKeepsTheOldFilesAndSaysWhyOnce) {
+  // As in the game: the files are written on the file writer's thread.
+  FileWriter::SetBackground(true);
   SaveRig rig;
   rig.s.Frame();
   PreferenceStore prefs(rig.prefsPath());
@@ -55,6 +57,7 @@ TEST(SaveOnAFullDisk, AFailedWriteKeepsTheOldFilesAndSaysWhyOnce) {
 
   rig.PauseSave();
   prefs.Save();
+  FileWriter::SetBackground(false);
   EXPECT_EQ(rig.SaveGeneration(&why), 4) << why;
   EXPECT_EQ(rig.PrefsGeneration(&why), 4) << why;
 }
@@ -118,6 +121,7 @@ bool FillDisk(const std::filesystem::path& filler) {
     ::_exit(kSkipped);
   }
 
+  FileWriter::SetBackground(true);
   rig.s.Frame();
   PreferenceStore prefs(rig.prefsPath());
   rig.Play(5);

@@ -46,6 +46,8 @@ struct StopAt {
       if (target.filename() == stop.file && stage == stop.stage && ++seen == stop.nth) ::kill(::getpid(), SIGKILL);
     });
   }
+  // As in the game: the writes happen on the file writer's thread, flushed at every save point.
+  FileWriter::SetBackground(true);
   rig.s.data->LoadGameData();
   PreferenceStore prefs(rig.prefsPath());
   int save = rig.s.r.hook->money / 1009;

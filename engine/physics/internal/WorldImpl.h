@@ -107,6 +107,22 @@ class LayerDispatcher : public btCollisionDispatcher {
 };
 
 int LayerOf(const btCollisionObject* object);
+inline int PairedLayer(const btCollisionObject& object) { return object.getUserIndex2(); }
+inline void SetPairedLayer(btCollisionObject& object, int layer) { object.setUserIndex2(layer); }
+
+// Keeps pairs of ignored layers out of the dynamics world's pair cache altogether: such a pair
+// is never made, so the step neither files nor turns it away again. (Bullet's own group and mask
+// test comes first.) It reads the layer each object's pairs were made for, which the object keeps
+// as its user index 2 (SetPairedLayer); the step compares it with the object's layer and re-pairs
+// an object whose layer changed.
+class LayerPairFilter : public btOverlapFilterCallback {
+ public:
+  explicit LayerPairFilter(const PhysicsWorld* world) : world_(world) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+ private:
+  const PhysicsWorld* world_;
+};
 
 // Bullet's dynamics world, less two passes that change nothing for our bodies. Our own drag
 // replaces Bullet's damping (every body's damping is zero), and damping by zero scales each
@@ -122,17 +138,15 @@ class StepWorld : public btDiscreteDynamicsWorld {
   void createPredictiveContacts(btScalar timeStep) override;
 };
 
-// The engine's physics world (made on first use), remembered for the engine last asked about:
-// scripts ask for it with every ray, and the engine's lookup hashes the type's name each time.
-PhysicsWorld& WorldOf(Engine& engine);
-
 }  // namespace deepcast::detail
 
 namespace deepcast {
 
 struct PhysicsWorld::Impl {
   explicit Impl(const PhysicsWorld* owner)
-      : dispatcher(&config, owner),
+      : owner(owner),
+        dispatcher(&config, owner),
+        pairFilter(owner),
         world(&dispatcher, &broadphase, &solver, &config),
         queryDispatcher(&queryConfig),
         queryBroadphase(&queryPairs),
@@ -143,14 +157,19 @@ struct PhysicsWorld::Impl {
     // re-filing a swimming collider in the tree nearly every step.
     queryBroadphase.m_deferedcollide = true;
     queryBroadphase.setVelocityPrediction(kQueryPrediction);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
   }
   static constexpr btScalar kQueryPrediction = 0;
 
+  const PhysicsWorld* owner;
   btDefaultCollisionConfiguration config;
   detail::LayerDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
+  detail::LayerPairFilter pairFilter;
   detail::StepWorld world;
+  // The layer matrix the pair cache was last brought in line with (PhysicsWorld::layersVersion_).
+  unsigned long long pairedLayers = 0;
 
   btDefaultCollisionConfiguration queryConfig;
   btCollisionDispatcher queryDispatcher;
@@ -231,6 +250,11 @@ struct PhysicsWorld::Impl {
   template <class Keep>
   void FindTouching(const btCollisionObject& self, const ColliderShape& shape, int layerMask,
                     std::vector<const detail::ColliderRecord*>& out, Keep&& keep);
+  // Brings the object's broadphase pairs in line with its layer (now `layer`) and the matrix:
+  // its pairs go, and those its layer may have come back, with nothing else changed.
+  void Repair(btCollisionObject& object);
+  // The same for every object in the dynamics world, after the matrix changed.
+  void RepairAll();
   void DropJoint(detail::JointRecord& j);
   void BuildJoint(detail::JointRecord& j, const detail::JointConfig& config);
   void RefreshJoint(detail::JointRecord& j);

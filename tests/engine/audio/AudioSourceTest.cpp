@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SilentAudioBackend.h"
@@ -32,6 +36,42 @@ TEST(AudioClip, LengthIsFramesOverRate) {
   EXPECT_FLOAT_EQ(clip->length(), 1.0f);
   EXPECT_FLOAT_EQ(clip->Sample(99, 1), 0.1f);
   EXPECT_FLOAT_EQ(clip->Sample(100, 0), 0.0f);
+}
+
+// A rendered clip knows its length at once and makes its samples once, on the first read or when
+// asked ahead; readers on several threads at the same moment all see the one rendering.
+TEST(AudioClip, RenderedClipMakesItsSamplesOnceWhenFirstRead) {
+  std::atomic<int> renders{0};
+  auto clip = AudioClip::CreateRendered("tone", 2, 100, 50, [&renders] {
+    ++renders;
+    std::vector<float> s(100);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(i) / 100.0f;
+    return s;
+  });
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->frames(), 50);
+  EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+  EXPECT_EQ(renders, 0);
+  EXPECT_FALSE(clip->samplesMade());
+  std::vector<std::thread> readers;
+  std::vector<float> seen(4);
+  for (size_t k = 0; k < seen.size(); ++k) {
+    readers.emplace_back([&, k] { seen[k] = k % 2 ? clip->Sample(49, 1) : (clip->Render(), clip->samples()[99]); });
+  }
+  for (auto& r : readers) r.join();
+  EXPECT_EQ(renders, 1);
+  EXPECT_TRUE(clip->samplesMade());
+  for (float v : seen) EXPECT_FLOAT_EQ(v, 0.99f);
+  EXPECT_FLOAT_EQ(clip->Sample(50, 0), 0.0f);
+}
+
+TEST(AudioClip, RenderedClipOfTheWrongSizeStaysSilentAtItsLength) {
+  auto clip = AudioClip::CreateRendered("short", 1, 100, 40, [] { return std::vector<float>(10, 0.5f); });
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->samples(), std::vector<float>(40, 0.0f));
+  EXPECT_EQ(clip->frames(), 40);
+  EXPECT_FALSE(AudioClip::CreateRendered("none", 3, 100, 40, [] { return std::vector<float>(); }));
+  EXPECT_FALSE(AudioClip::CreateRendered("none", 1, 0, 40, [] { return std::vector<float>(); }));
 }
 
 TEST(AudioClip, RejectsDataThatCannotPlay) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/physics/internal/WorldImpl.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace deepcast::test {
@@ -180,6 +181,64 @@ TEST_F(RigidbodyTest, IgnoredLayersPassThroughEachOther) {
       EXPECT_NEAR(o->transform().position().y, 0.0f, 0.05f);
     }
     Destroy(o);
+  }
+}
+
+}  // namespace
+}  // namespace deepcast::test
+
+namespace deepcast::test {
+namespace {
+
+// Pairs of ignored layers never enter Bullet's pair cache; a change of the matrix or of a body's
+// layer while the bodies overlap brings the cache in line at the next step, both ways.
+class LayerPairsTest : public PhysicsFixture {
+ protected:
+  int PairsInCache() {
+    return engine.System<PhysicsWorld>().impl().broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
+  }
+};
+
+TEST_F(LayerPairsTest, IgnoredLayersMakeNoPairsAndChangesTakeEffectAtTheNextStep) {
+  PhysicsWorld& world = engine.System<PhysicsWorld>();
+  // Two balls resting inside each other: paired, they are pushed apart.
+  SceneObject* a = Make("a", {0, 0, 0});
+  SceneObject* b = Make("b", {0.2f, 0, 0});
+  a->layer = b->layer = 8;
+  Body(a);
+  Body(b);
+  Sphere(a, 0.5f);
+  Sphere(b, 0.5f);
+  struct Case {
+    const char* what;
+    int layerOfB;
+    bool ignore88, ignore89;
+    bool paired;
+  };
+  const Case cases[] = {
+      {"same layer, ignored", 8, true, false, false},
+      {"same layer, collides again", 8, false, false, true},
+      {"b moved to a layer ignored with a's", 9, false, true, false},
+      {"b back on a's layer", 8, false, true, true},
+      {"b on 9 again, then 8-9 no longer ignored", 9, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    b->layer = c.layerOfB;
+    world.IgnoreLayerCollision(8, 8, c.ignore88);
+    world.IgnoreLayerCollision(8, 9, c.ignore89);
+    a->transform().SetPosition({0, 0, 0});
+    b->transform().SetPosition({0.2f, 0, 0});
+    a->GetComponent<Rigidbody>()->SetVelocity({});
+    b->GetComponent<Rigidbody>()->SetVelocity({});
+    Step();
+    EXPECT_EQ(PairsInCache(), c.paired ? 1 : 0);
+    const float apart = b->transform().position().x - a->transform().position().x;
+    if (c.paired) {
+      EXPECT_GT(apart, 0.2f);
+    } else {
+      EXPECT_FLOAT_EQ(apart, 0.2f);
+    }
   }
 }
 

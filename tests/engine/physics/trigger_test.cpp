@@ -93,6 +93,40 @@ TEST_F(TriggerTest, ComponentsHearTheEventsTheyTakeEveryTime) {
   EXPECT_EQ(later->Count("exit ball"), 2);
 }
 
+// A stay tag keeps the stays of untagged overlaps from both sides, whichever side carries it;
+// enters and exits still go out, and a tagged ball hears every stay as before.
+TEST_F(TriggerTest, StayTagSendsStaysOnlyForTaggedOverlaps) {
+  struct Case {
+    const char* what;
+    bool zoneTagged;     // the stay tag sits on the zone's collider (else on the ball's)
+    bool otherHasTag;    // the other side's object carries it
+  };
+  const Case cases[] = {
+      {"zone asks for hooks, ball is one", true, true},
+      {"zone asks for hooks, ball is not", true, false},
+      {"ball asks for hooks, zone is not", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zoneLog->events.clear();
+    ballLog->events.clear();
+    zoneCollider->stayTag = c.zoneTagged ? "Hook" : "";
+    ballCollider->stayTag = c.zoneTagged ? "" : "Hook";
+    (c.zoneTagged ? ball : zone)->tag = c.otherHasTag ? "Hook" : "Untagged";
+    ball->transform().SetPosition({-3, 0, 0});
+    ballBody->SetVelocity({5, 0, 0});
+    Step(60);
+    EXPECT_EQ(zoneLog->Count("enter ball"), 1);
+    EXPECT_EQ(zoneLog->Count("exit ball"), 1);
+    EXPECT_EQ(ballLog->Count("enter zone"), 1);
+    EXPECT_EQ(ballLog->Count("exit zone"), 1);
+    const int stays = c.otherHasTag ? 29 : 0;  // 30 steps inside, the first of them the enter
+    EXPECT_NEAR(zoneLog->Count("stay ball"), stays, c.otherHasTag ? 1 : 0);
+    EXPECT_EQ(ballLog->Count("stay zone"), zoneLog->Count("stay ball"));
+    zone->tag = ball->tag = "Untagged";
+  }
+}
+
 TEST_F(TriggerTest, DisablingOrDeactivatingEndsTheOverlapOnce) {
   enum class How { DisableCollider, DeactivateObject, DestroyObject };
   for (How how : {How::DisableCollider, How::DeactivateObject, How::DestroyObject}) {

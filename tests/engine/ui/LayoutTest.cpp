@@ -1,169 +1,96 @@
+// Layouts that hold on every screen shape: the Expand canvas, pinned and spanned elements, the
+// safe area, and the overlap checks a layout test leans on.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "UiFixture.h"
-#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Layout.h"
 
 namespace deepcast::testing {
 namespace {
 
+using Layout::kBottom;
+using Layout::kBottomLeft;
+using Layout::kCentre;
+using Layout::kTop;
+using Layout::kTopLeft;
+using Layout::kTopRight;
+
 class UILayout : public UiTest {};
 
-void ExpectNear(Vector2 actual, Vector2 expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-2) << "x";
-  EXPECT_NEAR(actual.y, expected.y, 1e-2) << "y";
-}
-
-TEST_F(UILayout, ScreenPointsConvertIntoAStretchedRectOnAnyScreenSize) {
-  struct Case {
-    Vector2 screenSize, screenPoint, local;
-  };
-  // Match height: a 540 × 960 window halves everything, a landscape window shows a wider canvas.
-  const Case cases[] = {
-      {{1080, 1920}, {540, 960}, {0, 0}},       {{1080, 1920}, {0, 0}, {-540, 960}},
-      {{1080, 1920}, {1080, 1920}, {540, -960}}, {{540, 960}, {405, 240}, {270, 480}},
-      {{1920, 1080}, {0, 1080}, {-1706.667f, -960}},
-  };
-  RectTransform* field = FullScreen("TouchField");
-  for (const Case& c : cases) {
-    Screen::SetSize(int(c.screenSize.x), int(c.screenSize.y));
-    Vector2 local{123, 456};
-    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*field, c.screenPoint, nullptr, local));
-    ExpectNear(local, c.local);
-    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(*field, c.screenPoint));
+// On any shape the Expand canvas holds the whole 1080 x 1920 reference, and only ever grows past it.
+TEST_F(UILayout, TheExpandCanvasHoldsTheReferenceOnEveryShape) {
+  canvas->scaleMode = CanvasScaleMode::Expand;
+  const struct {
+    int w, h;
+    float scale;
+  } shapes[] = {{540, 960, 0.5f}, {443, 960, 443 / 1080.0f}, {360, 800, 360 / 1080.0f},
+                {768, 1024, 1024 / 1920.0f}, {960, 540, 540 / 1920.0f}};
+  for (const auto& s : shapes) {
+    Screen::SetSize(s.w, s.h);
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), s.scale) << s.w << "x" << s.h;
+    EXPECT_GE(canvas->size().x, 1080 - 1e-2f) << s.w << "x" << s.h;
+    EXPECT_GE(canvas->size().y, 1920 - 1e-2f) << s.w << "x" << s.h;
   }
 }
 
-TEST_F(UILayout, JoystickPlacedAtTheLocalPointSitsUnderTheFinger) {
+// Pinned to each corner or edge, an element keeps its distance from those edges whatever the
+// screen, and stretched across it keeps its insets.
+TEST_F(UILayout, PinnedAndSpannedElementsFollowTheirEdges) {
+  canvas->scaleMode = CanvasScaleMode::Expand;
+  RectTransform* topLeft = Element("TL", {});
+  RectTransform* topRight = Element("TR", {});
+  RectTransform* bottom = Element("B", {});
+  RectTransform* centre = Element("C", {});
+  RectTransform* across = Element("Across", {});
+  Layout::Pin(*topLeft, kTopLeft, {20, 30}, {100, 50});
+  Layout::Pin(*topRight, kTopRight, {20, 30}, {100, 50});
+  Layout::Pin(*bottom, kBottom, {0, 40}, {200, 60});
+  Layout::Pin(*centre, kCentre, {10, -20}, {80, 80});
+  Layout::SpanWidth(*across, kTop, 100, 40, 25, 35);
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{443, 960}, std::pair{960, 540}}) {
+    Screen::SetSize(w, h);
+    const float k = canvas->scaleFactor(), W = static_cast<float>(w), H = static_cast<float>(h);
+    auto near = [&](Rect got, Rect want) {
+      EXPECT_NEAR(got.x, want.x, 0.01f) << w << "x" << h;
+      EXPECT_NEAR(got.y, want.y, 0.01f) << w << "x" << h;
+      EXPECT_NEAR(got.width, want.width, 0.01f) << w << "x" << h;
+      EXPECT_NEAR(got.height, want.height, 0.01f) << w << "x" << h;
+    };
+    near(topLeft->ScreenRect(), {20 * k, 30 * k, 100 * k, 50 * k});
+    near(topRight->ScreenRect(), {W - 120 * k, 30 * k, 100 * k, 50 * k});
+    near(bottom->ScreenRect(), {W / 2 - 100 * k, H - 100 * k, 200 * k, 60 * k});
+    near(centre->ScreenRect(), {W / 2 - 30 * k, H / 2 - 20 * k, 80 * k, 80 * k});
+    near(across->ScreenRect(), {25 * k, 100 * k, W - 60 * k, 40 * k});
+  }
+}
+
+TEST_F(UILayout, TheSafeAreaKeepsItsMarginAndTheScreensInsets) {
+  canvas->scaleMode = CanvasScaleMode::Expand;
   Screen::SetSize(540, 960);
-  RectTransform* field = FullScreen("TouchField");
-  RectTransform* background = Element("joystick_Background", {260, 260}, {}, &field->sceneObject());
-  const Vector2 finger{400, 700};
-
-  Vector2 p;
-  ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*field, finger, nullptr, p));
-  background->transform().SetLocalPosition({p.x, p.y, 0});
-
-  ExpectNear(background->ScreenRect().center(), finger);
-  ExpectNear(background->anchoredPosition(), p);  // centre anchors in a centred parent: the same numbers
-  const Rect onCanvas = background->CanvasRect();
-  ExpectNear(onCanvas.center(), {800, 520});  // canvas units, bottom-left origin, y up
-  ExpectNear(onCanvas.size(), {260, 260});
+  Screen::SetSafeAreaInsets({0, 40, 0, 20});  // a notch above, a gesture bar below (pixels)
+  RectTransform* safe = Element("Safe", {});
+  auto* area = safe->sceneObject().AddComponent<SafeArea>();
+  area->margin = 10;
+  area->Apply();
+  const Rect r = safe->ScreenRect();  // canvas units are half pixels here
+  EXPECT_NEAR(r.x, 5, 0.01f);
+  EXPECT_NEAR(r.y, 45, 0.01f);
+  EXPECT_NEAR(r.xMax(), 535, 0.01f);
+  EXPECT_NEAR(r.yMax(), 935, 0.01f);
+  RectTransform* corner = Element("Corner", {}, {}, &safe->sceneObject());
+  Layout::Pin(*corner, kBottomLeft, {0, 0}, {40, 20});
+  EXPECT_NEAR(corner->ScreenRect().x, 5, 0.01f);
+  EXPECT_NEAR(corner->ScreenRect().yMax(), 935, 0.01f);
 }
 
-TEST_F(UILayout, ConversionFailsWhenThePointCannotReachTheRectPlane) {
-  RectTransform* flat = Element("Flat", {200, 200});
-  RectTransform* edgeOn = Element("EdgeOn", {200, 200});
-  edgeOn->transform().SetLocalEulerAngles({0, 90, 0});
-  RectTransform* parent = Element("Squashed", {200, 200});
-  RectTransform* child = Element("Child", {100, 100}, {}, &parent->sceneObject());
-  parent->transform().SetLocalScale({0, 1, 1});
-
-  Vector2 local{7, 7};
-  EXPECT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*flat, {560, 950}, nullptr, local));
-  ExpectNear(local, {20, 10});
-  for (RectTransform* rt : {edgeOn, child}) {
-    local = {7, 7};
-    EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, {540, 960}, nullptr, local))
-        << rt->name();
-    EXPECT_EQ(local, Vector2::zero());
-    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(*rt, {540, 960}));
-  }
-}
-
-TEST_F(UILayout, CameraCanvasFillsTheViewAndFailsBehindTheEye) {
-  SceneObject* eye = engine.activeScene().CreateObject("UICamera");
-  eye->transform().SetPosition({0, 0, -10});
-  canvas->renderMode = CanvasRenderMode::ScreenSpaceCamera;
-  canvas->worldCamera = eye->AddComponent<Camera>();
-  canvas->planeDistance = 5;
-  RectTransform* field = FullScreen("TouchField");
-  RectTransform* edgeOn = Element("EdgeOn", {200, 200});
-  edgeOn->transform().SetLocalEulerAngles({0, 90, 0});
-
-  Vector2 local;
-  ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*field, {540, 960}, nullptr, local));
-  ExpectNear(local, {0, 0});
-  ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*field, {270, 480}, nullptr, local));
-  ExpectNear(local, {-270, 480});
-  EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*edgeOn, {540, 960}, nullptr, local));
-
-  canvas->planeDistance = -5;
-  EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*field, {540, 960}, nullptr, local));
-  EXPECT_EQ(local, Vector2::zero());
-}
-
-TEST_F(UILayout, CornerAnchoredElementFollowsItsCornerWhenTheScreenResizes) {
-  RectTransform* money = Element("MoneyText", {300, 80});
-  money->anchorMin = money->anchorMax = {0, 1};
-  money->pivot = {0, 1};
-  money->SetAnchoredPosition({40, -40});
-  ExpectNear(money->ScreenRect().min(), {40, 40});
-
-  Screen::SetSize(1920, 1080);  // a wider canvas: the top-left corner moves away from the centre
-  ExpectNear(money->anchoredPosition(), {40, -40});
-  ExpectNear(money->ScreenRect().min(), {22.5f, 22.5f});  // 40 units at 0.5625 px per unit
-
-  // A direct write to the transform is the new truth.
-  money->transform().SetLocalPosition({0, 0, 0});
-  const Vector2 corner = money->AnchorReference();
-  ExpectNear(money->anchoredPosition(), -corner);
-}
-
-TEST_F(UILayout, FrameLayoutStillFollowsEveryChangeOnceSettled) {
-  // The frame's layout pass is skipped while nothing has changed; each step below changes one
-  // thing and reads the Transform straight after a frame, before any query could sync it.
-  RectTransform* panel = Element("Panel", {400, 400});
-  RectTransform* other = Element("Other", {100, 100});
-  RectTransform* badge = Element("Badge", {20, 20}, {}, &panel->sceneObject());
-  badge->anchorMin = badge->anchorMax = {1, 1};
-  badge->SetAnchoredPosition({-10, -10});
-  auto local = [&] {
-    const Vector3 p = badge->transform().localPosition();
-    return Vector2(p.x, p.y);
-  };
-  struct Step {
-    const char* what;
-    std::function<void()> change;
-    Vector2 expected;
-  };
-  const Step steps[] = {
-      {"nothing", [] {}, {190, 190}},
-      {"parent resized", [&] { panel->sizeDelta = {600, 400}; }, {290, 190}},
-      {"own anchors moved", [&] { badge->anchorMin = badge->anchorMax = {0, 1}; }, {-310, 190}},
-      {"parent resized while switched off",
-       [&] {
-         badge->sceneObject().SetActive(false);
-         panel->sizeDelta = {400, 400};
-         engine.Tick(1 / 60.f);
-         badge->sceneObject().SetActive(true);
-       },
-       {-210, 190}},
-      {"moved to another parent", [&] { badge->transform().SetParent(&other->transform(), false); }, {-60, 40}},
-      {"written directly, then the parent resized",
-       [&] {
-         badge->transform().SetLocalPosition({0, 0, 0});
-         engine.Tick(1 / 60.f);
-         other->sizeDelta = {200, 200};
-       },
-       {-50, 50}},
-  };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    step.change();
-    for (int i = 0; i < 3; ++i) engine.Tick(1 / 60.f);
-    ExpectNear(local(), step.expected);
-  }
-  // The screen resized: an element anchored to the canvas's corner goes with the corner.
-  RectTransform* corner = Element("Corner", {20, 20});
-  corner->anchorMin = corner->anchorMax = {0, 1};
-  corner->SetAnchoredPosition({40, -40});
-  engine.Tick(1 / 60.f);
-  Screen::SetSize(1920, 1080);
-  engine.Tick(1 / 60.f);
-  const Vector3 p = corner->transform().localPosition();
-  ExpectNear({p.x, p.y}, {-1706.667f + 40, 920});
+TEST(LayoutChecks, OverlapAndInsideAgreeWithTheirEdges) {
+  const Rect a(0, 0, 10, 10);
+  EXPECT_TRUE(Layout::Overlap(a, {5, 5, 10, 10}));
+  EXPECT_FALSE(Layout::Overlap(a, {10, 0, 5, 5}));  // touching edges do not overlap
+  EXPECT_FALSE(Layout::Overlap(a, {3, 3, 0, 4}));   // nor does nothing
+  EXPECT_TRUE(Layout::Inside({1, 1, 8, 8}, a));
+  EXPECT_TRUE(Layout::Inside({-0.4f, 0, 10.4f, 10}, a));  // half a pixel of rounding
+  EXPECT_FALSE(Layout::Inside({-2, 0, 5, 5}, a));
 }
 
 }  // namespace

@@ -41,11 +41,12 @@ TEST_F(UISlider, ValueChangedFiresOncePerChangeAndNeverForTheSameValue) {
 
 TEST_F(UISlider, DraggingTheHandleMovesTheValueAndTheHandle) {
   using Type = PointerEvent::Type;
+  // The 60-wide handle's centre travels 370..710: the value is read there, and the handle follows.
   Pointer(Type::Down, {540, 960});
   EXPECT_NEAR(slider->value(), 0.5f, 1e-4);
-  Pointer(Type::Move, {640, 980});
+  Pointer(Type::Move, {625, 980});
   EXPECT_NEAR(slider->value(), 0.75f, 1e-4);
-  EXPECT_NEAR(handle->ScreenRect().center().x, 640, 1e-2);
+  EXPECT_NEAR(handle->ScreenRect().center().x, 625, 1e-2);
   Pointer(Type::Move, {900, 980});  // past the end
   Pointer(Type::Up, {900, 980});
   EXPECT_FLOAT_EQ(slider->value(), 1.0f);
@@ -55,6 +56,42 @@ TEST_F(UISlider, DraggingTheHandleMovesTheValueAndTheHandle) {
   Pointer(Type::Down, {340, 960});
   Pointer(Type::Up, {340, 960});
   EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+}
+
+// The handle never reaches past the track, at either end.
+TEST_F(UISlider, TheHandleStaysInsideItsTrack) {
+  for (float v : {0.0f, 1.0f}) {
+    slider->SetValue(v);
+    const Rect h = handle->ScreenRect(), track = slider->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_GE(h.xMin(), track.xMin() - 0.01f) << v;
+    EXPECT_LE(h.xMax(), track.xMax() + 0.01f) << v;
+  }
+}
+
+// A switch flips on a tap wherever it lands, and follows a drag; a plain slider jumps to the tap.
+TEST_F(UISlider, ASwitchFlipsOnATapAndASliderMovesToIt) {
+  using Type = PointerEvent::Type;
+  slider->wholeNumbers = true;
+  slider->SetValue(1.0f);
+  for (Vector2 at : {Vector2(700, 960), Vector2(360, 960), Vector2(540, 960)}) {
+    const float before = slider->value();
+    Pointer(Type::Down, at);
+    Pointer(Type::Up, at);
+    EXPECT_FLOAT_EQ(slider->value(), 1.0f - before) << "a tap at x " << at.x;
+  }
+  slider->SetValue(1.0f);
+  Pointer(Type::Down, {700, 960});
+  Pointer(Type::Move, {380, 960});
+  Pointer(Type::Up, {380, 960});
+  EXPECT_FLOAT_EQ(slider->value(), 0.0f) << "a drag to the left end switches off, once";
+
+  slider->wholeNumbers = false;
+  Pointer(Type::Down, {370, 960});
+  Pointer(Type::Up, {370, 960});
+  EXPECT_NEAR(slider->value(), 0.0f, 1e-4);
+  Pointer(Type::Down, {625, 960});
+  Pointer(Type::Up, {625, 960});
+  EXPECT_NEAR(slider->value(), 0.75f, 1e-4);
 }
 
 }  // namespace

@@ -26,6 +26,22 @@ std::vector<std::string> Names(const std::vector<Sound>& sounds) {
   return out;
 }
 
+// Music is rendered only when it is first needed, at the length the rendering gives it; rendered
+// ahead on the worker, it is the same sound.
+TEST(GameSounds, MusicIsRenderedOnlyWhenNeededAndAtItsLength) {
+  const AudioClipPtr boss3 = GameSounds::Clip(GameSounds::kBoss3);
+  ASSERT_TRUE(boss3);
+  EXPECT_FALSE(boss3->samplesMade());
+  const float length = boss3->length();
+  EXPECT_EQ(boss3->samples().size(), static_cast<size_t>(boss3->frames()));
+  EXPECT_TRUE(boss3->samplesMade());
+  EXPECT_FLOAT_EQ(boss3->length(), length);
+  GameSounds::RenderMusicAhead();
+  const AudioClipPtr main = GameSounds::Clip(GameSounds::kMainTheme);
+  EXPECT_GT(Rms(main->samples()), 0.03f);  // waits for the worker if it is not done yet
+  EXPECT_EQ(GameSounds::Clip(GameSounds::kMainTheme), main);
+}
+
 TEST(GameSounds, TheMusicIsThreeLoopingTracks) {
   auto group = std::make_shared<AudioMixerGroup>("Music");
   auto tracks = GameSounds::MusicTracks(group);
@@ -48,7 +64,8 @@ TEST(GameSounds, TheMusicIsThreeLoopingTracks) {
 
 TEST(GameSounds, TheEffectsAreShortAudibleAndDoNotLoop) {
   auto effects = GameSounds::Effects();
-  EXPECT_EQ(Names(effects), (std::vector<std::string>{"cast", "splash", "reel", "catch", "coin", "button"}));
+  EXPECT_EQ(Names(effects), (std::vector<std::string>{"cast", "splash", "reel", "catch", "coin", "button", "purchase", "refuse",
+                                                      "firstcatch"}));
   for (const Sound& e : effects) {
     ASSERT_TRUE(e.clip) << e.name;
     EXPECT_FALSE(e.loop || e.bgm) << e.name;

@@ -202,6 +202,73 @@ TEST(Challenges, ClosingPaysAndAdvancesOnlyAfterATargetChallenge) {
   }
 }
 
+// The game ends while the success panel is up (the clear already reported, the count already
+// back to 0 or the catch-any goal already gone) and starts again: the panel comes back with the
+// same reward, and closing it pays once and moves on as before.
+TEST(Challenges, ARestartWithTheSuccessPanelUpBringsTheClearBack) {
+  struct Case {
+    bool catchAny;
+    int reward, stageAfter;
+  };
+  for (const Case c : {Case{false, 2 * 30 * 5, 4}, Case{true, 45 * 5, ProgressScene::kCatchAnyStage}}) {
+    SCOPED_TRACE(c.catchAny ? "catch any" : "catch a target");
+    ProgressScene s;
+    if (c.catchAny) {
+      s.SetUpCatchAny(5, 4);
+    } else {
+      s.prefs().SetInt("ChallengeNum", 3);
+      s.prefs().SetInt("currentCatchCount", 4);
+    }
+    Fish* fifth = s.AddSeaFish(3, 30);
+    Fish* another = s.AddSeaFish(3, 30);
+    s.Frame();
+    s.r.services.calls.clear();
+    s.Sell({fifth});
+    ASSERT_TRUE(s.challenges->challengeSuccessPanelOn);
+    EXPECT_EQ(s.r.services.calls.size(), c.catchAny ? 0u : 1u);
+    s.r.services.calls.clear();
+    const int moneyAtClear = s.r.hook->money;
+
+    // A fresh start: the scene's panels as built, a new manager.
+    s.successPanel->SetActive(false);
+    s.successAnyImage->SetActive(false);
+    for (SceneObject* shown : {s.r.tapToStart, s.challengeImage, s.r.upgradeButton}) shown->SetActive(true);
+    const std::vector<Transform*> copies(s.successAnchor->children().begin(), s.successAnchor->children().end());
+    for (Transform* copy : copies) s.r.h.scene().DestroyNow(&copy->sceneObject());
+    s.RestartChallenges();
+    s.Frame();
+
+    EXPECT_TRUE(s.challenges->challengeSuccessPanelOn);
+    EXPECT_TRUE(s.successPanel->activeSelf());
+    EXPECT_EQ(s.challenges->currentReward, c.reward);
+    EXPECT_EQ(s.rewardText->text, "+" + std::to_string(c.reward));
+    for (SceneObject* hidden : {s.r.tapToStart, s.challengeImage, s.r.upgradeButton}) {
+      EXPECT_FALSE(hidden->activeSelf()) << hidden->name;
+    }
+    EXPECT_EQ(s.successAnyImage->activeSelf(), c.catchAny);
+    EXPECT_EQ(ProgressScene::LiveChildren(*s.successAnchor), c.catchAny ? 0 : 1) << "the target's model";
+    EXPECT_EQ(ProgressScene::Markers(*another), 0) << "a cleared stage marks no fish";
+    EXPECT_EQ(s.r.services.calls, std::vector<std::string>{}) << "the clear was reported once, before the restart";
+
+    s.challenges->CloseChallengeSuccessPanel();
+    s.challenges->CloseChallengeSuccessPanel();
+    s.Frame();
+    EXPECT_EQ(s.r.hook->money, moneyAtClear + c.reward) << "paid once";
+    EXPECT_EQ(s.prefs().GetInt("ChallengeNum"), c.stageAfter);
+    EXPECT_FALSE(s.prefs().HasKey("challengeSuccessReward"));
+    EXPECT_TRUE(s.Current<CatchAnyTarget>()) << "stage 4 lies past the targets";
+    if (c.catchAny) {
+      EXPECT_TRUE(s.prefs().HasKey("catchGoalAmount_Any")) << "a fresh goal";
+    }
+
+    // Closed, the clear is spent: the next start has no panel.
+    s.RestartChallenges();
+    s.Frame();
+    EXPECT_FALSE(s.challenges->challengeSuccessPanelOn);
+    EXPECT_EQ(s.r.hook->money, moneyAtClear + c.reward);
+  }
+}
+
 TEST(Challenges, ResetValuesGoesBackToStageOneWithNoMoney) {
   ProgressScene s;
   s.prefs().SetInt("ChallengeNum", 3);

@@ -1,6 +1,6 @@
 #pragma once
-// The round and sea of tests/game/sea/SeaScene.h with the progression wired on top, as the
-// game scene wires it: the upgrades with their labels and covers, the data manager with the
+// The round and sea of tests/game/sea/SeaScene.h with the progression wired on top by the
+// game's own wiring (game/scene/SceneWiring.h): the upgrades with their labels and covers, the data manager with the
 // settings panel and its two switches, the interface manager, and the challenge manager's
 // anchors, panels and stage targets. The save file lives in a fresh data folder per scene.
 //
@@ -18,11 +18,13 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Vibration.h"
 #include "engine/render/Light.h"
+#include "game/progress/CatchLog.h"
 #include "game/progress/ChallengeManager.h"
 #include "game/progress/DataManager.h"
 #include "game/progress/Setting.h"
 #include "game/progress/UIManager.h"
 #include "game/progress/Upgrades.h"
+#include "game/scene/SceneWiring.h"
 #include "game/sea/TargetMarker.h"
 #include "tests/game/sea/SeaScene.h"
 
@@ -50,10 +52,13 @@ class ProgressScene {
   Setting* setting = nullptr;
   UIManager* ui = nullptr;
   ChallengeManager* challenges = nullptr;
+  CatchLog* catchLog = nullptr;
 
   Text *lineLevel = nullptr, *linePrice = nullptr, *countLevel = nullptr, *countPrice = nullptr;
   Text *speedLevel = nullptr, *speedPrice = nullptr;
   SceneObject *lineCover = nullptr, *countCover = nullptr, *speedCover = nullptr, *closeTap = nullptr;
+  Text *lineEffect = nullptr, *countEffect = nullptr, *speedEffect = nullptr;
+  SceneObject *lineCoin = nullptr, *countCoin = nullptr, *speedCoin = nullptr;
   SceneObject* settingPanel = nullptr;
   Slider *soundSlider = nullptr, *hapticSlider = nullptr;
   Text *soundHandle = nullptr, *hapticHandle = nullptr;
@@ -66,6 +71,7 @@ class ProgressScene {
   SceneObject* glowTemplate = nullptr;
   std::vector<SceneObject*> targets;  // the stage targets, one per kSpecies
   int moneyEvents = 0;
+  SeaParts sea;  // the challenges' view of the species: the stage targets
 
   ProgressScene() {
     Application::ResetForTesting();
@@ -80,7 +86,6 @@ class ProgressScene {
       BuildTemplates();
       BuildProgress();
     });
-    WireChallenges(*challenges);
   }
   ~ProgressScene() {
     Files::SetWriteFailureForTesting(std::nullopt);
@@ -145,8 +150,18 @@ class ProgressScene {
   void RestartChallenges() {
     r.h.scene().DestroyNow(&challenges->sceneObject());
     r.h.Build([&](Scene&) { challenges = r.h.Create("ChallengeManager")->AddComponent<ChallengeManager>(); });
-    WireChallenges(*challenges);
+    WireChallenges(*challenges, r.world, sea, r.ui);
   }
+
+  // The catch log made afresh, as a restart of the game makes it: it reads its file again.
+  void RestartCatchLog() {
+    r.h.scene().DestroyNow(&catchLog->sceneObject());
+    r.h.Build([&](Scene&) {
+      catchLog = r.h.Create("CatchLog")->AddComponent<CatchLog>();
+      catchLog->hook = r.hook;
+    });
+  }
+  std::filesystem::path catchLogPath() const { return dataDir / "collection.json"; }
 
   void SetTargetWidth(size_t target, float width) {
     targets[target]->GetComponentInChildren<SkinnedMeshRenderer>(true)->localBounds.size.x = width;
@@ -191,32 +206,15 @@ class ProgressScene {
     lineCover = Make("LineCover");
     countCover = Make("CountCover");
     speedCover = Make("SpeedCover");
+    lineEffect = Label("LineEffectText");
+    countEffect = Label("CountEffectText");
+    speedEffect = Label("SpeedEffectText");
+    lineCoin = Make("LinePriceIcon");
+    countCoin = Make("CountPriceIcon");
+    speedCoin = Make("SpeedPriceIcon");
     closeTap = Make("CloseUpgradeButton");
     closeTap->SetActive(false);
-
     upgrades = Make("Upgrades")->AddComponent<Upgrades>();
-    upgrades->hook = r.hook;
-    upgrades->rod = r.rod;
-    upgrades->touchField = r.touch;
-    upgrades->upgradePanel = r.upgradePanel;
-    upgrades->upgradeTap = r.upgradeButton;
-    upgrades->closeTap = closeTap;
-    upgrades->tapToStartText = r.tapToStart;
-    auto wire = [](Upgrades::UpgradeRecord& record, Text* level, Text* price, SceneObject* cover) {
-      record.levelText = level;
-      record.needyCostText = price;
-      record.cover = cover;
-    };
-    wire(upgrades->lineLengthUpgrade, lineLevel, linePrice, lineCover);
-    wire(upgrades->hookMaxUpgrade, countLevel, countPrice, countCover);
-    wire(upgrades->hookMoveSpeedUpgrade, speedLevel, speedPrice, speedCover);
-    upgrades->lineLengthUpgrade.rod = r.rod;
-    upgrades->hookMaxUpgrade.hook = r.hook;
-    upgrades->hookMoveSpeedUpgrade.touchField = r.touch;
-    r.hook->OnMoneyChangeEvent.AddListener([this, u = Ref<Upgrades>(upgrades)] {
-      ++moneyEvents;
-      if (u) u->OnMoneyChange();
-    });
 
     settingPanel = Make("SettingPanel");
     settingPanel->SetActive(false);
@@ -226,31 +224,12 @@ class ProgressScene {
     hapticHandle = Label("HapticHandleText");
     for (Slider* s : {soundSlider, hapticSlider}) s->SetValueWithoutNotify(1.0f);
     data = Make("DataManager")->AddComponent<DataManager>();
-    data->setting = settingPanel;
-    data->soundSlider = soundSlider;
-    data->soundSliderHandleText = soundHandle;
-    data->hapticSlider = hapticSlider;
-    data->hapticSliderHandleText = hapticHandle;
-    soundSlider->onValueChanged.AddListener([d = Ref<DataManager>(data)](float) {
-      if (d) d->OnSoundChangeValue();
-    });
-    hapticSlider->onValueChanged.AddListener([d = Ref<DataManager>(data)](float) {
-      if (d) d->OnHapticChangeValue();
-    });
     setting = Make("Setting")->AddComponent<Setting>();
-    setting->setting = settingPanel;
-    setting->soundSliderHandleText = Label("SettingSoundHandle");
-    setting->hapticSliderHandleText = Label("SettingHapticHandle");
 
     challengeText = Label("ChallengeText");
     versionText = Label("VersionText");
-    uiCamera = Make("UICamera")->AddComponent<Camera>();
+    uiCamera = r.mainCamera;
     ui = Make("UIManager")->AddComponent<UIManager>();
-    ui->challengeText = challengeText;
-    ui->versionText = versionText;
-    ui->uiCamera = uiCamera;
-    ui->normalModeLayerMask = 0b0110;
-    ui->pictureModeLayerMask = 0b1000;
 
     fishAnchor = &Make("FishObjectParent")->transform();
     catchAnyImage = Make("CatchAnyTargetImage");
@@ -260,23 +239,41 @@ class ProgressScene {
     successAnyImage = Make("SuccessCatchAnyImage");
     successAnchor = &Make("SuccessTarget")->transform();
     challengeImage = Make("CurrentChallengeImage");
-  }
 
-  void WireChallenges(ChallengeManager& c) {
-    c.fishList2.clear();
-    for (SceneObject* t : targets) c.fishList2.emplace_back(t);
-    c.fishObjectParent = fishAnchor;
-    c.fishObectParent = fishAnchor;
-    c.catchAnyTargetImage = catchAnyImage;
-    c.challengeSuccessPanel = successPanel;
-    c.rewardText = rewardText;
-    c.challengeSuccess_CatchAnyTargetImage = successAnyImage;
-    c.challengeSuccess_TargetTransform = successAnchor;
-    c.currentChallengeImage = challengeImage;
-    c.upgradeButton = r.upgradeButton;
-    c.tapToStartText = r.tapToStart;
-    c.outlineMat = outline;
-    c.glowparticlePrefab = glowTemplate;
+    InterfaceParts& parts = r.ui;
+    parts.levelTexts = {lineLevel, countLevel, speedLevel};
+    parts.priceTexts = {linePrice, countPrice, speedPrice};
+    parts.covers = {lineCover, countCover, speedCover};
+    parts.effectTexts = {lineEffect, countEffect, speedEffect};
+    parts.priceIcons = {lineCoin, countCoin, speedCoin};
+    parts.closeUpgradeButton = closeTap->AddComponent<Button>();
+    parts.settingPanel = settingPanel;
+    parts.soundSlider = soundSlider;
+    parts.hapticSlider = hapticSlider;
+    parts.soundHandle = soundHandle;
+    parts.hapticHandle = hapticHandle;
+    parts.challengeText = challengeText;
+    parts.versionText = versionText;
+    parts.challengeAnchor = fishAnchor;
+    parts.catchAnyImage = catchAnyImage;
+    parts.successPanel = successPanel;
+    parts.rewardText = rewardText;
+    parts.successCatchAnyImage = successAnyImage;
+    parts.successAnchor = successAnchor;
+    parts.challengeCard = challengeImage;
+    r.world.glow = glowTemplate;
+    r.world.outline = outline;
+    sea.stageTargets = targets;
+
+    ManagerParts managers;
+    managers.upgrades = upgrades;
+    managers.data = data;
+    managers.setting = setting;
+    managers.ui = ui;
+    managers.challenges = challenges;
+    managers.catchLog = catchLog = Make("CatchLog")->AddComponent<CatchLog>();
+    WireProgress(managers, r.world, sea, parts, {.normal = 0b0110, .picture = 0b1000});
+    r.hook->OnMoneyChangeEvent.AddListener([this] { ++moneyEvents; });
   }
 };
 

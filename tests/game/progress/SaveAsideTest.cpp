@@ -45,19 +45,20 @@ TEST(DataManager, ANewerBuildsSaveIsKeptBeforeItIsWrittenOver) {
   EXPECT_FALSE(Files::Exists(kept + ".1")) << "kept once, not at every pause";
 }
 
-TEST(DataManager, ANewerSaveThatCannotBeKeptIsNotWrittenOver) {
+TEST(DataManager, ANewerSaveIsKeptEvenWhenAThousandNamesAreTaken) {
   ProgressScene s;
   const std::string newer = R"({"money":700,"pearls":12})";
   s.WriteSave(newer);
   s.Frame();
-  // Every name the copy could take is taken by a folder.
+  // Names are numbered past the newest one there, so taken names never stop the save.
   const std::string kept = s.savePath().string() + ".newer";
   std::filesystem::create_directories(kept);
   for (int i = 1; i < 1000; ++i) std::filesystem::create_directories(kept + "." + std::to_string(i));
   LogCapture log;
   s.Pause();
-  EXPECT_EQ(LinesWith(log, "was not written: the newer build's file there could not be kept"), 1);
-  EXPECT_EQ(s.SaveText(), newer);
+  EXPECT_EQ(LinesWith(log, "kept as " + kept + ".1000"), 1);
+  EXPECT_EQ(Files::ReadAllText(kept + ".1000"), newer);
+  EXPECT_EQ(ParseGameData(s.SaveText())->money, 700);
 }
 
 TEST(DataManager, ADamagedSaveIsMovedAsideAndNeverWrittenOver) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 #include "game/progress/GameData.h"
 #include "tests/game/progress/ProgressScene.h"
@@ -64,10 +65,39 @@ TEST(GameData, ReadsAnyNumberFormAndFillsMissingMembers) {
   }
 }
 
+// The switches take the float nearest to whatever number is written, however far beyond the
+// float range (even beyond a double's); the slider's own range then applies.
+TEST(GameData, SwitchesTakeTheNearestFloatOfAnyNumber) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  struct Case {
+    const char* text;
+    float sound;
+  };
+  for (const Case c : {Case{R"({"sound":1e39})", kMax}, Case{R"({"sound":-1e39})", -kMax},
+                       Case{R"({"sound":1e400})", kMax},
+                       Case{R"( { "note" : "1e400 \" 1e400", "sound" : -1E+999 } )", -kMax},
+                       Case{R"({"sound":123456789012345678901234567890e380})", kMax},
+                       Case{R"({"sound":3.4028235677973366e38})", kMax}, Case{R"({"sound":1e-50})", 0.0f},
+                       Case{R"({"sound":-1e-50})", -0.0f}, Case{R"({"sound":1.5e-45})", 1.4e-45f},
+                       Case{R"({"sound":100000000000000000000000000000000000000000})", kMax}}) {
+    SCOPED_TRACE(c.text);
+    const auto d = ParseGameData(c.text);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(std::bit_cast<uint32_t>(d->sound), std::bit_cast<uint32_t>(c.sound));
+    EXPECT_EQ(d->money, 0);
+  }
+}
+
 TEST(GameData, RefusesWhatIsNotTheRecord) {
   for (const char* text : {"", "not json", "[1,2]", "500", R"({"money":500)", R"({"money":"500"})",
                            R"({"money":1.5})", R"({"money":3000000000})", R"({"lineUpgrade":null})",
-                           R"({"sound":"loud"})", R"({"sound":1e39})", R"({"haptic":true})", "{} {}"}) {
+                           R"({"sound":"loud"})", R"({"haptic":true})", "{} {}",
+                           // Integers out of range or with a fraction, in any spelling.
+                           R"({"money":1e39})", R"({"needleUpgrade":2.5})", R"({"lineUpgrade":-2147483649})",
+                           R"({"reelUpgrade":2147483648.0})", R"({"money":1e400})",
+                           // Not numbers, however large they look.
+                           R"({"sound":01e400})", R"({"sound":1.e400})", R"({"sound":-.5e400})",
+                           R"({"sound":1e400x})", R"({"sound":1e+-400})"}) {
     std::string problem;
     EXPECT_FALSE(ParseGameData(text, &problem)) << text;
     EXPECT_FALSE(problem.empty()) << text;
@@ -187,7 +217,7 @@ TEST(DataManager, DeveloperResetWritesTwiceAndEndsAtZeros) {
     Files::SetWriteFailureForTesting(std::nullopt);
     int failedWrites = 0;
     for (const std::string& line : log.Lines()) failedWrites += line.find("could not be written") != std::string::npos;
-    EXPECT_EQ(failedWrites, 2);
+    EXPECT_EQ(failedWrites, 1) << "both writes fail alike, and that is said once";
     EXPECT_EQ(log.Count("세이브 리셋됨"), 1);
   }
 
@@ -219,6 +249,63 @@ TEST(DataManager, AnUnreadableFileIsSetAsideAndANewGameStarts) {
     s.Pause();
     EXPECT_EQ(ParseGameData(s.SaveText())->money, 30);
   }
+}
+
+// A switch beyond the float range is no damage: the file stays where it is, the money and the
+// levels are handed out, and the slider stands at the end of its range.
+TEST(DataManager, ASwitchBeyondTheFloatRangeLoadsAndKeepsTheFile) {
+  ProgressScene s;
+  const std::string text = R"({"money":500,"needleUpgrade":2,"lineUpgrade":3,"reelUpgrade":1,"sound":1e39,"haptic":0})";
+  s.WriteSave(text);
+  s.Frame();
+  EXPECT_EQ(s.SaveText(), text);
+  EXPECT_FALSE(Files::Exists(s.savePath().string() + ".damaged"));
+  EXPECT_EQ(s.r.hook->money, 500);
+  EXPECT_EQ(s.countLevel->text, "LV. 2");
+  EXPECT_EQ(s.soundSlider->value(), s.soundSlider->maxValue);
+  EXPECT_EQ(s.soundHandle->text, "ON");
+  EXPECT_EQ(s.hapticHandle->text, "OFF");
+  s.Pause();
+  EXPECT_EQ(s.SaveText(), GameDataToJson({500, 2, 3, 1, s.soundSlider->maxValue, 0.0f}));
+}
+
+// Besides the pause, the file is written after every sale, every upgrade bought and every
+// reward paid, but only when its text changes; the pause still writes every time.
+TEST(DataManager, SalesPurchasesAndRewardsAreSavedAtOnceWhenSomethingChanged) {
+  ProgressScene s;
+  int writes = 0;
+  Files::SetWriteStageHookForTesting([&](const std::filesystem::path& target, Files::WriteStage stage) {
+    writes += target == s.savePath() && stage == Files::WriteStage::Renamed;
+  });
+  Fish* fish = s.AddSeaFish(2, 35);
+  s.Frame();
+  EXPECT_EQ(writes, 0);
+
+  s.Sell({fish});
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(s.SaveText(), GameDataToJson({35, 0, 0, 0, 1.0f, 1.0f}));
+  s.Sell({});  // an empty hook sells nothing: the file already says so
+  EXPECT_EQ(writes, 1);
+
+  s.upgrades->UpgradeLineLength();  // 20
+  EXPECT_EQ(writes, 2);
+  EXPECT_EQ(s.SaveText(), GameDataToJson({15, 0, 1, 0, 1.0f, 1.0f}));
+  s.upgrades->UpgradeHookMaxCount();  // 50: too dear, nothing bought, nothing written
+  EXPECT_EQ(writes, 2);
+  s.upgrades->UpgradeHookMaxCountFree();
+  EXPECT_EQ(writes, 3);
+  EXPECT_EQ(s.SaveText(), GameDataToJson({15, 1, 1, 0, 1.0f, 1.0f}));
+
+  s.challenges->currentChallenge->ChallengeSuccess();
+  EXPECT_EQ(writes, 3) << "shown, not yet paid";
+  s.challenges->CloseChallengeSuccessPanel();
+  EXPECT_EQ(writes, 4);
+  EXPECT_EQ(s.SaveText(), GameDataToJson({115, 1, 1, 0, 1.0f, 1.0f}));
+
+  s.Pause();
+  s.Pause();
+  EXPECT_EQ(writes, 6) << "the pause writes whatever the file holds";
+  Files::SetWriteStageHookForTesting(nullptr);
 }
 
 TEST(DataManager, ASaveBeforeAnyLoadLoadsFirst) {

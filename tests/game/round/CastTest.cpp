@@ -84,5 +84,29 @@ TEST(RoundCast, TwoTimedPushesTowardsTheThrowTargets) {
   }
 }
 
+// The catch prompt and the catch bar the scene wires into the logic: the prompt at once, the bar
+// a second later; the bar's direction flips only while a catch is running.
+TEST(RoundCatch, ThePromptShowsAtOnceAndTheCatchBarASecondLater) {
+  RoundScene r;
+  r.Frame();
+  const double t0 = Time::timeAsDouble();
+  r.logic->Catch();
+  EXPECT_TRUE(r.touchToPull->activeSelf());
+  EXPECT_FALSE(r.logic->catching);
+  ASSERT_TRUE(r.RunUntil([&] { return Time::timeAsDouble() >= t0 + 0.98; }));
+  EXPECT_FALSE(r.catchSlider->sceneObject().activeSelf());
+  ASSERT_TRUE(r.RunUntil([&] { return r.catchSlider->sceneObject().activeSelf(); }, 0.1f));
+
+  r.catchSlider->SetValueWithoutNotify(1.0f);
+  r.Frame();
+  EXPECT_EQ(r.logic->catchBarMoveSpeed, 1.0f) << "no catch is running";
+  r.logic->catching = true;
+  r.Frame();
+  EXPECT_EQ(r.logic->catchBarMoveSpeed, -1.0f);
+  r.catchSlider->SetValueWithoutNotify(0.0f);
+  r.Frame();
+  EXPECT_EQ(r.logic->catchBarMoveSpeed, 1.0f);
+}
+
 }  // namespace
 }  // namespace deepcast::test

@@ -1,10 +1,12 @@
 #pragma once
-// A fishing round wired as the game scene wires it: the rod with its pivot and
-// two throw targets, the hook (rigid body, trigger sphere tagged "FishingHook",
-// one hook point), the sea (a trigger box below y = 0 carrying OceanTrigger),
-// the touch field and the round's labels and prompts on an overlay canvas, the
-// two virtual cameras, the rod's animator and mesh, the bubble trail and the
-// splash template. The publisher services are recording fakes.
+// A fishing round wired by the game's own wiring (game/scene/SceneWiring.h): the rod
+// with its pivot and two throw targets, the hook (rigid body, trigger sphere tagged
+// "FishingHook", one hook point), the sea (a trigger box below y = 0 carrying
+// OceanTrigger), the touch field and the round's labels and prompts on an overlay
+// canvas, the two virtual cameras, the rod's animator and mesh, the bubble trail,
+// the splash template and the joint template a caught fish copies. The objects are
+// the test's own, smaller than the game's; the wires between them are the game's.
+// The publisher services are recording fakes.
 //
 // Screen and canvas share one scale on the default 1080 × 1920 screen, so the
 // touch field's rect has its origin at the screen centre (540, 960), y up.
@@ -18,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -45,6 +48,7 @@
 #include "game/round/FixedTouchField.h"
 #include "game/round/OceanTrigger.h"
 #include "game/sea/Fish.h"
+#include "game/scene/SceneWiring.h"
 #include "game/sea/FishPool.h"
 #include "tests/game/round/ServiceFakes.h"
 #include "tests/support/Harness.h"
@@ -92,8 +96,20 @@ class RoundScene {
   Button* startButton = nullptr;
   Slider* catchSlider = nullptr;
   Text *depthText = nullptr, *moneyText = nullptr, *hookedCount = nullptr;
+  CharacterJoint* jointTemplate = nullptr;  // the limits a caught fish's joint copies
 
-  RoundScene() {
+  // What the scene is made of, as the wiring sees it; a scene built on this one adds its own.
+  WorldParts world;
+  InterfaceParts ui;
+
+  RoundScene() : RoundScene(nullptr) {}
+  ~RoundScene() { PreferenceStore::SetCurrent(nullptr); }
+  RoundScene(const RoundScene&) = delete;
+  RoundScene& operator=(const RoundScene&) = delete;
+
+ protected:
+  // `more` adds to the world and the interface before the wiring joins them.
+  explicit RoundScene(const std::function<void()>& more) {
     Screen::ResetForTesting();
     PreferenceStore::SetCurrent(&prefs);
     h.engine().System<PhysicsWorld>();
@@ -101,13 +117,12 @@ class RoundScene {
     h.Build([&](Scene&) {
       BuildWorld();
       BuildInterface();
+      if (more) more();
       Wire();
     });
   }
-  ~RoundScene() { PreferenceStore::SetCurrent(nullptr); }
-  RoundScene(const RoundScene&) = delete;
-  RoundScene& operator=(const RoundScene&) = delete;
 
+ public:
   // Runs frames of 5 ms until exactly n more physics steps have run.
   void Step(int n = 1) {
     for (int i = 0; i < n; ++i) {
@@ -219,6 +234,7 @@ class RoundScene {
     hookCollider->SetIsTrigger(true);
     hook = hookObject->AddComponent<FishingHook>();
     hookPoint = &Make("HookPoint", {-1.5f, 2.8f, 0}, &hookObject->transform())->transform();
+    world.hookPoints = {hookPoint};
     bubbles = Make("Bubbles", {-1.5f, 3, 0}, &hookObject->transform())->AddComponent<ParticleSystem>();
     bubbles->playOnAwake = false;
 
@@ -240,6 +256,11 @@ class RoundScene {
     fishSkin_->AddComponent<MeshRenderer>();
     catchRing_ = Make("CatchRing", {-1.5f, 3, 0}, &hookObject->transform())->AddComponent<ParticleSystem>();
     catchRing_->playOnAwake = false;
+    jointTemplate = Make("JointTemplate", {}, &templates->transform())->AddComponent<CharacterJoint>();
+    jointTemplate->lowTwistLimit.limit = -11;
+    jointTemplate->highTwistLimit.limit = 22;
+    jointTemplate->swing1Limit.limit = 33;
+    jointTemplate->swing2Limit.limit = 44;
 
     SceneObject* cameraObject = Make("Main Camera", {0, 0, -10});
     cameraObject->tag = Camera::kMainCameraTag;
@@ -306,80 +327,52 @@ class RoundScene {
     tapToStart = &panel->sceneObject();
   }
 
+  // The test's objects handed to the game's wiring, and the test's own numbers.
   void Wire() {
-    startButton->onClick.AddListener([l = Ref<FishingLogic>(logic)] {
-      if (l) l->FishingStart();
-    });
+    world.camera = mainCamera;
+    world.playerCam = playerCam;
+    world.hookCam = hookCam;
+    world.cameras = cameras;
+    world.pivot = pivot;
+    world.throwTarget1 = throwTarget1;
+    world.throwTarget2 = throwTarget2;
+    world.player = playerModel_;
+    world.trophyFrom = &Make("FishSkinPoint1", {0, 6, 0})->transform();
+    world.trophyTo = &Make("FishSkinPoint2", {0, 12, 0})->transform();
+    world.logic = logic;
+    world.rod = rod;
+    world.rodAnimator = rodAnimator;
+    world.rodSkin = rodSkin;
+    world.hook = hook;
+    world.hookBody = hookBody;
+    world.bubbles = bubbles;
+    world.catchRing = catchRing_;
+    world.ocean = ocean;
+    world.splash = splashTemplate;
+    world.sellParticle = sellParticle_;
+    world.trophy = fishSkin_;
+    world.joint = jointTemplate;
 
-    logic->rodAnimator = rodAnimator;
-    logic->startButton = startButton;
-    logic->catchSlider = catchSlider;
-    logic->catchButton = touchToPull;  // the prompt goes away at the first press
-    logic->fishingRod = rod;
-    logic->arrow = arrow;
-    logic->fishingRodSkinned = rodSkin;
-    logic->bubbleParticle = bubbles;
-    logic->hookRigid = hookBody;
-    logic->hook = hook;
+    ui.canvas = canvas;
+    ui.touch = touch;
+    ui.joystickArea = joystickArea;
+    ui.joystickBackground = joystickBackground;
+    ui.joystickHandle = joystickHandle;
+    ui.startButton = startButton;
+    ui.touchToPull = touchToPull;
+    ui.arrow = arrow;
+    ui.catchSlider = catchSlider;
+    ui.moneyText = moneyText;
+    ui.hookedCount = hookedCount;
+    ui.depthText = depthText;
+    ui.moneyLabel = moneyLabel_;
+    ui.moneyLabels = moneyLabels_;
+    ui.upgradeButton = upgradeButton->GetComponent<Button>();
+    ui.upgradePanel = upgradePanel;
 
-    rod->hookRigid = hookBody;
-    rod->pivot = pivot;
-    rod->touchToStartPanel = tapToStart;
-    rod->rodAnimator = rodAnimator;
-    rod->fishingHook = hook;
-    rod->touchField = touch;
-    rod->upgradePanel = upgradePanel;
-    rod->upgradeButton = upgradeButton;
-    rod->depthText = &depthText->sceneObject();
-    rod->throwTarget1 = throwTarget1;
-    rod->throwTarget2 = throwTarget2;
-    rod->hookObject = &hook->transform();
-    rod->playerObject = playerModel_;
-
-    hook->sellParticle = sellParticle_;
-    hook->sellParticleParent = &hook->transform();
-    hook->rigid = hookBody;
-    hook->canvas = &canvas->transform();
-    hook->moneyTextPrefab = moneyLabel_;
-    hook->moneyTextSpawnTransform = moneyLabels_;
+    WireRound(world, ui);
     hook->moneyTextSpawnMinOffset = {-100, -50};
     hook->moneyTextSpawnMaxOffset = {100, 50};
-    hook->hookedTransforms = {hookPoint};
-    hook->fishingRodSkinned = rodSkin;
-    hook->cinemachineCamera = hookCam;
-    hook->startPoint = pivot;
-    hook->hook = &hook->transform();
-    hook->rod = rod;
-    hook->playerModel = playerModel_;
-    hook->upgradeButton = upgradeButton;
-    hook->depthText = depthText;
-    hook->touchField = touch;
-    hook->catchRingParticle = catchRing_;
-    hook->fishSkinPrefab = fishSkin_;
-    hook->fishSkinPoint1 = &Make("FishSkinPoint1", {0, 6, 0})->transform();
-    hook->fishSkinPoint2 = &Make("FishSkinPoint2", {0, 12, 0})->transform();
-    hook->moneyText = moneyText;
-    hook->HookedCount = hookedCount;
-
-    touch->hook = &hook->transform();
-    touch->logic = logic;
-    touch->joystick_Background = joystickBackground;
-    touch->joystick_Handle = joystickHandle;
-    touch->canvas = joystickArea;
-    touch->newCamera = mainCamera;
-
-    ocean->touchToPullButton = touchToPull;
-    ocean->waterSplashParticle = splashTemplate;
-    ocean->bubbleParticle = bubbles;
-    ocean->arrow = arrow;
-    ocean->rigid = hookBody;
-    ocean->hook = hook;
-    ocean->rod = rod;
-
-    cameras->cvc_Hook = hookCam;
-    cameras->cvc_Player = playerCam;
-    cameras->playerTrans = playerModel_;
-    cameras->hookTrans = &hook->transform();
   }
 
   SceneObject *sellParticle_ = nullptr, *fishSkin_ = nullptr, *moneyLabel_ = nullptr;

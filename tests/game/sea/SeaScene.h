@@ -1,6 +1,6 @@
 #pragma once
 // The round's scene with its sea life: three hook points that can hold a joint,
-// the template joint a caught fish copies, pools of every tier with two spawn
+// pools of every tier with two spawn
 // points each, and helpers that add fish (a body, a collider on the fish and one
 // on a fin, a skinned look, an optional mouth) and chests tied to their movers.
 // Each chest carries its rope on a child, as the chest templates do.
@@ -27,33 +27,26 @@ namespace deepcast::test {
 class SeaScene : public RoundScene {
  public:
   std::vector<Transform*> hookPoints;
-  CharacterJoint* jointTemplate = nullptr;
   std::shared_ptr<MapData> rows = std::make_shared<MapData>();  // 14 rows, row r around x = 10 r
   SceneObject* templates = nullptr;                             // inactive root of the templates
 
-  SeaScene() {
+  SeaScene()
+      : RoundScene([this] {
+          // Hook points ride the hook, so their bodies follow their transforms.
+          for (float x : {-1.8f, -1.2f}) {
+            SceneObject* p = h.Create("HookPoint", &hook->transform());
+            p->transform().SetPosition({x, 2.8f, 0});
+            world.hookPoints.push_back(&p->transform());
+          }
+          for (Transform* p : world.hookPoints) p->sceneObject().AddComponent<Rigidbody>()->SetIsKinematic(true);
+        }) {
+    hookPoints = world.hookPoints;
     for (int r = 0; r < 14; ++r) {
       rows->mapDataList.push_back({r, Vector3(10.0f * r - 2, -9, 0), Vector3(10.0f * r + 2, -7, 0)});
     }
     h.Build([&](Scene&) {
       templates = h.Create("SeaTemplates");
       templates->SetActive(false);
-      jointTemplate = h.Create("JointTemplate", &templates->transform())->AddComponent<CharacterJoint>();
-      jointTemplate->lowTwistLimit.limit = -11;
-      jointTemplate->highTwistLimit.limit = 22;
-      jointTemplate->swing1Limit.limit = 33;
-      jointTemplate->swing2Limit.limit = 44;
-      logic->joint = jointTemplate;
-
-      // Hook points ride the hook, so their bodies follow their transforms.
-      hookPoints = {hookPoint};
-      for (float x : {-1.8f, -1.2f}) {
-        SceneObject* p = h.Create("HookPoint", &hook->transform());
-        p->transform().SetPosition({x, 2.8f, 0});
-        hookPoints.push_back(&p->transform());
-      }
-      for (Transform* p : hookPoints) p->sceneObject().AddComponent<Rigidbody>()->SetIsKinematic(true);
-      hook->hookedTransforms.assign(hookPoints.begin(), hookPoints.end());
 
       for (int tier = 1; tier <= 5; ++tier)
         AddSpawnPoints(*FishTier(tier), "Tier" + std::to_string(tier), -10.0f * tier);
@@ -143,8 +136,8 @@ class SeaScene : public RoundScene {
   // Brings these fish to the hook deep in the sea, reeling with a finger down
   // unless told otherwise, for the two physics steps a trigger needs to report
   // a stay (the first one only reports the entry).
-  void Catch(std::initializer_list<Fish*> fish, bool pulling = true, bool pressed = true) {
-    PlaceHook({0, -10, 0});
+  void Catch(std::initializer_list<Fish*> fish, bool pulling = true, bool pressed = true, Vector3 at = {0, -10, 0}) {
+    PlaceHook(at);
     logic->pulling = pulling;
     touch->Pressed = pressed;
     for (int step = 0; step < 2; ++step) {

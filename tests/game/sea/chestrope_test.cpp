@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/math/ChainPasses.h"
 #include "engine/render/LineRenderer.h"
 #include "game/sea/FishPool.h"
 #include "game/sea/RopeBridge.h"
-#include "game/sea/RopePasses.h"
 #include "tests/support/Harness.h"
 
 namespace deepcast::test {
@@ -85,7 +85,9 @@ std::vector<uint32_t> Bits(const std::vector<RopeSegment>& rope) {
   return b;
 }
 
-constexpr RopeLanes kAllLanes[] = {RopeLanes::Plain, RopeLanes::Sse2, RopeLanes::Avx};
+constexpr ChainLanes kAllLanes[] = {ChainLanes::Plain, ChainLanes::Four, ChainLanes::Eight};
+
+ChainPoints Points(std::vector<RopeSegment>& rope) { return {&rope.front().posNow, sizeof(RopeSegment)}; }
 
 TEST(ChestRope, StartsAsAChainHangingFromTheStartPoint) {
   RopeScene r({2, -3, 4}, {9, -3, 0});
@@ -189,8 +191,7 @@ TEST(ChestRope, ThePoolsTieTheFirstRopeOnTheChestOrBelowIt) {
     first = s.CreateObject("Rope", &holder->transform())->AddComponent<RopeBridge>();
     second = s.CreateObject("Spare Rope", &holder->transform())->AddComponent<RopeBridge>();
   });
-  ASSERT_NE(FishPool::tieChestRope, nullptr);
-  FishPool::tieChestRope(*chest, chest->transform(), mover->transform());
+  FishPool::TieChestRope(*chest, mover->transform());
   EXPECT_EQ(first->StartPoint.get(), &chest->transform());
   EXPECT_EQ(first->EndPoint.get(), &mover->transform());
   EXPECT_FALSE(second->StartPoint);
@@ -226,92 +227,17 @@ TEST(ChestRope, OneStepIsThePlainReadingBitForBit) {
       moved[i].posOld = moved[i].posNow;
       moved[i].posNow = moved[i].posNow + velocity + Vector2(0.0f, -1.0f) * Time::fixedDeltaTime();
     }
-    for (RopeLanes lanes : kAllLanes) {
-      if (!CanRunRopeLanes(lanes)) continue;
+    for (ChainLanes lanes : kAllLanes) {
+      if (!CanRunChainLanes(lanes)) continue;
       SCOPED_TRACE(testing::Message() << "lanes " << static_cast<int>(lanes));
       std::vector<RopeSegment> alone = moved;
-      RunConstraintPasses(lanes, alone.data(), points, rest, start, end, RopeBridge::kConstraintPasses);
+      RunConstraintPasses(lanes, Points(alone), points, rest, start, end, RopeBridge::kConstraintPasses);
       EXPECT_EQ(Bits(alone), Bits(plain));
       std::vector<std::vector<RopeSegment>> three(3, moved);
-      std::vector<RopeJob> jobs;
-      for (auto& rope : three) jobs.push_back({rope.data(), points, rest, start, end, RopeBridge::kConstraintPasses});
+      std::vector<ChainJob> jobs;
+      for (auto& rope : three) jobs.push_back({Points(rope), points, rest, start, end, RopeBridge::kConstraintPasses});
       RunConstraintPasses(lanes, jobs);
       for (const auto& rope : three) EXPECT_EQ(Bits(rope), Bits(plain)) << "side by side";
-    }
-  }
-}
-
-// However the passes are spread over registers, the points come out exactly as the plain reading's
-// passes one after another leave them: ropes of every length up to a few registers' worth,
-// real-valued points and points on a lattice (so pairs sit exactly at the rest length, on top of
-// each other, or with coordinates of zero and minus zero apart).
-TEST(ChestRope, EveryInstructionSetGivesThePlainPassesBitForBit) {
-  std::mt19937 rng(20261223);
-  std::uniform_real_distribution<float> anywhere(-4.0f, 4.0f);
-  int compared[3] = {};
-  for (int trial = 0; trial < 1200; ++trial) {
-    const int count = 1 + trial % 70;
-    const int passes = trial % 3 == 0 ? RopeBridge::kConstraintPasses : 1 + static_cast<int>(rng() % 60);
-    const bool lattice = (trial / 70) % 2 == 1;  // every length both ways
-    auto pick = [&] {
-      if (!lattice) return Vector2(anywhere(rng), anywhere(rng));
-      // Minus zero now and then, so a coordinate's gap can be +0 one way and -0 the other.
-      auto coordinate = [&] { return rng() % 7 == 0 ? -0.0f : static_cast<float>(rng() % 5); };
-      const float x = coordinate();
-      return Vector2(x, coordinate());
-    };
-    std::vector<RopeSegment> rope;
-    for (int i = 0; i < count; ++i) rope.emplace_back(pick());
-    const float rest = lattice ? static_cast<float>(rng() % 4) : (trial % 7 == 0 ? 0.0f : anywhere(rng) * anywhere(rng));
-    const Vector2 start = pick(), end = pick();
-    std::vector<RopeSegment> plain = rope;
-    for (int p = 0; p < passes; ++p) PlainPass(plain, rest, start, end);
-    for (int l = 0; l < 3; ++l) {
-      if (!CanRunRopeLanes(kAllLanes[l])) continue;
-      std::vector<RopeSegment> together = rope;
-      RunConstraintPasses(kAllLanes[l], together.data(), count, rest, start, end, passes);
-      ASSERT_EQ(Bits(together), Bits(plain)) << "lanes " << l << ", trial " << trial << ", " << count << " points, "
-                                             << passes << " passes";
-      ++compared[l];
-    }
-  }
-  EXPECT_EQ(compared[0], 1200);
-  EXPECT_EQ(compared[1], CanRunRopeLanes(RopeLanes::Sse2) ? 1200 : 0);
-}
-
-// Ropes run side by side come out exactly as each run on its own: batches of one to nine ropes,
-// most of the sea's shape (35 points, 50 passes) and some of other lengths and pass counts among
-// them, on every instruction set.
-TEST(ChestRope, RopesSideBySideGetExactlyTheirOwnPoints) {
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<float> anywhere(-4.0f, 4.0f);
-  for (int trial = 0; trial < 60; ++trial) {
-    const int ropes = 1 + trial % 9;
-    std::vector<std::vector<RopeSegment>> points(ropes);
-    std::vector<RopeJob> jobs;
-    for (int r = 0; r < ropes; ++r) {
-      const bool sea = (trial + r) % 4 != 0;
-      const int count = sea ? 35 : 1 + static_cast<int>(rng() % 60);
-      const int passes = sea ? RopeBridge::kConstraintPasses : 1 + static_cast<int>(rng() % 60);
-      for (int i = 0; i < count; ++i) points[r].emplace_back(Vector2(anywhere(rng), anywhere(rng)));
-      jobs.push_back({nullptr, count, 0.05f + 0.1f * static_cast<float>(rng() % 5), Vector2(anywhere(rng), 0),
-                      Vector2(anywhere(rng), -3), passes});
-    }
-    for (RopeLanes lanes : kAllLanes) {
-      if (!CanRunRopeLanes(lanes)) continue;
-      std::vector<std::vector<RopeSegment>> alone = points, together = points;
-      for (int r = 0; r < ropes; ++r) {
-        const RopeJob& j = jobs[r];
-        RunConstraintPasses(lanes, alone[r].data(), j.count, j.rest, j.start, j.end, j.passes);
-        jobs[r].points = together[r].data();
-      }
-      RunConstraintPasses(lanes, jobs);
-      for (int r = 0; r < ropes; ++r) {
-        for (size_t i = 0; i < alone[r].size(); ++i) {
-          ASSERT_EQ(std::bit_cast<uint64_t>(together[r][i].posNow), std::bit_cast<uint64_t>(alone[r][i].posNow))
-              << "trial " << trial << ", rope " << r << ", point " << i;
-        }
-      }
     }
   }
 }
@@ -339,7 +265,7 @@ TEST(ChestRope, PassesRunAfterTheStepsFixedUpdatesWithTheEndsReadBefore) {
     expected[i].posOld = expected[i].posNow;
     expected[i].posNow = expected[i].posNow + velocity + Vector2(0.0f, -1.0f) * 0.02f;
   }
-  RunConstraintPasses(RopeLanes::Plain, expected.data(), static_cast<int>(expected.size()), rest, Vector2(0, 0),
+  RunConstraintPasses(ChainLanes::Plain, Points(expected), static_cast<int>(expected.size()), rest, Vector2(0, 0),
                       Vector2(end.x, end.y), RopeBridge::kConstraintPasses);
   r.h.Frames(1, 0.02f);
 

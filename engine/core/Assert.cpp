@@ -1,0 +1,37 @@
+#include "engine/core/Assert.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+
+namespace deepcast {
+namespace {
+ToleratedProgrammerErrors*& Tolerated() {
+  thread_local ToleratedProgrammerErrors* scope = nullptr;
+  return scope;
+}
+}  // namespace
+
+ToleratedProgrammerErrors::ToleratedProgrammerErrors() : previous_(Tolerated()) { Tolerated() = this; }
+ToleratedProgrammerErrors::~ToleratedProgrammerErrors() { Tolerated() = previous_; }
+
+bool ProgrammerErrorsStop() {
+#ifdef NDEBUG
+  return false;
+#else
+  return Tolerated() == nullptr;
+#endif
+}
+
+void ProgrammerError(std::string_view what) {
+  for (ToleratedProgrammerErrors* s = Tolerated(); s; s = s->previous_) ++s->count_;
+  Log::Error("{}", what);
+  if (ProgrammerErrorsStop()) {
+    // The log may be switched off or captured; the reason must still reach the console.
+    std::fprintf(stderr, "programmer error: %.*s\n", static_cast<int>(what.size()), what.data());
+    std::abort();
+  }
+}
+
+}  // namespace deepcast

@@ -1,0 +1,239 @@
+#include "engine/core/RoutineScheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace deepcast {
+namespace {
+constexpr double kTimeEpsilon = 1e-6;
+
+template <class T>
+void EraseOne(std::vector<T*>& list, T* item) {
+  if (auto it = std::find(list.begin(), list.end(), item); it != list.end()) list.erase(it);
+}
+}  // namespace
+
+struct RoutineScheduler::RoutineEntry {
+  long long id;
+  Component* owner;
+  Ref<Component> ownerRef;
+  Routine::Handle root;
+  Routine::Handle current;
+  bool dead = false;
+  bool running = false;
+  bool owned = true;  // still listed under its owner
+  // What `current` waits for, copied out when it last stopped: the wait only changes while the
+  // routine runs, and the phases that cannot wake it then pass it by without touching its frame.
+  WaitKind wait = WaitKind::None;
+
+  void DestroyChain() {
+    for (Routine::Handle h = current; h;) {
+      Routine::Handle parent = h.promise().parent;
+      h.destroy();
+      h = parent;
+    }
+    current = root = {};
+  }
+};
+
+struct RoutineScheduler::InvokeEntry {
+  Ref<Component> owner;
+  Component* ownerRaw;
+  double at;
+  std::function<void()> fn;
+  bool dead = false;
+  bool owned = true;
+};
+
+RoutineScheduler::RoutineScheduler() = default;
+RoutineScheduler::~RoutineScheduler() { Clear(); }
+
+void RoutineScheduler::Clear() {
+  for (auto& r : routines_) r->DestroyChain();
+  routines_.clear();
+  invokes_.clear();
+  owned_.clear();
+}
+
+// ---- routines ----
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine r) {
+  if (!r.valid()) return {};
+  if (!owner || owner->destroyed_ || !owner->sceneObject().activeInHierarchy()) {
+    Log::Warning("[Engine] A routine could not start because {} is inactive",
+                 owner ? owner->sceneObject().name : std::string("its object"));
+    return {};
+  }
+  auto e = std::make_unique<RoutineEntry>();
+  e->id = nextRoutineId_++;
+  e->owner = owner;
+  e->ownerRef = Ref<Component>(owner);
+  e->root = e->current = r.Release();
+  RoutineEntry* raw = e.get();
+  routines_.push_back(std::move(e));
+  owned_[owner].routines.push_back(raw);
+  StepRoutine(*raw);
+  return RoutineHandle{raw->id};
+}
+
+void RoutineScheduler::StepRoutine(RoutineEntry& e) {
+  e.running = true;
+  while (e.current && !e.dead) {
+    Routine::Handle h = e.current;
+    h.promise().wait = WaitKind::None;
+    h.resume();
+    if (e.dead) break;
+    auto& p = h.promise();
+    if (p.finished) {
+      Routine::Handle parent = p.parent;
+      h.destroy();
+      if (h == e.root) e.root = {};
+      e.current = parent;
+      if (parent) parent.promise().child = {};
+      if (!parent) {
+        e.dead = true;
+        break;
+      }
+      continue;  // the awaiting parent goes on at once
+    }
+    if (p.wait == WaitKind::Child && p.child) {
+      e.current = p.child;  // a nested routine runs at once up to its first wait
+      continue;
+    }
+    break;
+  }
+  e.running = false;
+  if (e.dead) e.DestroyChain();
+  e.wait = e.current ? e.current.promise().wait : WaitKind::None;
+}
+
+bool RoutineScheduler::ReadyToResume(RoutineEntry& e, WaitKind phase) {
+  auto& p = e.current.promise();
+  const Time::State& t = Time::state();
+  switch (p.wait) {
+    case WaitKind::Seconds: return phase == WaitKind::Seconds && t.time + kTimeEpsilon >= p.resumeAt;
+    case WaitKind::Realtime: return phase == WaitKind::Seconds && t.realtime + kTimeEpsilon >= p.resumeAt;
+    case WaitKind::NextFrame: return phase == WaitKind::Seconds && t.frameCount > p.frame;
+    case WaitKind::Until: return phase == WaitKind::Seconds && (!p.until || p.until());
+    case WaitKind::EndOfFrame: return phase == WaitKind::EndOfFrame;
+    case WaitKind::FixedUpdate: return phase == WaitKind::FixedUpdate;
+    case WaitKind::None: return phase == WaitKind::Seconds;
+    case WaitKind::Child: return false;
+  }
+  return false;
+}
+
+void RoutineScheduler::Resume(WaitKind phase) {
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineEntry& e = *routines_[i];
+    if (e.dead || e.running || !e.current) continue;
+    if (!e.ownerRef) {
+      e.dead = true;
+      e.DestroyChain();
+      continue;
+    }
+    if (phase == WaitKind::Seconds) {
+      if (e.wait == WaitKind::EndOfFrame || e.wait == WaitKind::FixedUpdate || e.wait == WaitKind::Child) continue;
+    } else if (e.wait != phase) {
+      continue;
+    }
+    if (ReadyToResume(e, phase)) StepRoutine(e);
+  }
+}
+
+void RoutineScheduler::Stop(Component* owner, RoutineHandle h) {
+  auto it = owned_.find(owner);
+  if (it == owned_.end()) return;
+  for (RoutineEntry* e : it->second.routines) {
+    if (e->id == h.id && !e->dead) {
+      e->dead = true;
+      if (!e->running) e->DestroyChain();
+    }
+  }
+}
+
+void RoutineScheduler::StopAll(Component* owner) {
+  auto it = owned_.find(owner);
+  if (it == owned_.end()) return;
+  // The owner's list is let go of now: its address may belong to another component next.
+  std::vector<RoutineEntry*> routines = std::move(it->second.routines);
+  it->second.routines.clear();
+  if (it->second.invokes.empty()) owned_.erase(it);
+  for (RoutineEntry* e : routines) {
+    e->owned = false;
+    if (e->dead) continue;
+    e->dead = true;
+    if (!e->running) e->DestroyChain();
+  }
+}
+
+void RoutineScheduler::Forget(RoutineEntry& e) {
+  if (!e.owned) return;
+  e.owned = false;
+  auto it = owned_.find(e.owner);
+  if (it == owned_.end()) return;
+  EraseOne(it->second.routines, &e);
+  if (it->second.routines.empty() && it->second.invokes.empty()) owned_.erase(it);
+}
+
+// ---- delayed calls ----
+
+void RoutineScheduler::AddInvoke(Component* owner, std::function<void()> fn, float seconds) {
+  auto e = std::make_unique<InvokeEntry>();
+  e->owner = Ref<Component>(owner);
+  e->ownerRaw = owner;
+  e->at = Time::timeAsDouble() + seconds;
+  e->fn = std::move(fn);
+  owned_[owner].invokes.push_back(e.get());
+  invokes_.push_back(std::move(e));
+}
+
+void RoutineScheduler::CancelInvokes(Component* owner) {
+  auto it = owned_.find(owner);
+  if (it == owned_.end()) return;
+  std::vector<InvokeEntry*> invokes = std::move(it->second.invokes);
+  it->second.invokes.clear();
+  if (it->second.routines.empty()) owned_.erase(it);
+  for (InvokeEntry* e : invokes) {
+    e->owned = false;
+    e->dead = true;
+  }
+}
+
+void RoutineScheduler::Forget(InvokeEntry& e) {
+  if (!e.owned) return;
+  e.owned = false;
+  auto it = owned_.find(e.ownerRaw);
+  if (it == owned_.end()) return;
+  EraseOne(it->second.invokes, &e);
+  if (it->second.routines.empty() && it->second.invokes.empty()) owned_.erase(it);
+}
+
+void RoutineScheduler::RunInvokes() {
+  double now = Time::state().time;
+  size_t n = invokes_.size();
+  for (size_t i = 0; i < n; ++i) {
+    InvokeEntry& e = *invokes_[i];
+    if (e.dead || now + kTimeEpsilon < e.at) continue;
+    e.dead = true;
+    Forget(e);
+    if (!e.owner) continue;
+    auto fn = std::move(e.fn);
+    fn();
+  }
+  std::erase_if(invokes_, [](const std::unique_ptr<InvokeEntry>& e) { return e->dead; });
+}
+
+void RoutineScheduler::Sweep() {
+  std::erase_if(routines_, [this](const std::unique_ptr<RoutineEntry>& r) {
+    if (!r->dead || r->running) return false;
+    Forget(*r);
+    return true;
+  });
+}
+
+}  // namespace deepcast
