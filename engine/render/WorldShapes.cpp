@@ -198,7 +198,8 @@ int WorldPainter::Particles(const ParticleSystem& particles, DrawBatch& batch) {
     Color c = p.color;
     c.a *= Mathf::Clamp01(left / kParticleFadeFraction);
     if (c.a <= 0) continue;
-    if (particles.soft) {
+    // A speck a few pixels across looks the same flat; only bigger glows get the soft edge.
+    if (particles.soft && radius > 2.5f) {
       batch.SoftDisc(s, radius, Rgba8::From(c), std::clamp(CircleSegments(radius), 8, 24));
     } else {
       batch.Disc(s, radius, Rgba8::From(c), std::min(CircleSegments(radius), 16));

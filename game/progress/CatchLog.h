@@ -1,7 +1,8 @@
 #pragma once
 // The catch log: for every species ever sold, how many and the deepest depth any of them was
 // caught at; the deepest dive ever; and whether the first-round guide is done. It lives beside
-// the save file in its own file, DIR/collection.json, written at every sale, so the save file
+// the save file in its own file, DIR/collection.json, written at every sale (through the file
+// writer, off the frame thread), so the save file
 // and the preference keys stay as they are. A damaged file is moved aside with one log line and
 // the log starts empty.
 #include <cstdint>

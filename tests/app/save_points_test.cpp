@@ -18,6 +18,7 @@
 #include "engine/platform/Files.h"
 #include "game/progress/GameData.h"
 #include "tests/app/GameRun.h"
+#include "tests/app/ProgramWords.h"
 
 extern char** environ;
 
@@ -49,7 +50,7 @@ class SavePoints : public GameRun {
 
   // The real program as a child, its output in files beside the data directory.
   pid_t Spawn(const std::vector<std::string>& args) {
-    std::vector<std::string> all{DEEPCAST_PROGRAM};
+    std::vector<std::string> all = ProgramWords();
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
