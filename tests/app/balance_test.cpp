@@ -198,6 +198,7 @@ TEST_F(Balance, BadOptionsStopWithOneLineAndExitCode2) {
       {{"--sessions", "2", "--seconds", "60", "--out", (file / "below").string()}, "--out"},
       {{"--sessions", "2", "--seconds", "60", "--out", file.string()}, "--out"},
       {{"--sessions", "2", "--seconds", "60", "--out", out, "--fast"}, "--fast"},
+      {{"--sessions", "2", "--seconds", "60", "--out", out, "--content", (dir() / "no-tables").string()}, "--content"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"balance"};

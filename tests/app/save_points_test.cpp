@@ -88,7 +88,9 @@ const std::string kRound =
     "at 8.5 move 440 960\n"
     "at 9.5 move 540 960\n"
     "at 13 up\n";
+// One round's catch is worth less than a line level, so the developer key's 1000 pays for it.
 const std::string kBuyLine =
+    "at 13.95 key 2\n"
     "at 14 click UpgradeButton\n"
     "at 14.5 click LineUpgradeButton\n"
     "at 15 click CloseUpgradeButton\n";
