@@ -15,7 +15,7 @@ ifeq ($(WERROR),1)
 CMAKE_FLAGS += -DDEEPCAST_WERROR=ON
 endif
 
-.PHONY: all deps configure build test play fuzz soak bench clean
+.PHONY: all deps deps-arm64 configure build test test-arm64 play fuzz soak bench clean
 
 all: build
 
@@ -30,6 +30,21 @@ build: configure
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The whole project cross-built for arm64 (the phones' processor) and its tests run under qemu's
+# user-mode emulator. Left out: the window test, whose 3 s of real time are too few for the
+# emulated game to draw its screen.
+ARM64_DIR ?= build/arm64
+ARM64_SKIP ?= Window.*
+deps-arm64:
+	@scripts/install-deps --arm64 --quiet
+
+test-arm64: deps-arm64
+	@cmake -S . -B $(ARM64_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/arm64-linux-gnu.cmake \
+	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache) \
+	  $(CMAKE_FLAGS) >/dev/null
+	@CCACHE_BASEDIR=$(CURDIR) cmake --build $(ARM64_DIR) -j $(JOBS)
+	@cd $(ARM64_DIR) && GTEST_FILTER='-$(ARM64_SKIP)' ctest --output-on-failure -j $(JOBS)
 
 play: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \

@@ -71,6 +71,7 @@ void WriteLine(int fd, const std::string& line) {
   settings.dataDirectory = SessionDataDir(o.out, seed);
   settings.seed = seed;
   settings.headless = true;
+  settings.contentDirectory = o.content;
   BalanceRecord record;
   std::error_code ec;
   fs::remove_all(settings.dataDirectory, ec);  // a fresh player every run
@@ -126,7 +127,9 @@ class Progress {
   void Show(int done, double gameSeconds, bool force = false) {
     const auto now = Clock::now();
     if (!force && now - lastShown_ < std::chrono::milliseconds(250)) return;
-    if (!tty_ && !force) return;
+    // Not on a terminal (a log file), a line only as each session ends.
+    if (!tty_ && !force && done == lastDone_) return;
+    lastDone_ = done;
     lastShown_ = now;
     const double wall = std::chrono::duration<double>(now - began_).count();
     const double share = std::min(1.0, gameSeconds / (seconds_ * sessions_));
@@ -150,6 +153,7 @@ class Progress {
   bool tty_;
   Clock::time_point began_ = Clock::now();
   Clock::time_point lastShown_{};
+  int lastDone_ = 0;
 };
 
 bool StartWorker(const BalanceOptions& o, uint32_t seed, Worker* w, std::string* error) {
@@ -231,13 +235,14 @@ BalanceOptionsResult ParseBalanceOptions(const std::vector<std::string>& args) {
   std::optional<int> sessions, jobs;
   std::optional<double> seconds;
   std::optional<long long> seed;
-  std::string out;
+  std::string out, content;
   CLI::App app{"Plays many autoplay sessions side by side and writes a balance report", "deepcast balance"};
   app.add_option("--sessions", sessions, "Autoplay sessions to play (at least 1)")->required();
   app.add_option("--seconds", seconds, "Game seconds each session plays")->required();
   app.add_option("--jobs", jobs, "Worker processes at once (default: the machine's cores)");
   app.add_option("--seed", seed, "Seed of the first session; the others count up from it (1 by default)");
   app.add_option("--out", out, "Directory for balance.json and report.html")->required();
+  app.add_option("--content", content, "Directory of content tables to play instead of the build's (to try a variant)");
   app.set_help_flag("--help,-h", "Print this help");
   // An empty word would read as 0 or as no directory at all; it is refused as a missing value.
   for (size_t i = 0; i < args.size(); ++i) {
@@ -277,6 +282,7 @@ BalanceOptionsResult ParseBalanceOptions(const std::vector<std::string>& args) {
   o.jobs = std::min(o.jobs, o.sessions);
   o.seed = seed ? static_cast<uint32_t>(*seed) : 1u;
   o.out = out;
+  if (!content.empty()) o.content = fs::absolute(content);
   return result;
 }
 
@@ -296,10 +302,13 @@ int RunBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 2;
   }
   std::string tablesError;
-  std::optional<ContentTables> tables = LoadContentTables(DEEPCAST_CONTENT_DIR, &tablesError);
+  std::optional<ContentTables> tables =
+      LoadContentTables(o.content.empty() ? fs::path(DEEPCAST_CONTENT_DIR) : o.content, &tablesError);
   if (!tables) {
-    err << "deepcast balance: " << tablesError << "\n";
-    return 1;
+    // Tables named on the command line are a bad option; the build's own, a broken build.
+    err << "deepcast balance: " << (o.content.empty() ? "" : "--content " + o.content.string() + ": ") << tablesError
+        << "\n";
+    return o.content.empty() ? 1 : 2;
   }
 
   std::deque<uint32_t> waiting;

@@ -16,6 +16,7 @@ struct BalanceOptions {
   int jobs = 0;  // worker processes at once
   uint32_t seed = 1;
   std::filesystem::path out;
+  std::filesystem::path content;  // the content tables played; empty: the build's content/data
 };
 
 struct BalanceOptionsResult {

@@ -100,10 +100,11 @@ void BalanceRecord::Observe(const GameSession& session) {
       // The reload at the rod tip ends the dive and sells its catch in the same step.
       int value = 0;
       nlohmann::ordered_json tiers = nlohmann::ordered_json::object();
-      std::map<int, int> haul;
+      std::map<int, int> haul, species;
       for (const Hooked& h : lastHooked_) {
         value += h.cost;
         ++haul[h.tier];
+        ++species[h.species];
       }
       events_.push_back({{"t", Rounded(t, 0.001)},
                          {"kind", "sale"},
@@ -113,7 +114,8 @@ void BalanceRecord::Observe(const GameSession& session) {
                          {"line", Rounded(rod ? rod->maxLine : 0.0f, 0.01)},
                          {"lineLevel", levels.line},
                          {"capacity", hook ? hook->hookCapacity() : 0},
-                         {"byTier", Counts(haul)}});
+                         {"byTier", Counts(haul)},
+                         {"bySpecies", Counts(species)}});
     }
     // Closing the success panel pays the reward and, after a target challenge, moves the stage on.
     if (lastPanel_ && !panel) {

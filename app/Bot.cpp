@@ -9,6 +9,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/CameraRig.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/UISystem.h"
 #include "game/progress/Upgrades.h"
@@ -23,11 +25,14 @@ namespace {
 
 constexpr long long kTapPauseFrames = static_cast<long long>(Bot::kTapPause * GameSession::kFramesPerSecond);
 constexpr long long kSinkLimitFrames = static_cast<long long>(Bot::kSinkLimit * GameSession::kFramesPerSecond);
+constexpr long long kDecisionFrames = static_cast<long long>(Bot::kDecisionPause * GameSession::kFramesPerSecond + 0.5);
 // A press that has not started the reel after this many frames missed the field; try again.
 constexpr long long kMissedPressFrames = 20;
-// Deep enough to reel: this share of the line below the rod tip.
-constexpr float kReelDepthShare = 0.45f;
-constexpr int kDeepFramesNeeded = 6;
+// The hook is at the end of its line when it is this share of the line from the rod tip, or when
+// it has sunk less than kRestingDrop in each of kRestingLooks looks in a row.
+constexpr float kLineEndShare = 0.97f;
+constexpr float kRestingDrop = 0.03f;  // units per look
+constexpr int kRestingLooks = 5;
 // Steering: the joystick only reads a direction, so the finger goes a fixed way off its centre
 // and comes back to it once the hook is on the fish.
 constexpr float kDragPixels = 110.0f;
@@ -44,6 +49,19 @@ bool Under(const SceneObject* hit, const SceneObject* ancestor) {
     if (o == ancestor) return true;
   }
   return false;
+}
+
+// Whether a point of the sea (z = 0) is on the screen, as the main camera shows it now.
+bool OnScreen(const Vector3& p) {
+  if (!Engine::HasCurrent()) return true;
+  const CameraRig* rig = Engine::Current().FindSystem<CameraRig>();
+  if (!rig || !rig->hasOutput()) return true;
+  const CameraPose& pose = rig->outputPose();
+  const Vector3 local = Quaternion::Inverse(pose.rotation) * (p - pose.position);
+  if (local.z <= 0) return false;
+  const float halfHeight = local.z * std::tan(pose.fieldOfView * 0.5f * 3.14159265f / 180.0f);
+  const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
+  return std::abs(local.y) <= halfHeight && std::abs(local.x) <= halfHeight * aspect;
 }
 
 SandboxAdMediationClient* Sandbox() { return dynamic_cast<SandboxAdMediationClient*>(AdMediationClient::current()); }
@@ -102,14 +120,18 @@ void Bot::Steer() {
   Vector2 want = holdOrigin_;
   if (hook && steered && hook->inTheOcean && !hook->fullHooked) {
     const Vector3 at = hook->transform().position();
+    // The most valuable fish in sight above the hook; of equals, the nearest.
     const Fish* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
+    int bestValue = std::numeric_limits<int>::min();
     for (const Fish* fish : GameView::SeaFish()) {
       if (fish->hooked) continue;
       const Vector3 p = fish->transform().position();
-      if (p.y < at.y - kBelowSlack || p.y > kSurfaceY) continue;
+      if (p.y < at.y - kBelowSlack || p.y > kSurfaceY || !OnScreen(p)) continue;
       const float d = Vector3::Distance(p, at);
-      if (d < bestDistance) {
+      const int value = fish->fishType.cost;
+      if (value > bestValue || (value == bestValue && d < bestDistance)) {
+        bestValue = value;
         bestDistance = d;
         best = fish;
       }
@@ -169,6 +191,8 @@ void Bot::BeforeFrame(const GameSession& session) {
     hand_ = Hand::Free;
     return;
   }
+  if (frame < nextDecision_) return;
+  nextDecision_ = frame + kDecisionFrames;
   if (hand_ == Hand::Holding) {
     if (logic->pulling) {
       Steer();
@@ -196,7 +220,7 @@ void Bot::BeforeFrame(const GameSession& session) {
   }
   if (!rod->isStart && !logic->pulling) {
     promptSeen_ = -1;
-    deepFrames_ = 0;
+    restingLooks_ = 0;
     if (!GameView::IsShown("StartButton")) return;
     if (UpgradeToBuy() && GameView::IsShown("UpgradeButton") && TapNamed("UpgradeButton", frame)) return;
     TapNamed("StartButton", frame);
@@ -205,15 +229,22 @@ void Bot::BeforeFrame(const GameSession& session) {
   const bool prompt =
       GameView::Find("TouchToPullButton") ? GameView::IsShown("TouchToPullButton") : logic->enablePulling;
   if (!prompt || logic->pulling) return;
-  if (promptSeen_ < 0) promptSeen_ = frame;
-  // A person lets the hook swing well down its line before reeling.
-  const float below = rod->pivot ? rod->pivot->position().y - hook->transform().position().y : 0.0f;
-  if (below >= kReelDepthShare * rod->maxLine) {
-    ++deepFrames_;
-  } else {
-    deepFrames_ = 0;
+  const float height = hook->transform().position().y;
+  if (promptSeen_ < 0) {
+    promptSeen_ = frame;
+    lastDepth_ = height;
+    restingLooks_ = 0;
+    return;
   }
-  if (deepFrames_ >= kDeepFramesNeeded || frame - promptSeen_ > kSinkLimitFrames) StartHold(frame);
+  // A person lets the hook sink to the end of its line: the line is out, or the hook has
+  // stopped going down.
+  const float fromTip = rod->pivot ? Vector3::Distance(rod->pivot->position(), hook->transform().position()) : 0.0f;
+  restingLooks_ = lastDepth_ - height < kRestingDrop ? restingLooks_ + 1 : 0;
+  lastDepth_ = height;
+  if (fromTip >= kLineEndShare * rod->maxLine || restingLooks_ >= kRestingLooks ||
+      frame - promptSeen_ > kSinkLimitFrames) {
+    StartHold(frame);
+  }
 }
 
 }  // namespace deepcast

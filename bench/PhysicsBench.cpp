@@ -119,7 +119,7 @@ struct OurSea {
     }
   }
 
-  void Step(const Layout& layout, long step) {
+  [[gnu::noinline]] void Step(const Layout& layout, long step) {
     const float sway = Layout::Sway(step);
     for (size_t i = 0; i < fish.size(); ++i) fish[i]->SetVelocity(layout.heading[i] * sway);
     if (hook) hook->SetVelocity(Layout::HookVelocity(step));
@@ -276,7 +276,7 @@ struct BareSea {
     for (const Vector3& at : layout.sensors) addFixed(&sensorShape, at);
   }
 
-  void Step(const Layout& layout, long step) {
+  [[gnu::noinline]] void Step(const Layout& layout, long step) {
     const float sway = Layout::Sway(step);
     for (size_t i = 0; i < fish.size(); ++i) {
       const Vector3 v = layout.heading[i] * sway;

@@ -118,6 +118,45 @@ int LayerOf(const btCollisionObject* object) {
 static_assert(BT_BULLET_VERSION == 324,
               "StepWorld replaces two of Bullet 3.24's step passes; check them against this Bullet first");
 
+namespace {
+// Notes where a body just added sits in the list of moving bodies (if it went there).
+void NoteMovingIndex(btAlignedObjectArray<btRigidBody*>& moving, btRigidBody* body) {
+  if (moving.size() > 0 && moving[moving.size() - 1] == body) body->setUserIndex3(moving.size() - 1);
+}
+
+// Keeps `list` in join order.
+void InsertInJoinOrder(std::vector<ColliderRecord*>& list, ColliderRecord* c) {
+  list.insert(std::upper_bound(list.begin(), list.end(), c,
+                               [](const ColliderRecord* a, const ColliderRecord* b) { return a->serial < b->serial; }),
+              c);
+}
+}  // namespace
+
+void StepWorld::addRigidBody(btRigidBody* body) {
+  btDiscreteDynamicsWorld::addRigidBody(body);
+  NoteMovingIndex(m_nonStaticRigidBodies, body);
+}
+
+void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  NoteMovingIndex(m_nonStaticRigidBodies, body);
+}
+
+void StepWorld::removeRigidBody(btRigidBody* body) {
+  const int at = body->getUserIndex3();
+  const int last = m_nonStaticRigidBodies.size() - 1;
+  if (at >= 0 && at <= last && m_nonStaticRigidBodies[at] == body) {
+    // What Bullet's own removal does once it has found the body: the last one takes its place.
+    m_nonStaticRigidBodies.swap(at, last);
+    m_nonStaticRigidBodies[at]->setUserIndex3(at);
+    m_nonStaticRigidBodies.pop_back();
+    body->setUserIndex3(-1);
+  } else {
+    m_nonStaticRigidBodies.remove(body);
+  }
+  btCollisionWorld::removeCollisionObject(body);
+}
+
 void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
@@ -244,9 +283,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   for (auto& j : m.joints) {
     if (j->constraint && (j->built.a == rec || j->built.b == rec)) m.DropJoint(*j);
   }
-  for (auto& c : m.colliders) {
-    if (c->owner == rec) m.RemoveFromWorlds(*c);  // rebuilt, static or on another body, at the next refresh
-  }
+  // Rebuilt, static or on another body, at the next refresh.
+  for (ColliderRecord* c : std::vector<ColliderRecord*>(rec->owned)) m.RemoveFromWorlds(*c);
   if (rec->inWorld) m.world.removeRigidBody(rec->rb.get());
   // A body that comes back starts at rest.
   body.velocity_ = body.angularVelocity_ = Vector3();
@@ -260,6 +298,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   if (collider.record_) return;
   auto rec = std::make_unique<ColliderRecord>();
   rec->collider = &collider;
+  rec->serial = ++impl_->colliderSerials;
   rec->transform = &collider.transform();
   collider.world_ = this;
   collider.record_ = rec.get();
@@ -274,6 +313,7 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderRecord& c) {
   // The body may be using this collider's shape directly; it must not outlive the shape.
   if (b->rb->getCollisionShape() == c.shape.get()) b->rb->setCollisionShape(b->compound.get());
   std::erase(b->children, &c);
+  std::erase(b->solid, &c);
   b->shapeDirty = true;
   if (b->rb->getBroadphaseHandle()) {
     world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(b->rb->getBroadphaseHandle(), &dispatcher);
@@ -293,6 +333,7 @@ void PhysicsWorld::Impl::RemoveFromWorlds(ColliderRecord& c) {
     c.query.reset();
   }
   c.shape.reset();
+  if (c.owner) std::erase(c.owner->owned, &c);
   c.owner = nullptr;
 }
 
@@ -304,6 +345,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
   c.built = shape;
   c.builtTrigger = trigger;
   c.owner = body;
+  if (body) detail::InsertInJoinOrder(body->owned, &c);
   c.inBody = inBody;
   c.query = std::make_unique<btCollisionObject>();
   c.query->setCollisionShape(c.shape.get());
@@ -315,6 +357,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
   if (trigger) return;
   if (body) {
     c.body = body;
+    detail::InsertInJoinOrder(body->solid, &c);
     body->shapeDirty = true;
     return;
   }
@@ -507,10 +550,9 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
   btCompoundShape& compound = *b.compound;
   while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
   b.children.clear();
-  for (auto& c : colliders) {
-    if (c->body != &b) continue;
+  for (ColliderRecord* c : b.solid) {
     compound.addChildShape(c->inBody, c->shape.get());
-    b.children.push_back(c.get());
+    b.children.push_back(c);
   }
   Rigidbody& body = *b.body;
   const bool kinematic = body.isKinematic();

@@ -70,24 +70,16 @@ Sound Record(const std::string& name, const AudioMixerGroupPtr& group) {
   return s;
 }
 
-// Renders the music on its own thread, joined when the program ends.
-class MusicWorker {
- public:
-  ~MusicWorker() {
-    if (thread_.joinable()) thread_.join();
-  }
-  void Start(std::vector<AudioClipPtr> clips) {
-    if (thread_.joinable()) return;
-    thread_ = std::thread([clips = std::move(clips)] {
-      for (const AudioClipPtr& c : clips) {
-        if (c) c->Render();
-      }
-    });
-  }
-
- private:
-  std::thread thread_;
-};
+// Renders the music on its own thread. The thread is not waited for when the program ends (a
+// window closed during the splash must not wait for the music): it touches only the clips it
+// holds and the synthesiser's tables, which are never freed.
+void StartMusicWorker(std::vector<AudioClipPtr> clips) {
+  std::thread([clips = std::move(clips)] {
+    for (const AudioClipPtr& c : clips) {
+      if (c) c->Render();
+    }
+  }).detach();
+}
 
 }  // namespace
 
@@ -117,8 +109,10 @@ AudioClipPtr GameSounds::Clip(const std::string& name) {
 }
 
 void GameSounds::RenderMusicAhead() {
-  static MusicWorker worker;
-  worker.Start({Clip(kMainTheme), Clip(kBoss2), Clip(kBoss3)});
+  static bool started = false;
+  if (started) return;
+  started = true;
+  StartMusicWorker({Clip(kMainTheme), Clip(kBoss2), Clip(kBoss3)});
 }
 
 std::vector<Sound> GameSounds::MusicTracks(const AudioMixerGroupPtr& group) {

@@ -1,6 +1,5 @@
 #include "game/sea/RopeBridge.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/ChainPasses.h"
@@ -55,34 +54,6 @@ void RopeBridge::FixedUpdate() {
   if (!Application::drawsNothing()) Simulate();
 }
 
-RopeSteps::~RopeSteps() {
-  for (Waiting& w : waiting_) {
-    if (RopeBridge* rope = w.rope.get()) rope->pendingRun_ = nullptr;
-  }
-}
-
-void RopeSteps::Add(RopeBridge& rope, const Vector2& start, const Vector2& end) {
-  rope.pendingRun_ = this;
-  waiting_.push_back({Ref<RopeBridge>(&rope), start, end, rope.ropeSegLen, rope.ropeSegments.size()});
-}
-
-void RopeSteps::Run() {
-  if (waiting_.empty()) return;
-  std::vector<ChainJob> jobs;
-  jobs.reserve(waiting_.size());
-  for (Waiting& w : waiting_) {
-    RopeBridge* rope = w.rope.get();
-    if (!rope) continue;
-    rope->pendingRun_ = nullptr;
-    // A rope whose points were replaced since it stepped has nothing left to pull.
-    if (rope->ropeSegments.size() != w.points || w.points == 0) continue;
-    jobs.push_back({Points(rope->ropeSegments), static_cast<int>(w.points), w.rest, w.start, w.end,
-                    RopeBridge::kConstraintPasses});
-  }
-  waiting_.clear();
-  RunConstraintPasses(jobs);
-}
-
 void RopeBridge::UpdateRestLength() {
   if (!StartPoint || !EndPoint || segmentLength <= 0) return;
   const float distance = Vector3::Distance(StartPoint->position(), EndPoint->position());
@@ -105,7 +76,6 @@ void RopeBridge::DrawRope() {
 }
 
 void RopeBridge::Simulate() {
-  RunPendingPasses();
   if (!StartPoint || !EndPoint || ropeSegments.empty()) return;
   const float dt = Time::fixedDeltaTime();
   for (size_t i = 1; i < ropeSegments.size(); ++i) {
@@ -115,20 +85,10 @@ void RopeBridge::Simulate() {
     s.posNow = s.posNow + velocity + Vector2(0.0f, -kGravity) * dt;
   }
   // The ends stay put for the whole step, so they are read once for all the passes.
-  const Vector2 start = InPlane(*StartPoint), end = InPlane(*EndPoint);
-  if (Time::inFixedTimeStep()) {
-    engine().System<RopeSteps>().Add(*this, start, end);
-  } else {
-    PullTogether(start, end, kConstraintPasses);
-  }
-}
-
-void RopeBridge::RunPendingPasses() {
-  if (pendingRun_) pendingRun_->Run();
+  PullTogether(InPlane(*StartPoint), InPlane(*EndPoint), kConstraintPasses);
 }
 
 void RopeBridge::ApplyConstraint() {
-  RunPendingPasses();
   if (!StartPoint || !EndPoint || ropeSegments.empty()) return;
   PullTogether(InPlane(*StartPoint), InPlane(*EndPoint), 1);
 }

@@ -57,14 +57,20 @@ TEST_F(Autoplay, TheSameSeedGivesTheSameSummary) {
   EXPECT_GT(first.summary["rounds"].get<int>(), 0);
 }
 
-// With a screen the placeholder ad stays up until its close button is pressed; the bot finds it.
+// With a screen the placeholder ad stays up until its close button is pressed; the bot finds it
+// and plays on: about as many rounds as headless, where the ads close by themselves.
 TEST_F(Autoplay, ClosesTheAdsItIsShown) {
   SessionSettings onScreen = Settings();
   onScreen.headless = false;
   AutoplayOutcome run = RunAutoplay(onScreen, 75.0);
   ASSERT_TRUE(run.ok) << run.error;
   EXPECT_GE(run.summary["interstitialsShown"].get<int>(), 1);
-  EXPECT_GT(run.summary["rounds"].get<int>(), 13) << "the bot waited behind an ad: " << run.summary.dump();
+  std::filesystem::remove_all(dir());
+  std::filesystem::create_directories(dir());
+  AutoplayOutcome headless = RunAutoplay(Settings(), 75.0);
+  ASSERT_TRUE(headless.ok) << headless.error;
+  EXPECT_GE(run.summary["rounds"].get<int>(), headless.summary["rounds"].get<int>() - 2)
+      << "the bot waited behind an ad: " << run.summary.dump() << " against " << headless.summary.dump();
 }
 
 TEST(AutoplaySummary, ReadsAsOneLine) {

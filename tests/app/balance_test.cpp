@@ -15,17 +15,13 @@
 #include "app/Balance.h"
 #include "engine/platform/Files.h"
 #include "tests/app/GameRun.h"
+#include "tests/app/ProgramWords.h"
 
 extern char** environ;
 
 namespace deepcast::test {
 namespace {
 
-#ifdef DEEPCAST_PROGRAM
-const std::string kProgram = DEEPCAST_PROGRAM;
-#else
-const std::string kProgram;
-#endif
 
 class Balance : public GameRun {
  protected:
@@ -40,7 +36,7 @@ class Balance : public GameRun {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> words = {kProgram};
+    std::vector<std::string> words = ProgramWords();
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -56,7 +52,7 @@ class Balance : public GameRun {
     envp.push_back(nullptr);
     pid_t pid = -1;
     Result r;
-    if (posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) return r;
+    if (posix_spawn(&pid, words.front().c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) return r;
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -202,6 +198,7 @@ TEST_F(Balance, BadOptionsStopWithOneLineAndExitCode2) {
       {{"--sessions", "2", "--seconds", "60", "--out", (file / "below").string()}, "--out"},
       {{"--sessions", "2", "--seconds", "60", "--out", file.string()}, "--out"},
       {{"--sessions", "2", "--seconds", "60", "--out", out, "--fast"}, "--fast"},
+      {{"--sessions", "2", "--seconds", "60", "--out", out, "--content", (dir() / "no-tables").string()}, "--content"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"balance"};

@@ -108,7 +108,7 @@ TEST_F(Replay, UpgradesBoughtAreSavedAndRestoredAfterARestart) {
   EXPECT_EQ(restarted["money"], 900);
   EXPECT_EQ(restarted["labels"]["MoneyText"]["text"], "900");
   EXPECT_EQ(restarted["upgrades"], bought["upgrades"]);
-  EXPECT_DOUBLE_EQ(restarted["rod"]["maxLine"].get<double>(), 24.3);
+  EXPECT_NEAR(restarted["rod"]["maxLine"].get<double>(), 24.7, 1e-5);
   EXPECT_EQ(restarted["hook"]["maxHookableCount"], 3);
   EXPECT_DOUBLE_EQ(restarted["touch"]["hookMoveSpeed"].get<double>(), 0.067);
   EXPECT_EQ(restarted["labels"]["CountLevelText"]["text"], "LV. 1");

@@ -18,6 +18,7 @@
 #include "engine/platform/Files.h"
 #include "game/progress/GameData.h"
 #include "tests/app/GameRun.h"
+#include "tests/app/ProgramWords.h"
 
 extern char** environ;
 
@@ -49,7 +50,7 @@ class SavePoints : public GameRun {
 
   // The real program as a child, its output in files beside the data directory.
   pid_t Spawn(const std::vector<std::string>& args) {
-    std::vector<std::string> all{DEEPCAST_PROGRAM};
+    std::vector<std::string> all = ProgramWords();
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -87,7 +88,9 @@ const std::string kRound =
     "at 8.5 move 440 960\n"
     "at 9.5 move 540 960\n"
     "at 13 up\n";
+// One round's catch is worth less than a line level, so the developer key's 1000 pays for it.
 const std::string kBuyLine =
+    "at 13.95 key 2\n"
     "at 14 click UpgradeButton\n"
     "at 14.5 click LineUpgradeButton\n"
     "at 15 click CloseUpgradeButton\n";

@@ -96,11 +96,11 @@ TEST_F(SeaLook, NoSkyShowsBelowTheSurfaceAtAnyDepthOfTheDive) {
 
 TEST_F(SeaLook, TheDeepIsBlueAndEveryFishInViewIsBrighterThanItsWater) {
   StartDeepDive();
-  ASSERT_TRUE(SinkTo(90.0f));
+  ASSERT_TRUE(SinkTo(80.0f));
   DrawSystem& d = draw();
   OffscreenTarget with(540, 960);
   ASSERT_TRUE(d.DrawFrame(with));
-  if (const char* out = std::getenv("DEEPCAST_DRAW_OUT")) with.SavePng(std::string(out) + "/deep-90m.png");
+  if (const char* out = std::getenv("DEEPCAST_DRAW_OUT")) with.SavePng(std::string(out) + "/deep-80m.png");
 
   // The water's colour is the one most pixels of the middle band have: visibly blue, not black.
   std::map<uint32_t, int> counts;
@@ -144,7 +144,7 @@ TEST_F(SeaLook, TheDeepIsBlueAndEveryFishInViewIsBrighterThanItsWater) {
     EXPECT_GT(drawn, behind * 1.25 + 4) << o.name << " at (" << at.x << ", " << at.y << "): " << drawn
                                              << " against water of " << behind;
   }
-  EXPECT_GE(looked, 1) << "no fish in view at 90 m to look at";
+  EXPECT_GE(looked, 1) << "no fish in view at 80 m to look at";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameRun.h"
+#include "tests/app/ProgramWords.h"
 #include "app/Options.h"
 #include "app/WindowPlay.h"
 
@@ -79,7 +80,7 @@ TEST_F(Window, TheProgramDrawsAWindowUnderAVirtualScreen) {
   // to free; in a sanitized build the leak check would report them, so it is off for this child.
   const std::string command = std::string("xvfb-run -a -s \"-screen 0 1280x1024x24\" env SDL_VIDEODRIVER=x11 ") +
                               "ASAN_OPTIONS=detect_leaks=0 " +
-                              "SDL_AUDIODRIVER=dummy '" + DEEPCAST_PROGRAM + "' --data-dir '" +
+                              "SDL_AUDIODRIVER=dummy " + test::ProgramForShell() + "--data-dir '" +
                               (dir() / "data").string() + "' --window-seconds 3 --screenshot '" + shot.string() +
                               "' >'" + log.string() + "' 2>&1";
   const int status = std::system(command.c_str());
@@ -103,15 +104,18 @@ TEST_F(Window, TheProgramDrawsAWindowUnderAVirtualScreen) {
 TEST_F(Window, AStopSignalClosesTheWindowAndSaves) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const std::filesystem::path log = dir() / "stopped.log";
-  const std::string command = std::string("xvfb-run -a -s \"-screen 0 1280x1024x24\" env SDL_VIDEODRIVER=x11 ") +
-                              "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM 8 '" +
-                              DEEPCAST_PROGRAM + "' --data-dir '" + (dir() / "data").string() + "' >'" +
-                              log.string() + "' 2>&1";
-  const int status = std::system(command.c_str());
-  std::string output;
+  const std::filesystem::path code = dir() / "exit-code";
+  // The program's own exit code is kept in a file: xvfb-run's status also covers its clean-up of
+  // the virtual server, which under a loaded machine can fail on its own.
+  const std::string command = std::string("xvfb-run -a -s \"-screen 0 1280x1024x24\" sh -c \"env SDL_VIDEODRIVER=x11 ") +
+                              "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM 8 " +
+                              test::ProgramForShell() + "--data-dir '" + (dir() / "data").string() + "'; echo \\$? >'" +
+                              code.string() + "'\" >'" + log.string() + "' 2>&1";
+  std::system(command.c_str());
+  std::string output, status;
   if (auto text = std::ifstream(log)) output.assign(std::istreambuf_iterator<char>(text), {});
-  ASSERT_TRUE(WIFEXITED(status)) << output;
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << output;
+  if (auto text = std::ifstream(code)) std::getline(text, status);
+  EXPECT_EQ(status, std::to_string(128 + SIGTERM)) << output;
   EXPECT_NE(output.find("the window closed after"), std::string::npos) << output;
   EXPECT_TRUE(std::filesystem::exists(dir() / "data" / "playerFishingData")) << output;
 }
@@ -121,8 +125,8 @@ TEST_F(Window, WatchModeLetsTheBotPlayInTheWindow) {
   const std::filesystem::path summary = dir() / "summary.json";
   const std::filesystem::path log = dir() / "watch.log";
   const std::string command = std::string("xvfb-run -a -s \"-screen 0 1280x1024x24\" env SDL_VIDEODRIVER=x11 ") +
-                              "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy '" + DEEPCAST_PROGRAM +
-                              "' --data-dir '" + (dir() / "data").string() + "' --autoplay --seconds 5 --summary-json '" +
+                              "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + test::ProgramForShell() +
+                              "--data-dir '" + (dir() / "data").string() + "' --autoplay --seconds 5 --summary-json '" +
                               summary.string() + "' >'" + log.string() + "' 2>&1";
   const int status = std::system(command.c_str());
   std::string output;

@@ -33,14 +33,16 @@ TEST(ContentTables, ShippedTablesLoad) {
   EXPECT_GE(t->stageTargets.size(), 30u);
   EXPECT_GE(t->rows.size(), 14u);
   ASSERT_EQ(t->chests.size(), 3u);
-  EXPECT_FLOAT_EQ(t->MaxLineLength(), 20.0f + 20.0f * 4.3f);
+  EXPECT_FLOAT_EQ(t->MaxLineLength(), 20.0f + 20.0f * 4.7f);
   std::set<int> tiers;
   for (const SpeciesEntry& s : t->species) tiers.insert(s.tier);
   EXPECT_EQ(tiers, (std::set<int>{1, 2, 3, 4, 5}));
 }
 
 // Each band pays for the next: every species of a tier is worth more than any of the tier
-// above, and the first stages ask for the shallow fish a new line reaches.
+// above, every chest more than the fish of its band, and the stages ask for deeper fish only
+// as the line comes to them: the first for a shallow one, each later one at most one tier below
+// the deepest asked for so far.
 TEST(ContentTables, PricesRiseWithDepth) {
   auto t = LoadContentTables(DEEPCAST_CONTENT_DIR, nullptr);
   ASSERT_TRUE(t);
@@ -52,7 +54,21 @@ TEST(ContentTables, PricesRiseWithDepth) {
     }
     EXPECT_LT(highest, lowestBelow) << "tier " << tier;
   }
-  for (size_t stage = 0; stage < 8; ++stage) EXPECT_EQ(t->FindSpecies(t->stageTargets[stage])->tier, 1) << stage + 1;
+  for (const ChestEntry& c : t->chests) {
+    for (const SpeciesEntry& s : t->species) {
+      if (s.tier == c.tier) {
+        EXPECT_GT(c.cost, s.cost) << c.name << " against " << s.name;
+      }
+    }
+  }
+  ASSERT_FALSE(t->stageTargets.empty());
+  EXPECT_EQ(t->FindSpecies(t->stageTargets[0])->tier, 1);
+  int deepest = 1;
+  for (size_t stage = 0; stage < t->stageTargets.size(); ++stage) {
+    const int tier = t->FindSpecies(t->stageTargets[stage])->tier;
+    EXPECT_LE(tier, deepest + 1) << "stage " << stage + 1;
+    deepest = std::max(deepest, tier);
+  }
   for (const SpeciesEntry& s : t->species) {
     EXPECT_GE(t->rows[static_cast<size_t>(s.row)].max.y, kRodTipHeight - t->MaxLineLength()) << s.name;
   }
@@ -86,8 +102,8 @@ TEST(ContentTables, BadValueNamesFileEntryAndProblem) {
       {"chest row missing", "rows.json", [](Json& j) { j["rows"].erase(13); },
        {"rows.json", "the file", "at least 14 rows"}},
       {"row beyond the line", "rows.json", [](Json& j) { 
-         j["rows"][7]["min"] = Json::array({-8, -110});
-         j["rows"][7]["max"] = Json::array({14, -104});
+         j["rows"][7]["min"] = Json::array({-8, -111.5});
+         j["rows"][7]["max"] = Json::array({14, -110.5});
        },
        {"rows.json", "row 7", "deeper than the longest line"}},
       {"bad colour", "chests.json", [](Json& j) { j["chests"][1]["trim"] = "silver"; },

@@ -25,6 +25,9 @@ constexpr unsigned kChildLifetimeSeconds = 20;
 int ThreadCount() {
   return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
 }
+// The threads the process had before any code of ours ran: one, or two under an emulator such as
+// qemu, which keeps a thread of its own (and carries it over a fork).
+const int kThreadsAtStart = ThreadCount();
 
 // A child that kills itself when the n-th write of `file` reaches `stage`.
 struct StopAt {
@@ -110,7 +113,7 @@ TEST(SaveUnderKill, EveryKillLeavesTheOldOrTheNewFile) {
   auto t2 = std::chrono::steady_clock::now();
   const auto saveTime = std::max<std::chrono::microseconds::rep>(Micros(t1 - t0), 1);
   const auto prefsTime = std::max<std::chrono::microseconds::rep>(Micros(t2 - t1), 1);
-  ASSERT_EQ(ThreadCount(), 1) << "the child must own the only thread";
+  ASSERT_EQ(ThreadCount(), kThreadsAtStart) << "the child must own the only thread of ours";
 
   // A third of the kills fall at any moment of the child's life, from its start-up on; a third
   // are aimed into the first, second or third save of one file; a third stop the child at each

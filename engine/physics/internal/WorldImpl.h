@@ -27,6 +27,7 @@ struct BodyRecord;
 
 struct ColliderRecord {
   Collider* collider = nullptr;
+  unsigned long long serial = 0;               // join order: the order of the world's collider list
   const Transform* transform = nullptr;        // the collider's own, which never changes
   std::unique_ptr<btCollisionShape> shape;
   ColliderShape built;                         // what `shape` was made from, at the pose last placed
@@ -49,6 +50,10 @@ struct BodyRecord {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> rb;
   std::vector<ColliderRecord*> children;  // in compound order
+  // The colliders that move with this body (triggers included), and of those the solid ones that
+  // are parts of its compound, each in join order: a body's own colliders are found without a
+  // walk over every collider in the world.
+  std::vector<ColliderRecord*> owned, solid;
   unsigned long long poseVersion = ~0ull;  // transform pose physics last read or wrote
   bool inWorld = false;
   bool kinematic = false;
@@ -129,9 +134,17 @@ class LayerPairFilter : public btOverlapFilterCallback {
 // velocity by pow(1, dt), exactly 1. And only a body with a motion threshold for continuous
 // collision uses the move the step would predict for it before the contacts are solved; none of
 // ours has one. A body with damping or a threshold of its own is still stepped the usual way.
+//
+// It also removes a body in constant time: Bullet finds a leaving body in its list of moving bodies
+// by a search from the front (a sea of fish emptied is quadratic). Each body keeps its place in
+// that list as its user index 3, and leaves it just as Bullet's own removal would (the last
+// body takes its place), so the list's order stays Bullet's own.
 class StepWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void addRigidBody(btRigidBody* body) override;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
 
  protected:
   void predictUnconstraintMotion(btScalar timeStep) override;
@@ -181,6 +194,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<detail::BodyRecord>> bodies;
   std::vector<std::unique_ptr<detail::ColliderRecord>> colliders;
   std::vector<std::unique_ptr<detail::JointRecord>> joints;
+  unsigned long long colliderSerials = 0;   // the last serial given to a joining collider
   unsigned long long bodiesVersion = 0;     // bumped when a body joins or leaves
   unsigned long long steps = 0;             // fixed steps begun
   unsigned long long collidersVersion = 0;  // bumped when a collider joins or leaves

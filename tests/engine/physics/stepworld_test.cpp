@@ -1,9 +1,10 @@
-// The physics world steps Bullet with two passes left out where they change nothing; stepped side
-// by side with Bullet's own world, every body must end each step exactly where Bullet puts it,
-// including bodies that do use those passes (damped ones, and ones with a motion threshold for
-// continuous collision).
+// The physics world steps Bullet with two passes left out where they change nothing, and removes
+// bodies in constant time; stepped side by side with Bullet's own world, every body must end each
+// step exactly where Bullet puts it, including bodies that do use those passes (damped ones, and
+// ones with a motion threshold for continuous collision) and with bodies leaving and returning.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -47,6 +48,7 @@ struct Worlds {
         body->setCcdMotionThreshold(0.01f);
         body->setCcdSweptSphereRadius(0.2f);
       }
+      body->setUserPointer(reinterpret_cast<void*>(static_cast<uintptr_t>(i + 1)));  // the same name in both worlds
       world->addRigidBody(body.get());
       bodies.push_back(std::move(body));
     }
@@ -58,6 +60,24 @@ TEST(StepWorld, StepsEveryBodyExactlyAsBulletDoes) {
     for (const bool continuous : {false, true}) {
       Worlds bullet(false, damped, continuous), ours(true, damped, continuous);
       for (int step = 0; step < 150; ++step) {
+        // Bodies leave and come back on the way (ours in constant time, Bullet's by its search):
+        // the list of moving bodies must keep Bullet's own order, which the solver follows.
+        if (step == 40 || step == 90) {
+          for (size_t i : {size_t{2}, size_t{7}, size_t{11}, size_t{0}}) {
+            bullet.world->removeRigidBody(bullet.bodies[i].get());
+            ours.world->removeRigidBody(ours.bodies[i].get());
+          }
+          for (size_t i : {size_t{7}, size_t{0}}) {
+            bullet.world->addRigidBody(bullet.bodies[i].get());
+            ours.world->addRigidBody(ours.bodies[i].get());
+          }
+        }
+        ASSERT_EQ(bullet.world->getNonStaticRigidBodies().size(), ours.world->getNonStaticRigidBodies().size());
+        for (int k = 0; k < ours.world->getNonStaticRigidBodies().size(); ++k) {
+          const btRigidBody* a = bullet.world->getNonStaticRigidBodies()[k];
+          const btRigidBody* b = ours.world->getNonStaticRigidBodies()[k];
+          ASSERT_EQ(a->getUserPointer(), b->getUserPointer()) << "moving body " << k << " at step " << step;
+        }
         bullet.world->stepSimulation(0.02f, 0);
         ours.world->stepSimulation(0.02f, 0);
         for (size_t i = 0; i < ours.bodies.size(); ++i) {
