@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/platform/Application.h"
 #include "engine/platform/Notice.h"
 
 namespace deepcast {
@@ -145,7 +146,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (o.version) {
     result.exitCode = 0;
-    result.message = std::string("deepcast ") + DEEPCAST_VERSION;
+    result.message = std::string("deepcast ") + Application::version();
   }
   return result;
 }
