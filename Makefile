@@ -15,7 +15,7 @@ ifeq ($(WERROR),1)
 CMAKE_FLAGS += -DDEEPCAST_WERROR=ON
 endif
 
-.PHONY: all deps deps-arm64 configure build test test-arm64 play fuzz soak bench clean
+.PHONY: all deps deps-arm64 configure build test test-arm64 play fuzz soak bench bench-build fuzz-build clean
 
 all: build
 
@@ -89,6 +89,15 @@ bench: deps
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target deepcast_bench
 	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BENCH_DIR)/bench/deepcast_bench \
 	  --benchmark_out=bench/results.json --benchmark_out_format=json
+
+# CI compiles the benchmarks and the fuzz harnesses (without running them) so they keep building.
+bench-build: deps
+	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEEPCAST_BENCH=ON -DDEEPCAST_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target deepcast_bench
+
+fuzz-build: deps
+	@CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEEPCAST_FUZZ=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 
 clean:
 	rm -rf build
