@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,6 +18,17 @@
 
 namespace deepcast {
 namespace {
+
+long ThreadCount() { return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}); }
+// The threads the process had before any code of ours ran: one, or two under an emulator such as
+// qemu, which keeps a thread of its own.
+const long kThreadsAtStart = ThreadCount();
+// The threads left once the ones that were joined are gone: an emulator lets a joined thread's own
+// thread finish a moment after the join returns, so this waits (a few seconds at most) for that.
+long ThreadsAfterJoins() {
+  for (int i = 0; i < 2000 && ThreadCount() > kThreadsAtStart; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return ThreadCount();
+}
 
 using testing::TempDir;
 
@@ -128,8 +141,7 @@ TEST(FileWriter, LeavingTheBackgroundModeWritesEverythingFirst) {
   for (int i = 0; i < 50; ++i) FileWriter::Write(dir / ("file" + std::to_string(i % 7)), std::to_string(i), "a file");
   FileWriter::SetBackground(false);
   for (int i = 43; i < 50; ++i) EXPECT_EQ(Files::ReadAllText(dir / ("file" + std::to_string(i % 7))), std::to_string(i));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}), 1)
-      << "the writer's threads end with the background mode";
+  EXPECT_EQ(ThreadsAfterJoins(), kThreadsAtStart) << "the writer's threads end with the background mode";
 }
 
 // A game ended by SIGTERM (or Ctrl+C) still writes what it handed over, then dies of the signal.
