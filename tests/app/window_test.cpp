@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +13,9 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 
+#include <sys/types.h>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -105,19 +108,38 @@ TEST_F(Window, AStopSignalClosesTheWindowAndSaves) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const std::filesystem::path log = dir() / "stopped.log";
   const std::filesystem::path code = dir() / "exit-code";
+  const std::filesystem::path pidFile = dir() / "pid";
+  const std::filesystem::path data = dir() / "data";
   // The program's own exit code is kept in a file: xvfb-run's status also covers its clean-up of
-  // the virtual server, which under a loaded machine can fail on its own.
+  // the virtual server, which on a loaded machine can fail on its own.
   const std::string command = std::string("xvfb-run -a -s \"-screen 0 1280x1024x24\" sh -c \"env SDL_VIDEODRIVER=x11 ") +
-                              "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM 8 " +
-                              test::ProgramForShell() + "--data-dir '" + (dir() / "data").string() + "'; echo \\$? >'" +
-                              code.string() + "'\" >'" + log.string() + "' 2>&1";
-  std::system(command.c_str());
+                              "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + test::ProgramForShell() +
+                              "--data-dir '" + data.string() + "' & echo \\$! >'" + pidFile.string() +
+                              "'; wait \\$!; echo \\$? >'" + code.string() + "'\" >'" + log.string() + "' 2>&1";
+  std::thread run([&command] { std::system(command.c_str()); });
+  // The signal comes once the game scene is up (its challenge has stored the stage), however
+  // slowly a sanitized build on a busy machine starts.
+  pid_t pid = 0;
+  for (int waited = 0; waited < 1200; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!pid) {
+      if (auto in = std::ifstream(pidFile)) in >> pid;
+      continue;
+    }
+    std::string prefs;
+    if (auto in = std::ifstream(data / "prefs.json")) prefs.assign(std::istreambuf_iterator<char>(in), {});
+    if (prefs.find("ChallengeNum") != std::string::npos) break;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  if (pid > 0) ::kill(pid, SIGTERM);
+  run.join();
   std::string output, status;
   if (auto text = std::ifstream(log)) output.assign(std::istreambuf_iterator<char>(text), {});
   if (auto text = std::ifstream(code)) std::getline(text, status);
+  ASSERT_GT(pid, 0) << output;
   EXPECT_EQ(status, std::to_string(128 + SIGTERM)) << output;
   EXPECT_NE(output.find("the window closed after"), std::string::npos) << output;
-  EXPECT_TRUE(std::filesystem::exists(dir() / "data" / "playerFishingData")) << output;
+  EXPECT_TRUE(std::filesystem::exists(data / "playerFishingData")) << output;
 }
 
 TEST_F(Window, WatchModeLetsTheBotPlayInTheWindow) {
