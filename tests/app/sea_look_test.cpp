@@ -54,6 +54,8 @@ class SeaLook : public test::GameRun {
     return false;
   }
   DrawSystem& draw() { return session_.engine().System<DrawSystem>(); }
+  // The water's colour and every fish in view against the water it covers, in the frame as drawn now.
+  void LookAtTheDeep();
   GameSession session_;
 };
 
@@ -96,11 +98,19 @@ TEST_F(SeaLook, NoSkyShowsBelowTheSurfaceAtAnyDepthOfTheDive) {
 
 TEST_F(SeaLook, TheDeepIsBlueAndEveryFishInViewIsBrighterThanItsWater) {
   StartDeepDive();
-  ASSERT_TRUE(SinkTo(80.0f));
+  // Through the two deepest bands, where the darkest species live.
+  for (float depth : {62.0f, 75.0f, 80.0f}) {
+    SCOPED_TRACE(testing::Message() << "the hook at " << depth << " m");
+    ASSERT_TRUE(SinkTo(depth));
+    LookAtTheDeep();
+  }
+}
+
+void SeaLook::LookAtTheDeep() {
   DrawSystem& d = draw();
   OffscreenTarget with(540, 960);
   ASSERT_TRUE(d.DrawFrame(with));
-  if (const char* out = std::getenv("DEEPCAST_DRAW_OUT")) with.SavePng(std::string(out) + "/deep-80m.png");
+  if (const char* out = std::getenv("DEEPCAST_DRAW_OUT")) with.SavePng(std::string(out) + "/deep.png");
 
   // The water's colour is the one most pixels of the middle band have: visibly blue, not black.
   std::map<uint32_t, int> counts;
@@ -144,7 +154,7 @@ TEST_F(SeaLook, TheDeepIsBlueAndEveryFishInViewIsBrighterThanItsWater) {
     EXPECT_GT(drawn, behind * 1.25 + 4) << o.name << " at (" << at.x << ", " << at.y << "): " << drawn
                                              << " against water of " << behind;
   }
-  EXPECT_GE(looked, 1) << "no fish in view at 80 m to look at";
+  EXPECT_GE(looked, 1) << "no fish in view to look at";
 }
 
 }  // namespace
