@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/math/ChainPasses.h"
+#include "tests/support/PlainChain.h"
 
 namespace deepcast {
 namespace {
@@ -26,31 +27,9 @@ Chain MakeChain(const std::vector<Vector2>& at) {
   return c;
 }
 
-// The passes read plainly, one point and one pair at a time: each pass pins both ends, then moves
-// every pair by its unit direction times its error (from b towards a when too far apart, from a
-// towards b when too close, nothing when at rest), the first pair's first point staying put.
+// The plain reading of the passes, on this test's records.
 void PlainPass(Chain& chain, float rest, const Vector2& start, const Vector2& end) {
-  chain.front().at = start;
-  chain.back().at = end;
-  for (size_t i = 0; i + 1 < chain.size(); ++i) {
-    Vector2& a = chain[i].at;
-    Vector2& b = chain[i + 1].at;
-    const float dist = (a - b).magnitude();
-    const float error = std::abs(dist - rest);
-    Vector2 direction;
-    if (dist > rest) {
-      direction = (a - b).normalized();
-    } else if (dist < rest) {
-      direction = (b - a).normalized();
-    }
-    const Vector2 change = direction * error;
-    if (i == 0) {
-      b += change;
-    } else {
-      a -= change * 0.5f;
-      b += change * 0.5f;
-    }
-  }
+  test::PlainChainPass(chain, [](auto& point) -> Vector2& { return point.at; }, rest, start, end);
 }
 
 std::vector<uint32_t> Bits(const Chain& chain) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/math/ChainPasses.h"
+#include "tests/support/PlainChain.h"
 #include "engine/render/LineRenderer.h"
 #include "game/sea/FishPool.h"
 #include "game/sea/RopeBridge.h"
@@ -39,31 +40,9 @@ struct RopeScene {
   }
 };
 
-// The rope read plainly, one point and one pair at a time: each pass pins both ends, then moves
-// every pair by its unit direction times its error (from b towards a when too far apart, from a
-// towards b when too close, nothing when at rest), the first pair's first point staying put.
+// The plain reading of the passes, on this test's records.
 void PlainPass(std::vector<RopeSegment>& rope, float rest, const Vector2& start, const Vector2& end) {
-  rope.front().posNow = start;
-  rope.back().posNow = end;
-  for (size_t i = 0; i + 1 < rope.size(); ++i) {
-    Vector2& a = rope[i].posNow;
-    Vector2& b = rope[i + 1].posNow;
-    const float dist = (a - b).magnitude();
-    const float error = std::abs(dist - rest);
-    Vector2 direction;
-    if (dist > rest) {
-      direction = (a - b).normalized();
-    } else if (dist < rest) {
-      direction = (b - a).normalized();
-    }
-    const Vector2 change = direction * error;
-    if (i == 0) {
-      b += change;
-    } else {
-      a -= change * 0.5f;
-      b += change * 0.5f;
-    }
-  }
+  test::PlainChainPass(rope, [](auto& point) -> Vector2& { return point.posNow; }, rest, start, end);
 }
 
 // One physics step read plainly: every point but the first moves on by its last step's motion and
