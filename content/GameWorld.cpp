@@ -203,10 +203,13 @@ void GameSceneBuilder::BuildBackdrop(WorldParts& w) {
     sprite->sortingOrder = -20;
     w.oceans.push_back(sprite);
   }
-  SceneObject* bed = Make("Seabed", {2, kSeabed - 2.0f, 1.5f});
+  // The sand runs far below the floor line, so the hook camera at the end of the longest line
+  // sees sea floor to the bottom of the screen, never the sky behind the sea.
+  constexpr float kSandDepth = 48.0f;
+  SceneObject* bed = Make("Seabed", {2, kSeabed + 1.0f - kSandDepth * 0.5f, 1.5f});
   auto* sand = bed->AddComponent<SpriteRenderer>();
   sand->shape = SpriteShape::Gradient;
-  sand->size = {kSeaWidth, 6};
+  sand->size = {kSeaWidth * 2, kSandDepth};
   sand->color = Color(0.55f, 0.5f, 0.36f, 1);
   sand->gradientEnd = Color(0.3f, 0.26f, 0.18f, 1);
   sand->SetSharedMaterial(Material::Create("Sand"));

@@ -70,8 +70,8 @@ TEST_F(SeaLook, NoSkyShowsBelowTheSurfaceAtAnyDepthOfTheDive) {
   DrawSystem& d = draw();
   ASSERT_TRUE(d.skyGradient);
   const Color top = d.skyTop, bottom = d.skyBottom;
-  // From the first metres, where the surface line is on screen, to the bottom of the sea.
-  for (float depth : {2.0f, 4.0f, 7.0f, 11.0f, 15.0f, 25.0f, 45.0f, 70.0f, 95.0f}) {
+  // From the first metres, where the surface line is on screen, to the end of the longest line.
+  for (float depth : {2.0f, 4.0f, 7.0f, 11.0f, 15.0f, 25.0f, 45.0f, 70.0f, 95.0f, 108.5f}) {
     ASSERT_TRUE(SinkTo(depth)) << "the hook never reached " << depth << " m";
     const Camera* camera = Camera::main();
     ASSERT_NE(camera, nullptr);
