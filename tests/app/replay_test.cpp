@@ -4,6 +4,8 @@
 #include "engine/platform/Files.h"
 #include "content/ContentTables.h"
 #include "engine/platform/Files.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "tests/app/GameRun.h"
 
 namespace deepcast::test {
@@ -298,6 +300,38 @@ TEST_F(Replay, DumpsAtTheirTimesAndTheEndComesOneFrameAfterTheLastCommand) {
   EXPECT_DOUBLE_EQ(first["time"].get<double>(), 0.5);
   EXPECT_TRUE(first["active"]["StartButton"].get<bool>());
   EXPECT_FALSE(CaptureState(session)["active"]["StartButton"].get<bool>());
+}
+
+}  // namespace
+}  // namespace deepcast::test
+
+namespace deepcast::test {
+namespace {
+
+// The first sale of a species raises a "NEW!" badge with its trophy; a species sold before does not.
+TEST_F(Replay, AFirstCatchRaisesANewBadgeWithItsTrophy) {
+  auto badgesDuringTheSale = [this] {
+    GameSession session;
+    std::string problem;
+    EXPECT_TRUE(session.Start(Settings(), &problem) && session.RunUntilGameScene(&problem)) << problem;
+    ScriptError error;
+    // Cast and reel; the finger stays down and the sale comes in the frames watched below.
+    auto script = ParseScript("at 0.5 tap StartButton\nat 6 down TouchField\nat 6.5 move 440 960\n", &error);
+    EXPECT_TRUE(script) << error.Text();
+    ScriptRunner(session, *script, [](const std::string&) {}).Run();
+    int seen = 0;
+    for (int frame = 0; frame < 5 * GameSession::kFramesPerSecond; ++frame) {
+      session.Frame();
+      for (const auto& o : session.engine().activeScene().objects()) {
+        if (o->name == "NewBadge" && o->activeInHierarchy()) ++seen;
+      }
+    }
+    session.End();
+    return seen;
+  };
+  EXPECT_GT(badgesDuringTheSale(), 0) << "the first sale of the game showed no badge";
+  // The same round again: every species it sells is in the log already.
+  EXPECT_EQ(badgesDuringTheSale(), 0) << "a species sold before was badged as new";
 }
 
 }  // namespace
