@@ -135,7 +135,8 @@ void FirstRoundGuide::Update() {
     return;
   }
   clock_ += Time::deltaTime();
-  const bool panelOpen = upgradePanel && upgradePanel->activeInHierarchy();
+  const bool panelOpen = (upgradePanel && upgradePanel->activeInHierarchy()) ||
+                         (settingPanel && settingPanel->activeInHierarchy());
   enum class Step { None, Tap, Hold, Drag } step = Step::None;
   if (!panelOpen && startButton && startButton->activeInHierarchy()) {
     step = Step::Tap;

@@ -82,6 +82,7 @@ class FirstRoundGuide : public Component {
   Ref<SceneObject> startButton;
   Ref<SceneObject> touchToPull;
   Ref<SceneObject> upgradePanel;  // no guide over an open panel
+  Ref<SceneObject> settingPanel;
   Ref<RectTransform> hand;
   Ref<Text> caption;
   void Update() override;

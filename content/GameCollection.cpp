@@ -245,6 +245,7 @@ void GameSceneBuilder::BuildGuide(const WorldParts& world, const InterfaceParts&
   guide->startButton = &ui.startButton->sceneObject();
   guide->touchToPull = ui.touchToPull;
   guide->upgradePanel = ui.upgradePanel;
+  guide->settingPanel = ui.settingPanel;
   guide->hand = hand;
   guide->caption = caption;
 }
