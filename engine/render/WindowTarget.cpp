@@ -38,6 +38,7 @@ struct WindowTarget::Impl {
   std::array<bool, kMaxFingers> fingerUsed{};
   std::string capturePath;
   bool captureSaved = false;
+  bool software = false;  // SDL's software renderer, drawing into the window's own surface
 
   ~Impl() {
     canvas.reset();
@@ -122,6 +123,22 @@ struct WindowTarget::Impl {
     }
   }
 
+  // With SDL's software renderer the frame is the window's surface itself, so while the drawing
+  // maps one to one onto it (no stretching to a bigger window) the canvas fills its triangles
+  // straight into it, as the offscreen picture does. Asked again every frame: a resize makes a new
+  // surface, and a stretched window goes back to SDL's own drawing until it fits again.
+  void PickDirectSurface() {
+    if (!software || !canvas) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    int ow = 0, oh = 0;
+    float sx = 0, sy = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    const bool oneToOne = surface && ow == canvas->width() && oh == canvas->height() && surface->w == ow &&
+                          surface->h == oh && sx == 1.0f && sy == 1.0f;
+    canvas->DrawDirectlyInto(oneToOne ? surface : nullptr);
+  }
+
   void Capture() {
     captureSaved = false;
     int w = 0, h = 0;
@@ -165,6 +182,7 @@ WindowTarget::WindowTarget(int width, int height, const std::string& title) : im
     return;
   }
   impl_->canvas = std::make_unique<SdlCanvas>(impl_->renderer, width, height);
+  impl_->software = rendererName() == "software";
   impl_->FitDrawingToWindow();
   Log::Info("[Draw] Window {} × {} drawn by the {} renderer", width, height, rendererName());
 }
@@ -174,7 +192,10 @@ WindowTarget::~WindowTarget() = default;
 bool WindowTarget::valid() const { return impl_->canvas != nullptr; }
 int WindowTarget::width() const { return impl_->canvas ? impl_->canvas->width() : 0; }
 int WindowTarget::height() const { return impl_->canvas ? impl_->canvas->height() : 0; }
-SdlCanvas* WindowTarget::canvas() { return impl_->canvas.get(); }
+SdlCanvas* WindowTarget::canvas() {
+  impl_->PickDirectSurface();
+  return impl_->canvas.get();
+}
 
 void WindowTarget::FinishFrame() {
   if (!impl_->renderer) return;
