@@ -14,7 +14,6 @@ int ClampToInt(float v) {
   return static_cast<int>(std::clamp(v, -1.0e9f, 1.0e9f));
 }
 
-
 constexpr uint32_t Pack(int r, int g, int b, int a) {
   return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 |
          static_cast<uint32_t>(b);
@@ -35,7 +34,8 @@ inline uint32_t Over(uint32_t dst, int r, int g, int b, int a) {
   if (a >= 255) return Pack(r, g, b, 255);
   if (a <= 0) return dst;
   const uint32_t ua = static_cast<uint32_t>(a);
-  return Over(dst, (static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(b)) * ua, (static_cast<uint32_t>(g) << 8) * ua, 255u - ua);
+  return Over(dst, (static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(b)) * ua,
+              (static_cast<uint32_t>(g) << 8) * ua, 255u - ua);
 }
 
 // Colours step along a row in 16.16 fixed point.
@@ -47,7 +47,9 @@ inline int Channel(int fixed) { return std::clamp(fixed >> 16, 0, 255); }
 struct Blender {
   uint32_t rb, g, keep;
   explicit Blender(Rgba8 c)
-      : rb((static_cast<uint32_t>(c.r) << 16 | c.b) * c.a), g((static_cast<uint32_t>(c.g) << 8) * c.a), keep(255u - c.a) {}
+      : rb((static_cast<uint32_t>(c.r) << 16 | c.b) * c.a),
+        g((static_cast<uint32_t>(c.g) << 8) * c.a),
+        keep(255u - c.a) {}
 };
 
 // The colour of a triangle as a plane over the picture: value at a point plus its steps along x and y.
@@ -89,8 +91,8 @@ void SoftwareRaster::Triangle(const DrawVertex& va, const DrawVertex& vb, const 
   if (yStart >= yEnd) return;
 
   const Rgba8 c0 = va.color, c1 = vb.color, c2 = vc.color;
-  const bool uniform = c0.r == c1.r && c0.g == c1.g && c0.b == c1.b && c0.a == c1.a && c0.r == c2.r &&
-                       c0.g == c2.g && c0.b == c2.b && c0.a == c2.a;
+  const bool uniform = c0.r == c1.r && c0.g == c1.g && c0.b == c1.b && c0.a == c1.a && c0.r == c2.r && c0.g == c2.g &&
+                       c0.b == c2.b && c0.a == c2.a;
   const Gradient r(c0.r, c1.r, c2.r, va, vb, vc, area), g(c0.g, c1.g, c2.g, va, vb, vc, area);
   const Gradient b(c0.b, c1.b, c2.b, va, vb, vc, area), a(c0.a, c1.a, c2.a, va, vb, vc, area);
 
