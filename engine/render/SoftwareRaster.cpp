@@ -48,7 +48,8 @@ inline uint32_t Over(uint32_t dst, int r, int g, int b, int a) {
   if (a >= 255) return Pack(r, g, b, 255);
   if (a <= 0) return dst;
   const uint32_t ua = static_cast<uint32_t>(a);
-  return Over(dst, (static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(b)) * ua, (static_cast<uint32_t>(g) << 8) * ua, 255u - ua);
+  return Over(dst, (static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(b)) * ua,
+              (static_cast<uint32_t>(g) << 8) * ua, 255u - ua);
 }
 
 // Colours step along a row in 16.16 fixed point.
@@ -60,7 +61,9 @@ inline int Channel(int fixed) { return std::clamp(fixed >> 16, 0, 255); }
 struct Blender {
   uint32_t rb, g, keep;
   explicit Blender(Rgba8 c)
-      : rb((static_cast<uint32_t>(c.r) << 16 | c.b) * c.a), g((static_cast<uint32_t>(c.g) << 8) * c.a), keep(255u - c.a) {}
+      : rb((static_cast<uint32_t>(c.r) << 16 | c.b) * c.a),
+        g((static_cast<uint32_t>(c.g) << 8) * c.a),
+        keep(255u - c.a) {}
 };
 
 // The colour of a triangle as a plane over the picture: value at a point plus its steps along x and y.
@@ -117,8 +120,8 @@ void BlendSpan(uint32_t* row, int n, Rgba8 c, bool wide) {
 
 // Colours stepping along the row in 16.16 fixed point from (r, g, b, a), each clamped to a byte,
 // blended over the row or simply covering it.
-void ShadeSpan(uint32_t* row, int n, int r, int g, int b, int a, int stepR, int stepG, int stepB, int stepA,
-               bool blend, bool wide) {
+void ShadeSpan(uint32_t* row, int n, int r, int g, int b, int a, int stepR, int stepG, int stepB, int stepA, bool blend,
+               bool wide) {
   int x = 0;
 #if defined(DEEPCAST_RASTER_SSE2)
   if (wide && n >= 4) {
@@ -150,8 +153,10 @@ void ShadeSpan(uint32_t* row, int n, int r, int g, int b, int a, int stepR, int 
       if (blend) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
         const __m128i slo = _mm_unpacklo_epi8(src, zero), shi = _mm_unpackhi_epi8(src, zero);
-        const __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        const __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i alo =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i ahi =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
         __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alo)),
                                    _mm_add_epi16(_mm_mullo_epi16(slo, alo), half));
         __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, ahi)),
@@ -212,8 +217,8 @@ void SoftwareRaster::Triangle(const DrawVertex& va, const DrawVertex& vb, const 
   if (yStart >= yEnd) return;
 
   const Rgba8 c0 = va.color, c1 = vb.color, c2 = vc.color;
-  const bool uniform = c0.r == c1.r && c0.g == c1.g && c0.b == c1.b && c0.a == c1.a && c0.r == c2.r &&
-                       c0.g == c2.g && c0.b == c2.b && c0.a == c2.a;
+  const bool uniform = c0.r == c1.r && c0.g == c1.g && c0.b == c1.b && c0.a == c1.a && c0.r == c2.r && c0.g == c2.g &&
+                       c0.b == c2.b && c0.a == c2.a;
   // Blending a clear colour leaves the picture as it was (a faded-out overlay, a glow's rim).
   if (blend && c0.a == 0 && c1.a == 0 && c2.a == 0) return;
   const Gradient r(c0.r, c1.r, c2.r, va, vb, vc, area), g(c0.g, c1.g, c2.g, va, vb, vc, area);

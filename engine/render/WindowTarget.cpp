@@ -20,7 +20,8 @@ constexpr int kMaxFingers = 10;
 
 KeyCode KeyOf(SDL_Keycode sym) {
   // The number pad's digits do what the row above the letters does.
-  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (sym - SDLK_KP_1));
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (sym - SDLK_KP_1));
   if (sym == SDLK_KP_0) return KeyCode::Alpha0;
   return Input::KeyFromSdl(sym);
 }
@@ -105,8 +106,8 @@ struct WindowTarget::Impl {
       }
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld) break;
-        Input::QueuePointer({PointerEvent::Type::Move,
-                             Vector2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), 0});
+        Input::QueuePointer(
+            {PointerEvent::Type::Move, Vector2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), 0});
         break;
       case SDL_FINGERDOWN: Finger(e.tfinger, PointerEvent::Type::Down); break;
       case SDL_FINGERMOTION: Finger(e.tfinger, PointerEvent::Type::Move); break;

@@ -8,11 +8,11 @@
 
 #include "draw_fixture.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/InputSystem.h"
 #include "engine/render/DrawBatch.h"
 #include "engine/render/Light.h"
 #include "engine/render/SdlCanvas.h"
-#include "engine/platform/Input.h"
-#include "engine/platform/InputSystem.h"
 #include "engine/render/WindowTarget.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

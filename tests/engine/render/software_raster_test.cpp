@@ -55,7 +55,8 @@ TEST(SoftwareRaster, WideSpansMatchThePlainReadingToTheBit) {
       std::uniform_real_distribution<float> x(-12.0f, kWidth + 12.0f), y(-12.0f, kHeight + 12.0f);
       std::vector<DrawVertex> vertices;
       const Rgba8 flat = Colour(random, c.opaque);
-      for (int i = 0; i < 12; ++i) vertices.push_back({x(random), y(random), c.shaded ? Colour(random, c.opaque) : flat});
+      for (int i = 0; i < 12; ++i)
+        vertices.push_back({x(random), y(random), c.shaded ? Colour(random, c.opaque) : flat});
       std::vector<int> indices;
       for (int i = 0; i + 2 < 12; ++i) indices.insert(indices.end(), {i, i + 1, i + 2});
       Picture plain(seed), wide(seed);
