@@ -30,10 +30,11 @@ Vector3 FishingRod::AimAt(const Ref<Transform>& target) const {
 bool FishingRod::Wired() const { return hookRigid && pivot && fishingHook && touchField; }
 
 void FishingRod::Start() {
-  CheckWired("[FishingRod]", name(), {{"hookRigid", bool(hookRigid)},
-                                      {"pivot", bool(pivot)},
-                                      {"fishingHook", bool(fishingHook)},
-                                      {"touchField", bool(touchField)}});
+  CheckWired("[FishingRod]", name(),
+             {{"hookRigid", bool(hookRigid)},
+              {"pivot", bool(pivot)},
+              {"fishingHook", bool(fishingHook)},
+              {"touchField", bool(touchField)}});
 }
 
 Routine FishingRod::ReleaseHook() {

@@ -51,10 +51,8 @@ void FixedTouchField::HideJoystick() {
 void FixedTouchField::UpgradeHookMoveSpeed(float value) { hookMoveSpeed += value; }
 
 void FixedTouchField::Start() {
-  CheckWired("[FixedTouchField]", name(), {{"hook", bool(hook)},
-                                           {"logic", bool(logic)},
-                                           {"canvas", bool(canvas)},
-                                           {"newCamera", bool(newCamera)}});
+  CheckWired("[FixedTouchField]", name(),
+             {{"hook", bool(hook)}, {"logic", bool(logic)}, {"canvas", bool(canvas)}, {"newCamera", bool(newCamera)}});
 }
 
 void FixedTouchField::FixedUpdate() {

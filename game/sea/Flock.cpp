@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Assert.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
