@@ -28,33 +28,33 @@ struct BodyRecord;
 struct ColliderRecord {
   // What Refresh reads of every collider every step comes first, side by side.
   Collider* collider = nullptr;
-  const Transform* transform = nullptr;        // the collider's own, which never changes
+  const Transform* transform = nullptr;  // the collider's own, which never changes
   std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionObject> query;    // in the query world
-  std::unique_ptr<btCollisionObject> fixed;    // solid and static: in the dynamics world
-  BodyRecord* owner = nullptr;                 // the body it moves with (triggers included)
-  unsigned long long placedVersion = ~0ull;    // transform pose the query and static objects were placed at
-  unsigned long long refreshedVersion = ~0ull; // transform pose Refresh (or the step itself) last accounted for
-  Rigidbody* attached = nullptr;               // attachedRigidbody(), as of the two versions below
+  std::unique_ptr<btCollisionObject> query;     // in the query world
+  std::unique_ptr<btCollisionObject> fixed;     // solid and static: in the dynamics world
+  BodyRecord* owner = nullptr;                  // the body it moves with (triggers included)
+  unsigned long long placedVersion = ~0ull;     // transform pose the query and static objects were placed at
+  unsigned long long refreshedVersion = ~0ull;  // transform pose Refresh (or the step itself) last accounted for
+  Rigidbody* attached = nullptr;                // attachedRigidbody(), as of the two versions below
   unsigned long long ownerBodies = ~0ull, ownerHierarchy = ~0ull;
-  Collider::ShapeKey builtKey{};               // the collider's own settings when last looked at
+  Collider::ShapeKey builtKey{};  // the collider's own settings when last looked at
   bool builtTrigger = false;
-  bool belowBody = false;                      // moves with a body from an object below the body's
-  unsigned long long serial = 0;               // join order: the order of the world's collider list
-  ColliderShape built;                         // what `shape` was made from, at the pose last placed
-  BodyRecord* body = nullptr;                  // solid and attached: a child of body's compound
-  btTransform inBody;                          // pose within the body
+  bool belowBody = false;         // moves with a body from an object below the body's
+  unsigned long long serial = 0;  // join order: the order of the world's collider list
+  ColliderShape built;            // what `shape` was made from, at the pose last placed
+  BodyRecord* body = nullptr;     // solid and attached: a child of body's compound
+  btTransform inBody;             // pose within the body
 };
 
 struct BodyRecord {
   // What every step reads, side by side, so that a step over a sea of bodies touches as few
   // cache lines per body as it can (the Rigidbody itself only after a setter or a force).
   Rigidbody* body = nullptr;
-  Transform* transform = nullptr;  // the body's own, which never changes
+  Transform* transform = nullptr;             // the body's own, which never changes
   std::unique_ptr<btCompoundShape> compound;  // before the body, which may collide with it
   std::unique_ptr<btRigidBody> rb;
-  unsigned long long poseVersion = ~0ull;     // transform pose physics last read or wrote
-  unsigned long long writtenVersion = ~0ull;  // transform pose right after the last read back
+  unsigned long long poseVersion = ~0ull;                    // transform pose physics last read or wrote
+  unsigned long long writtenVersion = ~0ull;                 // transform pose right after the last read back
   unsigned long long seenVersion = ~0ull, seenStep = ~0ull;  // see seenPosition below
   bool inWorld = false;
   bool kinematic = false;
@@ -245,13 +245,11 @@ struct PhysicsWorld::Impl {
   struct TriggerPair {
     uint64_t first = 0, second = 0;  // the two colliders' instance ids, smaller first
     Ref<Collider> a, b;
-    bool entered = false;  // new this step
-    bool live = true;      // false once it ended while this step's events were going out
+    bool entered = false;               // new this step
+    bool live = true;                   // false once it ended while this step's events were going out
     Ref<SceneObject> aObject, bObject;  // the objects a and b sit on, which hear of the pair
     bool SameKey(const TriggerPair& o) const { return first == o.first && second == o.second; }
-    bool KeyBefore(const TriggerPair& o) const {
-      return first != o.first ? first < o.first : second < o.second;
-    }
+    bool KeyBefore(const TriggerPair& o) const { return first != o.first ? first < o.first : second < o.second; }
   };
   // Current trigger overlaps, sorted by their ids. While `delivering`, ended ones are only marked.
   std::vector<TriggerPair> pairs;
@@ -263,7 +261,7 @@ struct PhysicsWorld::Impl {
     Collider* b;
     size_t found;  // in the order found, so a pair found from both sides keeps its first way round
   };
-  std::vector<Touching> touching;       // this step's overlaps, sorted by id, each once
+  std::vector<Touching> touching;          // this step's overlaps, sorted by id, each once
   std::vector<Touching> found, lastFound;  // as found, this step and the step before
   std::vector<TriggerPair> nextPairs, endedPairs;
   std::vector<const detail::ColliderRecord*> foundRecords;

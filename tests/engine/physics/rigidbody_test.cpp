@@ -105,9 +105,25 @@ TEST_F(RigidbodyTest, SettingsChangedBetweenStepsActAtTheNextStep) {
       {"gravity", [](Rigidbody& b) { b.SetUseGravity(true); }, {2, -9.81f * kStep, 0}, keptSpin},
       {"frozen x", [](Rigidbody& b) { b.SetConstraints(RigidbodyConstraints::FreezePositionX); }, {0, 0, 0}, keptSpin},
       {"frozen turn", [](Rigidbody& b) { b.SetConstraints(RigidbodyConstraints::FreezeRotation); }, {2, 0, 0}, 0},
-      {"force", [](Rigidbody& b) { b.AddForce({100, 0, 0}); }, {2 + 100 * kStep, 0, 0}, keptSpin},
-      {"mass, then force", [](Rigidbody& b) { b.SetMass(4); b.AddForce({100, 0, 0}); }, {2 + 25 * kStep, 0, 0}, keptSpin},
-      {"torque", [](Rigidbody& b) { b.AddTorque({0, 0, 1}, ForceMode::VelocityChange); }, {2, 0, 0}, keptSpin + 1},
+      {"force",
+       [](Rigidbody& b) {
+         b.AddForce({100, 0, 0});
+       },
+       {2 + 100 * kStep, 0, 0},
+       keptSpin},
+      {"mass, then force",
+       [](Rigidbody& b) {
+         b.SetMass(4);
+         b.AddForce({100, 0, 0});
+       },
+       {2 + 25 * kStep, 0, 0},
+       keptSpin},
+      {"torque",
+       [](Rigidbody& b) {
+         b.AddTorque({0, 0, 1}, ForceMode::VelocityChange);
+       },
+       {2, 0, 0},
+       keptSpin + 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
