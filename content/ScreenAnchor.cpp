@@ -34,6 +34,27 @@ const std::vector<T*>& ScreenAnchor::Found<T>::Under(const SceneObject& object) 
   return items;
 }
 
+template <class T>
+bool ScreenAnchor::Found<T>::Holds(const SceneObject& object) const {
+  const unsigned long long h = Transform::hierarchyVersion(), c = object.scene().engine().componentsVersion();
+  return h != hierarchy || c != components || items == object.GetComponentsInChildren<T>(true);
+}
+
+std::string ScreenAnchor::StaleFound() const {
+  if (!renderers_.Holds(sceneObject())) return name() + ": the kept renderers under a screen anchor";
+  if (!bodies_.Holds(sceneObject())) return name() + ": the kept bodies under a screen anchor";
+  if (!colliders_.Holds(sceneObject())) return name() + ": the kept colliders under a screen anchor";
+  return {};
+}
+
+std::string ScreenAnchorSystem::StaleCache() const {
+  for (const Ref<ScreenAnchor>& a : anchors_) {
+    if (!a) continue;
+    if (std::string fault = a->StaleFound(); !fault.empty()) return fault;
+  }
+  return {};
+}
+
 void ScreenAnchor::Awake() { engine().System<ScreenAnchorSystem>().Add(*this); }
 
 void ScreenAnchor::Follow() {

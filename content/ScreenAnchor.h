@@ -6,6 +6,7 @@
 // front of the camera, exactly behind an interface slot, so a model placed under it appears in
 // the slot. Models under an anchor are drawn in their own colours (no sea darkness on a card),
 // held still (kinematic, no collisions) and shown only while the slot is.
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -25,6 +26,9 @@ class ScreenAnchor : public Component {
   void Awake() override;
   // Moves the anchor behind its slot and settles the models under it.
   void Follow();
+  // The validation build's check: each kept list of models' parts, while its key holds, is the
+  // one a fresh look under the anchor finds (empty when all hold).
+  std::string StaleFound() const;
 
  private:
   // The components of type T under the anchor, found again only once some transform has changed
@@ -37,6 +41,7 @@ class ScreenAnchor : public Component {
     Found(const Found&) {}  // a copy looks under itself
     Found& operator=(const Found&) { return *this; }
     const std::vector<T*>& Under(const SceneObject& object);
+    bool Holds(const SceneObject& object) const;
   };
   Found<Renderer> renderers_;
   Found<Rigidbody> bodies_;
@@ -48,6 +53,7 @@ class ScreenAnchorSystem : public EngineSystem {
  public:
   int order() const override { return 150; }  // after CameraRig (100)
   void OnLateUpdate() override;
+  std::string StaleCache() const override;
   void Add(ScreenAnchor& anchor) { anchors_.emplace_back(&anchor); }
 
  private:

@@ -24,6 +24,13 @@ std::string Engine::StaleCacheOf(const SceneObject& o) {
     for (const SceneObject* a = &o; a; a = a->ParentObject()) active = active && a->activeSelf_;
     if (active != o.activeCached_) return o.name + ": kept activeInHierarchy";
   }
+#ifdef DEEPCAST_VALIDATE_CACHES
+  for (const SceneObject::FoundComponent& f : o.found_) {
+    if (f.fresh && f.version == o.componentsVersion_ && f.fresh(o) != f.component) {
+      return o.name + ": a kept GetComponent answer";
+    }
+  }
+#endif
   const Transform& t = o.transform();
   if (!t.parent_) return {};
   if (t.positionKept_ && !SameBits(t.worldPosition_, t.parent_->TransformPoint(t.localPosition_))) {

@@ -88,7 +88,12 @@ class SceneObject : public Object {
     const void* type = nullptr;  // &typeid(T)
     void* component = nullptr;   // the T*, or null for none
     unsigned long long version = 0;
+#ifdef DEEPCAST_VALIDATE_CACHES
+    void* (*fresh)(const SceneObject&) = nullptr;  // the answer worked out again, for the check
+#endif
   };
+  template <class T>
+  T* FirstComponent() const;
   mutable std::array<FoundComponent, 4> found_{};
   mutable unsigned nextFound_ = 0;
   unsigned long long componentsVersion_ = 1;
@@ -137,15 +142,21 @@ T* SceneObject::GetComponent() const {
   for (const FoundComponent& f : found_) {
     if (f.type == type && f.version == componentsVersion_) return static_cast<T*>(f.component);
   }
-  T* result = nullptr;
-  for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) {
-      result = t;
-      break;
-    }
-  }
-  found_[nextFound_++ % found_.size()] = {type, static_cast<void*>(result), componentsVersion_};
+  T* result = FirstComponent<T>();
+  FoundComponent& kept = found_[nextFound_++ % found_.size()];
+  kept = {type, static_cast<void*>(result), componentsVersion_};
+#ifdef DEEPCAST_VALIDATE_CACHES
+  kept.fresh = [](const SceneObject& o) -> void* { return o.FirstComponent<T>(); };
+#endif
   return result;
+}
+
+template <class T>
+T* SceneObject::FirstComponent() const {
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+  }
+  return nullptr;
 }
 
 template <class T>

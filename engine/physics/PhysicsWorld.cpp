@@ -494,7 +494,7 @@ std::string PhysicsWorld::StaleCache() const {
       return "the layer a body's pairs were made for";
     }
   }
-  return {};
+  return m.StaleRecords();
 }
 
 void PhysicsWorld::PrepareQuery(int layerMask) {

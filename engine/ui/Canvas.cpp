@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -46,11 +47,22 @@ float Canvas::ScaleFactorFor(Vector2 reference, float match, CanvasScaleMode mod
   };
   static thread_local Last last{{-1, -1}, {}, 0, 1};
   if (last.screen == screen && last.reference == reference && last.match == match) return last.factor;
+  last = {screen, reference, match, FreshScaleFactor(screen, reference, match)};
+  return last.factor;
+}
+
+float Canvas::FreshScaleFactor(Vector2 screen, Vector2 reference, float match) {
   // A blend in log space treats doubling one side like halving the other.
   const float byWidth = std::log2(screen.x / reference.x);
   const float byHeight = std::log2(screen.y / reference.y);
-  last = {screen, reference, match, std::exp2(Mathf::LerpUnclamped(byWidth, byHeight, Mathf::Clamp01(match)))};
-  return last.factor;
+  return std::exp2(Mathf::LerpUnclamped(byWidth, byHeight, Mathf::Clamp01(match)));
+}
+
+bool Canvas::ScaleFactorHolds() const {
+  if (scaleMode == CanvasScaleMode::Expand || referenceResolution.x <= 0 || referenceResolution.y <= 0) return true;
+  const float kept = scaleFactor();
+  const float fresh = FreshScaleFactor(ScreenSize(), referenceResolution, matchWidthOrHeight);
+  return std::memcmp(&kept, &fresh, sizeof(float)) == 0;
 }
 
 float Canvas::scaleFactor() const { return ScaleFactorFor(referenceResolution, matchWidthOrHeight, scaleMode); }

@@ -43,6 +43,8 @@ class Canvas : public Component {
   float scaleFactor() const;
   static float ScaleFactorFor(Vector2 reference, float match,
                               CanvasScaleMode mode = CanvasScaleMode::MatchWidthOrHeight);
+  // The validation build's check: the scale factor as kept equals one worked out afresh.
+  bool ScaleFactorHolds() const;
   // The canvas's size in canvas units: the screen divided by scaleFactor.
   Vector2 size() const;
 
@@ -65,6 +67,9 @@ class Canvas : public Component {
   // The line through a screen point in the interface's world: the camera's ray, or for an
   // overlay a line along +z through the pixel. False when there is no line to follow.
   bool ScreenRay(Vector2 screenPoint, Vector3& origin, Vector3& direction) const;
+
+ private:
+  static float FreshScaleFactor(Vector2 screen, Vector2 reference, float match);
 };
 
 }  // namespace deepcast

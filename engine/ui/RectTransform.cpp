@@ -90,6 +90,12 @@ bool RectTransform::LayoutSettled() const {
   return Vector2(local.x, local.y) == lastLocal_;
 }
 
+bool RectTransform::LayoutHolds() const {
+  if (placedByCanvas_) return true;
+  const Vector3 local = transform().localPosition();
+  return synced_ && Vector2(local.x, local.y) == anchored_ + AnchorReference();
+}
+
 void RectTransform::SyncChain() const {
   // Outer elements first: an anchor reference depends on the parent's size, never its position,
   // so the order matters only for the canvas pose, which must be set before anything is read.

@@ -58,6 +58,9 @@ class RectTransform : public Component {
   // position have changed since. The element's parents, the screen and the tree are the
   // caller's to check (the interface system checks every element of a canvas).
   bool LayoutSettled() const;
+  // The validation build's check of a settled element: its Transform sits where the kept
+  // anchoredPosition and an anchor reference worked out afresh put it.
+  bool LayoutHolds() const;
 
  private:
   struct LayoutFields {

@@ -112,6 +112,25 @@ void UISystem::RefreshLayout() const {
   laidOut_ = true;
 }
 
+std::string UISystem::StaleCache() const {
+  const std::vector<Canvas*> canvases = RootCanvases();
+  for (const Canvas* canvas : canvases) {
+    if (!canvas->ScaleFactorHolds()) return canvas->sceneObject().name + ": the kept canvas scale factor";
+  }
+  // While the key and every element hold, the next pass would skip the layout: it must be as a
+  // fresh pass would leave it.
+  if (!LayoutSettled(canvases)) return {};
+  std::vector<RectTransform*> fresh;
+  for (Canvas* canvas : canvases) {
+    if (canvas->sceneObject().activeInHierarchy()) CollectElements(canvas->sceneObject(), fresh);
+  }
+  if (fresh != layoutElements_) return "the interface elements the layout pass keeps";
+  for (const RectTransform* rt : layoutElements_) {
+    if (!rt->LayoutHolds()) return rt->sceneObject().name + ": a kept interface layout";
+  }
+  return {};
+}
+
 SceneObject* UISystem::Raycast(Vector2 screenPoint) const {
   for (Canvas* canvas : RootCanvases()) {
     const std::vector<Graphic*> graphics = canvas->sceneObject().GetComponentsInChildren<Graphic>();

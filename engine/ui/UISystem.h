@@ -29,6 +29,7 @@ class UISystem : public EngineSystem {
  public:
   void OnInput() override;
   void OnLateUpdate() override { RefreshLayout(); }
+  std::string StaleCache() const override;
 
   void Route(const PointerEvent& event);
   // The object of the topmost graphic under a screen point, or null.

@@ -285,6 +285,8 @@ struct PhysicsWorld::Impl {
   // Places the objects of colliders moved since last placed; with `queryObjects` false only the
   // static objects (in the dynamics world), leaving the query objects for the queries to place.
   void PlaceQueryObjects(bool afterStep, bool queryObjects);
+  // The validation build's check of each collider's kept placement and body (CacheCheck.cpp).
+  std::string StaleRecords() const;
   // Every enabled collider in layerMask touching `self` (a query object of shape `shape`), once
   // each; `keep` turns candidates away before their shapes are tested. (WorldQueries.cpp only.)
   template <class Keep>

@@ -1,0 +1,46 @@
+// The validation build's check (DEEPCAST_VALIDATE_CACHES) of what the physics world keeps per
+// collider: where its query object was placed, and the body it moves with. Each is worked out
+// again from the collider as it is now and compared, bit for bit, while its key says it holds.
+#include <cstring>
+#include <string>
+
+#include "engine/physics/internal/BulletConvert.h"
+#include "engine/physics/internal/WorldImpl.h"
+
+namespace deepcast {
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+std::string PhysicsWorld::Impl::StaleRecords() const {
+  const unsigned long long hierarchy = Transform::hierarchyVersion();
+  for (const auto& record : colliders) {
+    const detail::ColliderRecord& c = *record;
+    const Collider& collider = *c.collider;
+    const std::string& name = collider.sceneObject().name;
+    // The body a collider moves with, kept until a body joins or leaves or a parent changes.
+    if (c.ownerBodies == bodiesVersion && c.ownerHierarchy == hierarchy && c.attached != collider.attachedRigidbody()) {
+      return name + ": the body its collider moves with";
+    }
+    // The query object's place, kept while the transform's pose and the collider's own settings
+    // are as they were (a change of settings is caught by the key at the next query or step).
+    if (!c.query || c.placedVersion != c.transform->poseVersion() || !SameBits(collider.LocalShapeKey(), c.builtKey)) {
+      continue;
+    }
+    const ColliderShape shape = collider.WorldShape();
+    const Vector3 at = detail::FromBt(c.query->getWorldTransform().getOrigin());
+    if (!SameBits(shape.center, c.built.center) || !SameBits(shape.rotation, c.built.rotation) ||
+        !SameBits(shape.center, at)) {
+      return name + ": where its collider was placed";
+    }
+    if (c.fixed && !SameBits(at, detail::FromBt(c.fixed->getWorldTransform().getOrigin()))) {
+      return name + ": where its static collider was placed";
+    }
+  }
+  return {};
+}
+
+}  // namespace deepcast
