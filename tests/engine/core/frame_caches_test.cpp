@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "tests/support/Harness.h"
 
@@ -190,7 +191,8 @@ TEST(FindObjectsOfType, ListTakesInNewcomersAndLosesTheDestroyed) {
 }
 
 // Every kept answer of the core and the physics world matches the answer worked out afresh after
-// a frame of moves, reparenting, switching off and on, layer changes, removals and queries.
+// a frame of moves, reparenting, switching off and on, layer changes, removals and queries: a
+// body leaving the colliders it carried, and a collider leaving an object asked for it.
 TEST(CacheCheck, NothingKeptGoesStaleThroughAFrameOfChanges) {
   test::Harness h;
   struct Churn : Component {
@@ -204,6 +206,8 @@ TEST(CacheCheck, NothingKeptGoesStaleThroughAFrameOfChanges) {
         (void)o->transform().position();
         (void)o->transform().rotation();
         (void)o->activeInHierarchy();
+        (void)o->GetComponent<SphereCollider>();
+        (void)o->GetComponent<Rigidbody>();
         switch ((frame + static_cast<int>(i)) % 5) {
           case 0: o->transform().SetLocalEulerAngles({0, 0, 10.0f * frame}); break;
           case 1: o->SetLayer(frame % 3); break;
@@ -217,6 +221,8 @@ TEST(CacheCheck, NothingKeptGoesStaleThroughAFrameOfChanges) {
       (void)Physics::Raycast({-10, 0, 0}, {1, 0, 0}, 50, 0b11);
       (void)engine().FindObjectsOfType<SphereCollider>();
       if (frame == 4 && objects[2]) Destroy(objects[2].get());
+      if (frame == 6 && objects[5]) Destroy(objects[5]->GetComponent<Rigidbody>());
+      if (frame == 7 && objects[6]) Destroy(objects[6]->GetComponent<SphereCollider>());
     }
   };
   auto* churn = h.Create("churn")->AddComponent<Churn>();
@@ -224,6 +230,7 @@ TEST(CacheCheck, NothingKeptGoesStaleThroughAFrameOfChanges) {
     SceneObject* o = h.Create("o" + std::to_string(i));
     o->transform().SetPosition({static_cast<float>(i), 0, 0});
     o->AddComponent<SphereCollider>()->radius = 0.4f;
+    if (i == 1 || i == 5) o->AddComponent<Rigidbody>()->SetUseGravity(false);
     churn->objects.emplace_back(o);
   }
   for (int f = 0; f < 12; ++f) {
