@@ -239,5 +239,33 @@ TEST(CacheCheck, NothingKeptGoesStaleThroughAFrameOfChanges) {
   }
 }
 
+// The same in a quiet scene, where no other change of parent or of components makes the kept
+// answers be worked out again anyway: a body leaves the collider it carried, then a collider
+// leaves its object, each between frames that ask for them.
+TEST(CacheCheck, AQuietSceneKeepsNothingStaleWhenABodyOrAColliderLeaves) {
+  test::Harness h;
+  SceneObject* carried = h.Create("carried");
+  auto* body = carried->AddComponent<Rigidbody>();
+  body->SetUseGravity(false);
+  carried->AddComponent<SphereCollider>()->radius = 0.5f;
+  SceneObject* plain = h.Create("plain");
+  plain->transform().SetPosition({3, 0, 0});
+  auto* collider = plain->AddComponent<SphereCollider>();
+  const auto frame = [&] {
+    h.Frames(1);
+    (void)carried->GetComponent<Rigidbody>();
+    (void)plain->GetComponent<SphereCollider>();
+    (void)Physics::Raycast({-10, 0, 0}, {1, 0, 0}, 50);
+    return h.engine().StaleCache();
+  };
+  for (int f = 0; f < 3; ++f) ASSERT_EQ(frame(), "") << "frame " << f;
+  Destroy(body);
+  for (int f = 0; f < 3; ++f) ASSERT_EQ(frame(), "") << "after the body left, frame " << f;
+  EXPECT_EQ(carried->GetComponent<SphereCollider>()->attachedRigidbody(), nullptr);
+  Destroy(collider);
+  for (int f = 0; f < 3; ++f) ASSERT_EQ(frame(), "") << "after the collider left, frame " << f;
+  EXPECT_EQ(plain->GetComponent<SphereCollider>(), nullptr);
+}
+
 }  // namespace
 }  // namespace deepcast
