@@ -24,20 +24,23 @@ void MakeUnlit(Renderer& renderer) {
 }  // namespace
 
 template <class T>
+bool ScreenAnchor::Found<T>::Kept(const SceneObject& object) const {
+  return hierarchy == Transform::hierarchyVersion() && components == object.scene().engine().componentsVersion();
+}
+
+template <class T>
 const std::vector<T*>& ScreenAnchor::Found<T>::Under(const SceneObject& object) {
-  const unsigned long long h = Transform::hierarchyVersion(), c = Engine::Current().componentsVersion();
-  if (h != hierarchy || c != components) {
+  if (!Kept(object)) {
     items = object.GetComponentsInChildren<T>(true);
-    hierarchy = h;
-    components = c;
+    hierarchy = Transform::hierarchyVersion();
+    components = object.scene().engine().componentsVersion();
   }
   return items;
 }
 
 template <class T>
 bool ScreenAnchor::Found<T>::Holds(const SceneObject& object) const {
-  const unsigned long long h = Transform::hierarchyVersion(), c = object.scene().engine().componentsVersion();
-  return h != hierarchy || c != components || items == object.GetComponentsInChildren<T>(true);
+  return !Kept(object) || items == object.GetComponentsInChildren<T>(true);
 }
 
 std::string ScreenAnchor::StaleFound() const {

@@ -41,6 +41,7 @@ class ScreenAnchor : public Component {
     Found(const Found&) {}  // a copy looks under itself
     Found& operator=(const Found&) { return *this; }
     const std::vector<T*>& Under(const SceneObject& object);
+    bool Kept(const SceneObject& object) const;  // the list stands: no parent or component changed
     bool Holds(const SceneObject& object) const;
   };
   Found<Renderer> renderers_;

@@ -67,6 +67,35 @@ TEST_F(UILayout, PinnedAndSpannedElementsFollowTheirEdges) {
   }
 }
 
+// The layout pass is skipped while nothing it reads has changed. A panel that grows still moves
+// the child pinned to its corner at the next frame, two canvases matching different sides keep
+// their own scales, and after every frame nothing the pass keeps differs from a fresh one.
+TEST_F(UILayout, AKeptLayoutFollowsAParentsNewSizeAndEachCanvasKeepsItsOwnScale) {
+  RectTransform* panel = Element("Panel", {400, 200});
+  RectTransform* corner = Element("Corner", {20, 20}, {}, &panel->sceneObject());
+  corner->anchorMin = corner->anchorMax = {1, 1};
+  corner->SetAnchoredPosition({-10, -10});
+  SceneObject* second = engine.activeScene().CreateObject("WidthCanvas");
+  second->AddComponent<RectTransform>();
+  Canvas* byWidth = second->AddComponent<Canvas>();
+  byWidth->matchWidthOrHeight = 0;
+  Screen::SetSize(540, 1200);  // narrower than the reference, so the two matches differ
+  const auto frames = [&](const char* when) {
+    for (int f = 0; f < 3; ++f) {
+      engine.Tick(1 / 60.0f);
+      ASSERT_EQ(engine.StaleCache(), "") << when << ", frame " << f;
+    }
+  };
+  frames("at the start");
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1200 / 1920.0f);
+  EXPECT_FLOAT_EQ(byWidth->scaleFactor(), 540 / 1080.0f);
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1200 / 1920.0f);
+  EXPECT_EQ(corner->transform().localPosition(), Vector3(190, 90, 0));
+  panel->sizeDelta = {600, 300};
+  frames("after the panel grew");
+  EXPECT_EQ(corner->transform().localPosition(), Vector3(290, 140, 0));
+}
+
 TEST_F(UILayout, TheSafeAreaKeepsItsMarginAndTheScreensInsets) {
   canvas->scaleMode = CanvasScaleMode::Expand;
   Screen::SetSize(540, 960);
