@@ -51,8 +51,7 @@ class MixerBackend final : public AudioBackend {
       return false;
     }
     if (have.format != AUDIO_F32SYS || have.freq <= 0 || have.channels == 0) {
-      Log::Warning("[Audio] The audio device opened in a format we do not mix (0x{:x}); playing silently",
-                   have.format);
+      Log::Warning("[Audio] The audio device opened in a format we do not mix (0x{:x}); playing silently", have.format);
       return false;
     }
     mixer_.emplace(have.freq, have.channels);

@@ -51,7 +51,7 @@ struct WriterState {
   std::map<std::filesystem::path, Entry> failed;
   std::map<std::filesystem::path, std::string> lastError;  // said once per problem
   std::set<std::filesystem::path> appendWarned;            // a run of failed appends is said once
-  int writing = 0;  // writes under way outside the lock
+  int writing = 0;                                         // writes under way outside the lock
   bool background = false;
   bool stop = false;
   std::thread worker;
@@ -244,9 +244,7 @@ void StopWorker() {
   s.stop = false;
 }
 
-void FlushAtExit() {
-  FileWriter::SetBackground(false);
-}
+void FlushAtExit() { FileWriter::SetBackground(false); }
 
 }  // namespace
 

@@ -108,9 +108,8 @@ void GameSounds::RenderAhead() {
   if (started) return;
   started = true;
   // The effects first: they are short, and a button may be pressed while the splash shows.
-  StartRenderWorker({Clip(kButton), Clip(kCast), Clip(kSplash), Clip(kReel), Clip(kCatch), Clip(kCoin),
-                     Clip(kPurchase), Clip(kRefuse), Clip(kFirstCatch), Clip(kMainTheme), Clip(kBoss2),
-                     Clip(kBoss3)});
+  StartRenderWorker({Clip(kButton), Clip(kCast), Clip(kSplash), Clip(kReel), Clip(kCatch), Clip(kCoin), Clip(kPurchase),
+                     Clip(kRefuse), Clip(kFirstCatch), Clip(kMainTheme), Clip(kBoss2), Clip(kBoss3)});
 }
 
 std::vector<Sound> GameSounds::MusicTracks(const AudioMixerGroupPtr& group) {
@@ -118,8 +117,8 @@ std::vector<Sound> GameSounds::MusicTracks(const AudioMixerGroupPtr& group) {
 }
 
 std::vector<Sound> GameSounds::Effects(const AudioMixerGroupPtr& group) {
-  return {Record(kCast, group),  Record(kSplash, group), Record(kReel, group),
-          Record(kCatch, group), Record(kCoin, group),   Record(kButton, group),
+  return {Record(kCast, group),     Record(kSplash, group), Record(kReel, group),
+          Record(kCatch, group),    Record(kCoin, group),   Record(kButton, group),
           Record(kPurchase, group), Record(kRefuse, group), Record(kFirstCatch, group)};
 }
 
