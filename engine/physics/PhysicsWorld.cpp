@@ -578,26 +578,31 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
     world.removeRigidBody(&rb);
     b.inWorld = false;
   }
+  if (kinematic) b.free = false;
   int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   rb.setCollisionFlags(flags);
   rb.setMassProps(mass, inertia);
   rb.updateInertiaTensor();
   if (kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
-  if (!b.inWorld) {
+  if (!b.inWorld && !b.free) {
     detail::SetPairedLayer(rb, body.sceneObject().layer());
     if (kinematic) {
       world.addRigidBody(&rb, btBroadphaseProxy::KinematicFilter,
                          btBroadphaseProxy::AllFilter ^ (btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter));
+    } else if (freeBodies) {
+      b.free = true;  // joins Bullet's world once something could meet it (FreeBodies.cpp)
+      b.proxyId = ++broadphase.m_gid;
     } else {
       world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     }
-    b.inWorld = true;
+    b.inWorld = !b.free;
+    if (b.inWorld) b.proxyId = rb.getBroadphaseHandle()->m_uniqueId;
   } else if (rb.getBroadphaseHandle()) {
     world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(), &dispatcher);
   }
   rb.setActivationState(DISABLE_DEACTIVATION);
-  world.updateSingleAabb(&rb);
+  if (b.inWorld) world.updateSingleAabb(&rb);
   b.kinematic = kinematic;
   b.mass = body.mass();
   b.shapeDirty = false;
@@ -663,10 +668,11 @@ void PhysicsWorld::Refresh() {
     c.refreshedVersion = pose;
   }
   for (auto& b : m.bodies) {
-    if (b->shapeDirty || !b->inWorld || b->body->isKinematic() != b->kinematic || b->body->mass() != b->mass) {
+    if (b->shapeDirty || !(b->inWorld || b->free) || b->body->isKinematic() != b->kinematic || b->body->mass() != b->mass) {
       m.RebuildCompound(*b);
     }
   }
+  m.HoldJointedBodies();
   for (auto& j : m.joints) m.RefreshJoint(*j);
 }
 
@@ -742,7 +748,9 @@ void PhysicsWorld::OnFixedStep(float dt) {
     body.torque_ = body.angularAcceleration_ = body.torqueImpulse_ = body.angularVelocityChange_ = Vector3();
   }
 
+  m.SortFreeBodies(dt);
   m.world.stepSimulation(dt, 0);
+  m.StepFreeBodies(dt);
 
   // Parents first, so a body below another body lands where physics put it. The order is kept
   // while the bodies and their depths stay as they were, and depths change only with a parent.

@@ -55,7 +55,10 @@ struct BodyRecord {
   // walk over every collider in the world.
   std::vector<ColliderRecord*> owned, solid;
   unsigned long long poseVersion = ~0ull;  // transform pose physics last read or wrote
-  bool inWorld = false;
+  bool inWorld = false;  // in Bullet's dynamics world
+  bool free = false;     // out of it, stepped by FreeBodies.cpp instead (never both)
+  unsigned long long heldPass = 0;  // the joint pass (Impl::jointPass) that last found a joint holding it
+  int proxyId = 0;  // its broadphase id, kept while it is free (Bullet orders a pair's two bodies by it)
   bool kinematic = false;
   float mass = 0;
   bool shapeDirty = true;
@@ -218,6 +221,25 @@ struct PhysicsWorld::Impl {
   // The order bodies write back their poses in (indices into `bodies`), parents first, and the
   // depths and body list it was made for.
   std::vector<uint32_t> order;
+  // Bodies that can meet nothing solid step outside Bullet's world (FreeBodies.cpp).
+  bool freeBodies = true;
+  unsigned long long jointPass = 0;  // bumped by each HoldJointedBodies
+  // What SortFreeBodies found last: per layer, a box around every solid thing in Bullet's world
+  // on that layer that a free body could run into.
+  struct LayerBox {
+    btVector3 low, high;
+  };
+  LayerBox partnerBoxes[32];
+  unsigned partnerLayers = 0;
+  // Brings every body a joint holds into Bullet's world before the joints are built.
+  void HoldJointedBodies();
+  // Before the step: bodies that can meet nothing solid this step leave Bullet's world; free
+  // bodies that now might meet something join it.
+  void SortFreeBodies(float dt);
+  // The step Bullet would have given each free body.
+  void StepFreeBodies(float dt);
+  void EnterWorld(detail::BodyRecord& b);
+  void LeaveWorld(detail::BodyRecord& b);
   std::vector<int> depths;
   unsigned long long orderBodies = ~0ull;
   unsigned long long depthsHierarchy = ~0ull;  // the hierarchy version the depths were read at
