@@ -15,7 +15,7 @@ ifeq ($(WERROR),1)
 CMAKE_FLAGS += -DDEEPCAST_WERROR=ON
 endif
 
-.PHONY: all deps deps-arm64 configure build test test-arm64 play fuzz soak bench bench-build fuzz-build clean
+.PHONY: all deps deps-arm64 configure build test test-arm64 play fuzz soak bench bench-build fuzz-build format clean
 
 all: build
 
@@ -45,6 +45,11 @@ test-arm64: deps-arm64
 	  $(CMAKE_FLAGS) >/dev/null
 	@CCACHE_BASEDIR=$(CURDIR) cmake --build $(ARM64_DIR) -j $(JOBS)
 	@cd $(ARM64_DIR) && GTEST_FILTER='-$(ARM64_SKIP)' ctest --output-on-failure -j $(JOBS)
+
+# Rewrites every source as .clang-format says; `make test` fails while one is not.
+format:
+	@cmake -DSOURCE_DIR=$(CURDIR) -DCLANG_FORMAT=$$(command -v clang-format-14 || command -v clang-format) -DFIX=ON \
+	  -P cmake/CheckFormat.cmake
 
 play: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \

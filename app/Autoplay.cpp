@@ -51,9 +51,8 @@ std::string HumanSummary(const nlohmann::ordered_json& s) {
       "Played {:.0f} s in {:.1f} s{}: {} fish in {} rounds, earned {}, spent {} on {} upgrades "
       "(line {}, count {}, speed {}), {} stages cleared, {} interstitials, {} rewarded",
       simulated, wall, speed, s["fishCaught"].get<int>(), s["rounds"].get<int>(), s["moneyEarned"].get<long long>(),
-      s["moneySpent"].get<long long>(), upgrades, up["line"].get<int>(), up["count"].get<int>(),
-      up["speed"].get<int>(), s["stagesCleared"].get<int>(), s["interstitialsShown"].get<int>(),
-      s["rewardedShown"].get<int>());
+      s["moneySpent"].get<long long>(), upgrades, up["line"].get<int>(), up["count"].get<int>(), up["speed"].get<int>(),
+      s["stagesCleared"].get<int>(), s["interstitialsShown"].get<int>(), s["rewardedShown"].get<int>());
 }
 
 }  // namespace deepcast

@@ -1,10 +1,10 @@
 #include "app/Balance.h"
 
-#include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -137,8 +137,9 @@ class Progress {
     const int filled = static_cast<int>(share * kWidth);
     std::string bar(static_cast<size_t>(filled), '#');
     bar.append(static_cast<size_t>(kWidth - filled), '.');
-    err_ << (tty_ ? "\r" : "") << fmt::format("balance [{}] {}/{} sessions, {:.0f} game s per wall s", bar, done,
-                                              sessions_, wall > 0 ? gameSeconds / wall : 0.0);
+    err_ << (tty_ ? "\r" : "")
+         << fmt::format("balance [{}] {}/{} sessions, {:.0f} game s per wall s", bar, done, sessions_,
+                        wall > 0 ? gameSeconds / wall : 0.0);
     err_ << (tty_ ? "" : "\n") << std::flush;
   }
   void End() {
@@ -251,7 +252,8 @@ BalanceOptionsResult ParseBalanceOptions(const std::vector<std::string>& args) {
     const size_t eq = a.find('=');
     const std::string name = a.substr(0, eq);
     if (name == "--help") continue;
-    if ((eq != std::string::npos && eq + 1 == a.size()) || (eq == std::string::npos && i + 1 < args.size() && args[i + 1].empty())) {
+    if ((eq != std::string::npos && eq + 1 == a.size()) ||
+        (eq == std::string::npos && i + 1 < args.size() && args[i + 1].empty())) {
       return Refuse(name + " needs a value");
     }
   }
@@ -362,8 +364,8 @@ int RunBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
   progress.End();
   if (!failures.empty()) {
     const auto& [seed, why] = *failures.begin();
-    err << "deepcast balance: " << failures.size() << " of " << o.sessions << " sessions failed; seed " << seed
-        << ": " << why << "\n";
+    err << "deepcast balance: " << failures.size() << " of " << o.sessions << " sessions failed; seed " << seed << ": "
+        << why << "\n";
     return 1;
   }
 
@@ -382,8 +384,11 @@ int RunBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     balance["sessions"].push_back(std::move(session));
   }
-  balance["run"] = {{"sessions", o.sessions}, {"seconds", o.seconds}, {"seed", o.seed},
-                    {"jobs", o.jobs},         {"wallSeconds", std::round(progress.wallSeconds() * 10) / 10}};
+  balance["run"] = {{"sessions", o.sessions},
+                    {"seconds", o.seconds},
+                    {"seed", o.seed},
+                    {"jobs", o.jobs},
+                    {"wallSeconds", std::round(progress.wallSeconds() * 10) / 10}};
   std::string why;
   const fs::path jsonPath = o.out / "balance.json";
   if (!Files::WriteAllTextAtomic(jsonPath, balance.dump() + "\n", &why)) {

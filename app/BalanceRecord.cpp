@@ -79,8 +79,8 @@ void BalanceRecord::Observe(const GameSession& session) {
     const char* names[3] = {"line", "count", "speed"};
     for (int i = 0; i < 3; ++i) {
       for (int l = lastLevel[i] + 1; l <= level[i]; ++l) {
-        nlohmann::ordered_json e = {{"t", Rounded(t, 0.001)}, {"kind", "purchase"}, {"upgrade", names[i]},
-                                    {"level", l}};
+        nlohmann::ordered_json e = {
+            {"t", Rounded(t, 0.001)}, {"kind", "purchase"}, {"upgrade", names[i]}, {"level", l}};
         // Bought one at a time: the price is the one shown before the purchase.
         if (level[i] == lastLevel[i] + 1) e["price"] = lastPrices_[i];
         events_.push_back(std::move(e));

@@ -82,15 +82,15 @@ Session Read(const json& s, const ContentTables& tables) {
       out.stageReached[e.value("stage", 0) + 1] = t;
     } else if (kind == "purchase") {
       levels[e.value("upgrade", "")] = e.value("level", 0);
-      if (std::isinf(out.allMax) && levels["line"] >= tables.line.maxLevel && levels["count"] >= tables.count.maxLevel &&
-          levels["speed"] >= tables.speed.maxLevel) {
+      if (std::isinf(out.allMax) && levels["line"] >= tables.line.maxLevel &&
+          levels["count"] >= tables.count.maxLevel && levels["speed"] >= tables.speed.maxLevel) {
         out.allMax = t;
       }
     } else if (kind == "first") {
       out.firstCatch.emplace(e.value("species", 0), t);
     } else if (kind == "sale") {
-      Session::Dive d{t, e.value("value", 0.0), e.value("deepest", 0.0), e.value("lineLevel", 0),
-                      e.value("line", 0.0f), {}};
+      Session::Dive d{t, e.value("value", 0.0), e.value("deepest", 0.0), e.value("lineLevel", 0), e.value("line", 0.0f),
+                      {}};
       for (const auto& [tier, n] : e["byTier"].items()) d.byTier[std::stoi(tier)] = n.get<int>();
       out.dives.push_back(std::move(d));
     }
@@ -188,8 +188,8 @@ std::vector<HeadlineRow> BalanceHeadline(const json& balance, const ContentTable
       return std::isinf(t) ? 0.0 : static_cast<double>(CaughtBetween(s, tier, t, t + kTierWindow));
     });
     const double at = Median(reached), fish = Median(caught);
-    rows.push_back({fmt::format("Tier {}: a dive reaches {:.0f} m (mid-band) at", tier, depth), "",
-                    Duration(at), true});
+    rows.push_back(
+        {fmt::format("Tier {}: a dive reaches {:.0f} m (mid-band) at", tier, depth), "", Duration(at), true});
     rows.push_back({fmt::format("Tier {} fish caught in the 10 min after", tier), "at least 10",
                     fmt::format("{:.1f}", fish), fish >= 10});
   }
@@ -206,8 +206,8 @@ std::vector<HeadlineRow> BalanceHeadline(const json& balance, const ContentTable
       slowestName = sp.name;
     }
   }
-  rows.push_back({fmt::format("Every species caught (the last: {})", slowestName), "within 90 min",
-                  Duration(slowest), slowest <= 5400});
+  rows.push_back({fmt::format("Every species caught (the last: {})", slowestName), "within 90 min", Duration(slowest),
+                  slowest <= 5400});
 
   std::vector<double> startHauls, maxHauls;
   for (const Session& s : sessions) {
@@ -289,7 +289,7 @@ std::vector<HeadlineRow> BalanceHeadline(const json& balance, const ContentTable
 namespace {
 
 struct PlotFiles {
-  std::string gnuplot;  // the script
+  std::string gnuplot;                      // the script
   std::map<std::string, std::string> data;  // file name: text
 };
 
@@ -378,8 +378,9 @@ PlotFiles MakePlots(const json& balance, const ContentTables& tables, const fs::
   std::string tierPlot;
   int column = 2;
   for (int tier : tiers) {
-    tierPlot += fmt::format("{}{} using 1:{} with linespoints lw 2 title '{}'", tierPlot.empty() ? "" : ", ",
-                            path("tiers.dat"), column++, tier == 0 ? std::string("chests, turtles") : fmt::format("tier {}", tier));
+    tierPlot +=
+        fmt::format("{}{} using 1:{} with linespoints lw 2 title '{}'", tierPlot.empty() ? "" : ", ", path("tiers.dat"),
+                    column++, tier == 0 ? std::string("chests, turtles") : fmt::format("tier {}", tier));
   }
   if (tierPlot.empty()) tierPlot = path("tiers.dat") + " using 1:2 with lines title 'no catches'";
   std::ostringstream g;
@@ -520,8 +521,9 @@ ReportOutcome WriteBalanceReport(const json& balance, const ContentTables& table
       Escape(runLine) + "</p>\n";
   if (!noPlots.empty()) html += "<p class=\"note\">No plots: " + Escape(noPlots) + ".</p>\n";
   html += "<h2>Headline figures</h2>\n" + table;
-  html += "<p>Medians across sessions. A tier's band is the span of its swim rows; the line reaches it when a dive's "
-          "deepest point passes the band's middle. Tier 0 is the chests and their turtles.</p>\n";
+  html +=
+      "<p>Medians across sessions. A tier's band is the span of its swim rows; the line reaches it when a dive's "
+      "deepest point passes the band's middle. Tier 0 is the chests and their turtles.</p>\n";
   if (noPlots.empty()) {
     for (const char* name : {"earned", "levels", "stages", "tiers", "hauls"}) {
       const std::string svg = InlineSvg(plotDir / (std::string(name) + ".svg"));

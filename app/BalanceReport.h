@@ -14,9 +14,9 @@ struct ContentTables;
 
 struct HeadlineRow {
   std::string figure;
-  std::string target;    // empty: shown for information
+  std::string target;  // empty: shown for information
   std::string measured;
-  bool met = true;       // read only when there is a target
+  bool met = true;  // read only when there is a target
 };
 
 // The figures of a balance run (`balance` as written to balance.json).

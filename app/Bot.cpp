@@ -9,9 +9,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/CameraRig.h"
-#include "engine/platform/Input.h"
 #include "engine/ui/UISystem.h"
 #include "game/progress/Upgrades.h"
 #include "game/round/FishingHook.h"
@@ -36,9 +36,9 @@ constexpr int kRestingLooks = 5;
 // Steering: the joystick only reads a direction, so the finger goes a fixed way off its centre
 // and comes back to it once the hook is on the fish.
 constexpr float kDragPixels = 110.0f;
-constexpr float kOnTarget = 0.4f;        // units
-constexpr float kBelowSlack = 0.3f;      // a fish this little below the hook still counts as above
-constexpr float kVerticalShare = 0.5f;   // the joystick moves the hook up and down at half speed
+constexpr float kOnTarget = 0.4f;       // units
+constexpr float kBelowSlack = 0.3f;     // a fish this little below the hook still counts as above
+constexpr float kVerticalShare = 0.5f;  // the joystick moves the hook up and down at half speed
 constexpr float kSurfaceY = 0.0f;
 
 // Where a person would put a finger on the touch field, most likely first.

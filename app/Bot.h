@@ -37,11 +37,11 @@ class Bot {
   std::optional<Vector2> TouchFieldPoint() const;
 
   Hand hand_ = Hand::Free;
-  Vector2 pointer_;         // screen pixels: where the finger is
-  Vector2 holdOrigin_;      // screen pixels: where the hold began (the joystick's centre)
+  Vector2 pointer_;           // screen pixels: where the finger is
+  Vector2 holdOrigin_;        // screen pixels: where the hold began (the joystick's centre)
   long long nextAction_ = 0;  // frame from which the next tap may come
   long long holdStart_ = 0;
-  long long promptSeen_ = -1;  // frame the touch-to-pull prompt was first seen this round
+  long long promptSeen_ = -1;   // frame the touch-to-pull prompt was first seen this round
   long long nextDecision_ = 0;  // frame of the next look at the game
   float lastDepth_ = 0;         // the hook's height at the last look while sinking
   int restingLooks_ = 0;        // looks in a row at which the hook had stopped sinking

@@ -122,9 +122,7 @@ void GameSession::Frame(float dt) {
   }
 }
 
-bool GameSession::gameSceneActive() const {
-  return engine_ && engine_->activeScene().buildIndex() == kGameSceneIndex;
-}
+bool GameSession::gameSceneActive() const { return engine_ && engine_->activeScene().buildIndex() == kGameSceneIndex; }
 
 double GameSession::lastFrameTime() const {
   return gameFrames_ > 0 ? static_cast<double>(gameFrames_ - 1) / kFramesPerSecond : 0.0;
@@ -142,12 +140,10 @@ void GameSession::WatchAds() {
   AdMediationClient* client = AdMediationClient::current();
   if (!client) return;
   // Every impression the network shows is paid for, so the revenue callbacks count the shows.
-  const int interstitial =
-      client->interstitial.onAdRevenuePaid.AddListener([this](const std::string&, const AdInfo&) {
-        ++ads_.interstitialsShown;
-      });
-  const int rewarded = client->rewarded.onAdRevenuePaid.AddListener(
-      [this](const std::string&, const AdInfo&) { ++ads_.rewardedShown; });
+  const int interstitial = client->interstitial.onAdRevenuePaid.AddListener(
+      [this](const std::string&, const AdInfo&) { ++ads_.interstitialsShown; });
+  const int rewarded =
+      client->rewarded.onAdRevenuePaid.AddListener([this](const std::string&, const AdInfo&) { ++ads_.rewardedShown; });
   const int banner = client->banner.onAdRevenuePaid.AddListener(
       [this](const std::string&, const AdInfo&) { ads_.bannerShown = true; });
   auto a = client->interstitial.onAdRevenuePaid.Unsubscriber(interstitial);

@@ -8,19 +8,34 @@ namespace deepcast {
 
 // StartButton and TouchToStartPanel are two names of the one tap-to-start control.
 inline constexpr std::array<std::string_view, 21> kInterfaceObjectNames = {
-    "StartButton",        "TouchToStartPanel",  "TouchField",            "TouchToPullButton",
-    "UpgradeButton",      "CloseUpgradeButton", "UpgradePanel",          "LineUpgradeButton",
-    "CountUpgradeButton", "SpeedUpgradeButton", "ChallengeSuccessPanel", "SuccessCloseButton",
-    "SettingButton",      "SettingPanel",       "SoundSlider",           "HapticSlider",
-    "CPButton",           "CollectionButton",   "CollectionPanel",       "CloseCollectionButton",
+    "StartButton",
+    "TouchToStartPanel",
+    "TouchField",
+    "TouchToPullButton",
+    "UpgradeButton",
+    "CloseUpgradeButton",
+    "UpgradePanel",
+    "LineUpgradeButton",
+    "CountUpgradeButton",
+    "SpeedUpgradeButton",
+    "ChallengeSuccessPanel",
+    "SuccessCloseButton",
+    "SettingButton",
+    "SettingPanel",
+    "SoundSlider",
+    "HapticSlider",
+    "CPButton",
+    "CollectionButton",
+    "CollectionPanel",
+    "CloseCollectionButton",
     "GuideHand",
 };
 
 inline constexpr std::array<std::string_view, 20> kLabelNames = {
-    "MoneyText",      "HookedCountText", "DepthText",       "ChallengeText",    "RewardText",
-    "VersionText",    "LineLevelText",   "LinePriceText",   "CountLevelText",   "CountPriceText",
-    "SpeedLevelText", "SpeedPriceText",  "SoundHandleText", "HapticHandleText", "LineEffectText",
-    "CountEffectText", "SpeedEffectText", "MaxDepthText", "CollectionCountText", "DeepestText",
+    "MoneyText",       "HookedCountText", "DepthText",       "ChallengeText",       "RewardText",
+    "VersionText",     "LineLevelText",   "LinePriceText",   "CountLevelText",      "CountPriceText",
+    "SpeedLevelText",  "SpeedPriceText",  "SoundHandleText", "HapticHandleText",    "LineEffectText",
+    "CountEffectText", "SpeedEffectText", "MaxDepthText",    "CollectionCountText", "DeepestText",
 };
 
 inline bool IsLabelName(std::string_view name) {

@@ -91,12 +91,13 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
   if (!screen.empty() && !ParseScreenSize(screen, o.screenWidth, o.screenHeight)) {
     result.exitCode = 2;
     result.message = "deepcast: --screen must be WIDTHxHEIGHT in pixels, each from 1 to " +
-                     std::to_string(Options::kLargestScreenSide) + " (like 540x960), not \"" + Notice::Echo(screen) + "\"";
+                     std::to_string(Options::kLargestScreenSide) + " (like 540x960), not \"" + Notice::Echo(screen) +
+                     "\"";
     return result;
   }
   // The range checks let NaN through (every comparison with it is false), so finite values are asked for here.
-  for (auto [name, value] : {std::pair{"--seconds", o.seconds}, std::pair{"--ad-fill", o.adFill},
-                             std::pair{"--ad-latency", o.adLatency}}) {
+  for (auto [name, value] :
+       {std::pair{"--seconds", o.seconds}, std::pair{"--ad-fill", o.adFill}, std::pair{"--ad-latency", o.adLatency}}) {
     if (value && !std::isfinite(*value)) {
       result.exitCode = 2;
       result.message = std::string("deepcast: ") + name + " must be a finite number";

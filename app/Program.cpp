@@ -152,8 +152,8 @@ int RunProgram(const Options& o, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
     if (ec || !std::filesystem::is_directory(o.dataDir)) {
-      err << "deepcast: --data-dir " << o.dataDir << " cannot be used as a directory"
-          << (ec ? ": " + ec.message() : "") << "\n";
+      err << "deepcast: --data-dir " << o.dataDir << " cannot be used as a directory" << (ec ? ": " + ec.message() : "")
+          << "\n";
       return 2;
     }
   }

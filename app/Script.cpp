@@ -43,8 +43,7 @@ bool ParseSeed(const std::string& word, unsigned& out) {
 }
 
 bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-         c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
 }
 
 bool IsName(const std::string& w) {
@@ -65,9 +64,7 @@ std::string ScriptError::Text() const {
 
 double Script::EndTime() const { return commands.empty() ? 0.0 : commands.back().time; }
 
-bool Script::endsWithQuit() const {
-  return !commands.empty() && commands.back().kind == ScriptCommand::Kind::Quit;
-}
+bool Script::endsWithQuit() const { return !commands.empty() && commands.back().kind == ScriptCommand::Kind::Quit; }
 
 std::optional<Script> ParseScript(std::string_view text, ScriptError* error) {
   Script script;
@@ -105,7 +102,8 @@ std::optional<Script> ParseScript(std::string_view text, ScriptError* error) {
       return fail("time " + Quoted(w[1]) + " is not a number of seconds >= 0");
     }
     if (cmd.time > kLongestScriptSeconds) {
-      return fail("time " + Quoted(w[1]) + " is past the longest run, " + std::to_string(static_cast<long>(kLongestScriptSeconds)) + " s");
+      return fail("time " + Quoted(w[1]) + " is past the longest run, " +
+                  std::to_string(static_cast<long>(kLongestScriptSeconds)) + " s");
     }
     if (cmd.time < lastTime) return fail("times must not decrease");
     lastTime = cmd.time;
@@ -154,13 +152,18 @@ std::optional<Script> ParseScript(std::string_view text, ScriptError* error) {
       problem = pointOrName(true);
     } else if (verb == "click") {
       cmd.kind = K::Click;
-      if (args != 1 || !IsName(w[3])) problem = "'click' takes the NAME of a button";
-      else if (!IsKnownInterfaceName(w[3])) problem = Quoted(w[3]) + " is not an interface object name";
-      else cmd.name = w[3];
+      if (args != 1 || !IsName(w[3]))
+        problem = "'click' takes the NAME of a button";
+      else if (!IsKnownInterfaceName(w[3]))
+        problem = Quoted(w[3]) + " is not an interface object name";
+      else
+        cmd.name = w[3];
     } else if (verb == "key") {
       cmd.kind = K::Key;
-      if (args != 1 || w[3].size() != 1 || w[3][0] < '0' || w[3][0] > '9') problem = "'key' takes one digit 0-9";
-      else cmd.digit = w[3][0] - '0';
+      if (args != 1 || w[3].size() != 1 || w[3][0] < '0' || w[3][0] > '9')
+        problem = "'key' takes one digit 0-9";
+      else
+        cmd.digit = w[3][0] - '0';
     } else if (verb == "pause") {
       cmd.kind = K::Pause;
       problem = noArgs();
@@ -175,8 +178,10 @@ std::optional<Script> ParseScript(std::string_view text, ScriptError* error) {
       problem = noArgs();
     } else if (verb == "dump") {
       cmd.kind = K::Dump;
-      if (args != 1) problem = "'dump' takes one FILE";
-      else cmd.name = w[3];
+      if (args != 1)
+        problem = "'dump' takes one FILE";
+      else
+        cmd.name = w[3];
     } else if (verb == "quit") {
       cmd.kind = K::Quit;
       problem = noArgs();

@@ -63,9 +63,7 @@ void ScriptRunner::Apply(const ScriptCommand& c, long long frame) {
         Input::QueuePointer({PointerEvent::Type::Move, screen, 0});
       }
       break;
-    case K::Up:
-      Up();
-      break;
+    case K::Up: Up(); break;
     case K::Tap:
     case K::Click:
       if (PointFor(c, screen)) {
@@ -77,21 +75,12 @@ void ScriptRunner::Apply(const ScriptCommand& c, long long frame) {
       Input::QueueKeyDown(DigitKey(c.digit));
       pending_.push_back({frame + 1, Pending::Kind::KeyUp, c.digit});
       break;
-    case K::Pause:
-      session_.engine().SetApplicationPaused(true);
-      break;
-    case K::Resume:
-      session_.engine().SetApplicationPaused(false);
-      break;
-    case K::FocusLost:
-      session_.engine().SetApplicationFocus(false);
-      break;
-    case K::FocusGained:
-      session_.engine().SetApplicationFocus(true);
-      break;
+    case K::Pause: session_.engine().SetApplicationPaused(true); break;
+    case K::Resume: session_.engine().SetApplicationPaused(false); break;
+    case K::FocusLost: session_.engine().SetApplicationFocus(false); break;
+    case K::FocusGained: session_.engine().SetApplicationFocus(true); break;
     case K::Dump:
-    case K::Quit:
-      break;  // after the frame
+    case K::Quit: break;  // after the frame
   }
 }
 

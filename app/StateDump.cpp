@@ -37,9 +37,9 @@ namespace {
 using json = nlohmann::ordered_json;
 
 // The preference keys the game itself defines; anything else in the store is not ours to show.
-constexpr const char* kGamePreferenceKeys[] = {"ChallengeNum", "ClearZero", "currentCatchCount",
-                                               "currentCatchCount_Any", "catchGoalAmount_Any", "challengeSuccessReward",
-                                               "PREF_IDCU"};
+constexpr const char* kGamePreferenceKeys[] = {
+    "ChallengeNum",           "ClearZero", "currentCatchCount", "currentCatchCount_Any", "catchGoalAmount_Any",
+    "challengeSuccessReward", "PREF_IDCU"};
 constexpr const char* kUserIdKey = "PREF_IDCU";
 
 // A float as the shortest decimal that reads back as it, so 0.06f shows as 0.06, not 0.0599999986.

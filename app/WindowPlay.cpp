@@ -90,8 +90,8 @@ int RunWindow(const SessionSettings& settings, const WindowPlaySettings& play, s
     window->PumpEvents();
     // The frame that sees the Escape key (or the close) still runs, then the game pauses and stops.
     const bool quitting = Application::quitRequested() || StopSignal();
-    const bool timeUp = (play.seconds && Since(began) >= *play.seconds) ||
-                        (watchFrames > 0 && session.gameFrames() + 1 >= watchFrames);
+    const bool timeUp =
+        (play.seconds && Since(began) >= *play.seconds) || (watchFrames > 0 && session.gameFrames() + 1 >= watchFrames);
     if (timeUp && !play.screenshot.empty()) {
       window->CaptureNextFrame(play.screenshot);
       capturing = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The game in a desktop window, played by a person (or watched while the bot plays): real time at
-// the display's pace, the mouse and touches as the pointer, the keys, sound. Escape or closing the window pauses the game (which
-// saves) and ends the run.
+// the display's pace, the mouse and touches as the pointer, the keys, sound. Escape or closing the window pauses the
+// game (which saves) and ends the run.
 #include <iosfwd>
 #include <optional>
 #include <string>

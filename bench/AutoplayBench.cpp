@@ -32,8 +32,8 @@ ChildRun RunProgram(const std::string& secondsText) {
   char pattern[] = "/tmp/deepcast-autoplay-XXXXXX";
   const char* dir = mkdtemp(pattern);
   if (!dir) return run;
-  std::vector<std::string> args = {DEEPCAST_PROGRAM, "--headless", "--autoplay", "--seconds", secondsText,
-                                   "--data-dir", dir};
+  std::vector<std::string> args = {DEEPCAST_PROGRAM, "--headless", "--autoplay", "--seconds",
+                                   secondsText,      "--data-dir", dir};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -57,7 +57,8 @@ std::shared_ptr<const ContentTables> ScaledTables(int fish) {
     given += tables->species[i].count;
     remainders.emplace_back(share - std::floor(share), i);
   }
-  std::stable_sort(remainders.begin(), remainders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::stable_sort(remainders.begin(), remainders.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
   for (size_t k = 0; given < fish && k < remainders.size(); ++k, ++given) tables->species[remainders[k].second].count++;
   return std::make_shared<const ContentTables>(std::move(*tables));
 }
@@ -257,7 +258,8 @@ void DrawFrameWindow(benchmark::State& state) {
   DrawFrames(state, [&state]() -> std::unique_ptr<WindowTarget> {
     auto target = std::make_unique<WindowTarget>(WindowTarget::kDefaultWidth, WindowTarget::kDefaultHeight);
     if (target->valid() && target->rendererName() != "software") {
-      state.SkipWithError(("the window is drawn by " + target->rendererName() + ", not SDL's software renderer").c_str());
+      state.SkipWithError(
+          ("the window is drawn by " + target->rendererName() + ", not SDL's software renderer").c_str());
       return nullptr;
     }
     return target;

@@ -146,7 +146,8 @@ class LeanWorld : public btDiscreteDynamicsWorld {
   void predictUnconstraintMotion(btScalar timeStep) override {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
       btRigidBody* body = m_nonStaticRigidBodies[i];
-      if (!body->isStaticOrKinematicObject()) body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+      if (!body->isStaticOrKinematicObject())
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
     }
   }
   void createPredictiveContacts(btScalar) override {
@@ -171,7 +172,8 @@ bool ShapesOverlap(const btCollisionObject& a, const btCollisionObject& b) {
   const bool aSphere = sa->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
   const bool bSphere = sb->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
   if (aSphere && bSphere) {
-    const btScalar r = static_cast<const btSphereShape*>(sa)->getRadius() + static_cast<const btSphereShape*>(sb)->getRadius();
+    const btScalar r =
+        static_cast<const btSphereShape*>(sa)->getRadius() + static_cast<const btSphereShape*>(sb)->getRadius();
     return (pa - pb).length2() <= r * r;
   }
   if (!aSphere && !bSphere) return true;  // two boxes: the tree's test is exact for unturned boxes
@@ -203,7 +205,8 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                            const btCollisionObjectWrapper* b, int, int) override {
     if (cp.getDistance() > 0) return 0;
-    const btCollisionObject* other = a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
+    const btCollisionObject* other =
+        a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
     for (const btCollisionObject* f : found) {
       if (f == other) return 0;
     }

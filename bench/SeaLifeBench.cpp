@@ -1,5 +1,5 @@
-// Flock/N: one frame of the world table's first school grown to N units (every unit tested against every other, one ray ahead
-// each); RopeStep: one physics step of a chest's rope (34 integrations and 50 constraint passes).
+// Flock/N: one frame of the world table's first school grown to N units (every unit tested against every other, one ray
+// ahead each); RopeStep: one physics step of a chest's rope (34 integrations and 50 constraint passes).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -119,7 +119,8 @@ void Flock_(benchmark::State& state) {
     }
   }
   state.counters["units"] = static_cast<double>(start.size());
-  state.counters["cohesion_neighbours_per_unit"] = frames > 0 ? neighbours / frames / static_cast<double>(start.size()) : 0;
+  state.counters["cohesion_neighbours_per_unit"] =
+      frames > 0 ? neighbours / frames / static_cast<double>(start.size()) : 0;
 }
 BENCHMARK(Flock_)->Name("Flock")->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
 
@@ -162,7 +163,8 @@ void RopePasses_(benchmark::State& state) {
   const bool together = state.range(0) == 1;
   std::vector<ChainJob> jobs;
   for (int r = 0; r < kRopes; ++r) {
-    jobs.push_back({ChainPoints{&ropes[r].front().posNow, sizeof(RopeSegment)}, kPoints, 0.2f, Vector2(static_cast<float>(r), 0), Vector2(r + 5.0f, -6.0f), 50});
+    jobs.push_back({ChainPoints{&ropes[r].front().posNow, sizeof(RopeSegment)}, kPoints, 0.2f,
+                    Vector2(static_cast<float>(r), 0), Vector2(r + 5.0f, -6.0f), 50});
   }
   for (auto _ : state) {
     if (together) {

@@ -135,8 +135,8 @@ void FirstRoundGuide::Update() {
     return;
   }
   clock_ += Time::deltaTime();
-  const bool panelOpen = (upgradePanel && upgradePanel->activeInHierarchy()) ||
-                         (settingPanel && settingPanel->activeInHierarchy());
+  const bool panelOpen =
+      (upgradePanel && upgradePanel->activeInHierarchy()) || (settingPanel && settingPanel->activeInHierarchy());
   enum class Step { None, Tap, Hold, Drag } step = Step::None;
   if (!panelOpen && startButton && startButton->activeInHierarchy()) {
     step = Step::Tap;
@@ -166,8 +166,7 @@ void FirstRoundGuide::Update() {
       hand->transform().SetLocalScale({0.9f, 0.9f, 1});
       if (caption) caption->text = "DRAG";
       break;
-    case Step::None:
-      break;
+    case Step::None: break;
   }
 }
 

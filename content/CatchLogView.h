@@ -25,8 +25,8 @@ class Material;
 struct CollectionEntry {
   int32_t fishNumber = 0;
   std::string name;
-  Ref<Text> nameText;     // the name, "???" until caught
-  Ref<Text> recordText;   // "×4  best 13 M" once caught
+  Ref<Text> nameText;    // the name, "???" until caught
+  Ref<Text> recordText;  // "×4  best 13 M" once caught
   Ref<MeshRenderer> model;
   std::vector<std::shared_ptr<Material>> look;  // the species' own materials
   Ref<RectTransform> slot;
@@ -37,12 +37,12 @@ class CollectionView : public Component {
  public:
   Ref<CatchLog> log;
   Ref<SceneObject> panel;
-  Ref<SceneObject> button;         // opens the panel
-  Ref<SceneObject> upgradeButton;  // the panel opens only when this shows: between rounds
-  Ref<SceneObject> startButton;    // hidden while the panel is open, so a tap cannot cast
+  Ref<SceneObject> button;                        // opens the panel
+  Ref<SceneObject> upgradeButton;                 // the panel opens only when this shows: between rounds
+  Ref<SceneObject> startButton;                   // hidden while the panel is open, so a tap cannot cast
   std::vector<Ref<SceneObject>> hiddenWhileOpen;  // what would show through around the models
-  Ref<Text> countText;             // "N / M species"
-  Ref<Text> deepestText;           // "Deepest: 87 M"
+  Ref<Text> countText;                            // "N / M species"
+  Ref<Text> deepestText;                          // "Deepest: 87 M"
   std::vector<CollectionEntry> entries;
   int speciesCount = 0;  // the first this many entries are species, the rest chests
   std::shared_ptr<Material> silhouette;

@@ -109,7 +109,8 @@ void ReadStages(const Json& root, ContentTables& t) {
     const Json& v = list[i];
     const std::string label = fmt::format("stage {}", i + 1);
     if (!v.is_number_integer()) {
-      throw TableError(fmt::format("{}: {}: the target must be a species number, not {}", kStages, label, tables::Describe(v)));
+      throw TableError(
+          fmt::format("{}: {}: the target must be a species number, not {}", kStages, label, tables::Describe(v)));
     }
     const long long n = v.get<long long>();
     if (n < 1 || n >= kChestNumberBase || !t.FindSpecies(static_cast<int>(n))) {
@@ -189,7 +190,8 @@ std::vector<ObstacleEntry> Obstacles(const Entry& file, const char* key) {
     ObstacleEntry o;
     o.at = e.Point("at");
     o.size = e.Point("size");
-    if (o.size.x <= 0 || o.size.y <= 0 || o.size.x > 40 || o.size.y > 40) e.Fail("\"size\" must be between 0 and 40 m each way");
+    if (o.size.x <= 0 || o.size.y <= 0 || o.size.x > 40 || o.size.y > 40)
+      e.Fail("\"size\" must be between 0 and 40 m each way");
     out.push_back(o);
   }
   return out;
@@ -200,11 +202,13 @@ void ReadWorld(const Json& root, ContentTables& t) {
   const Entry spawns = file.Object("spawnPoints");
   for (int tier = 1; tier <= 5; ++tier) t.spawnPoints.push_back(Points(spawns, std::to_string(tier).c_str(), 1));
   const Entry chestSpawns = file.Object("chestSpawnPoints");
-  for (int tier = 1; tier <= 3; ++tier) t.chestSpawnPoints.push_back(Points(chestSpawns, std::to_string(tier).c_str(), 1));
+  for (int tier = 1; tier <= 3; ++tier)
+    t.chestSpawnPoints.push_back(Points(chestSpawns, std::to_string(tier).c_str(), 1));
   t.moverSpawnPoints = Points(file, "moverSpawnPoints", 1);
 
   const Json& flocks = file.Array("flocks", 8);
-  for (size_t i = 0; i < flocks.size(); ++i) t.flocks.push_back(ReadFlock(Entry(kWorld, fmt::format("flock {}", i + 1), flocks[i])));
+  for (size_t i = 0; i < flocks.size(); ++i)
+    t.flocks.push_back(ReadFlock(Entry(kWorld, fmt::format("flock {}", i + 1), flocks[i])));
   const Json& jellies = file.Array("jellyfish", 16);
   for (size_t i = 0; i < jellies.size(); ++i) {
     const Entry e(kWorld, fmt::format("jellyfish {}", i + 1), jellies[i]);
@@ -280,8 +284,8 @@ void CrossCheck(ContentTables& t) {
   for (size_t i = 0; i < t.species.size(); ++i) {
     const SpeciesEntry& s = t.species[i];
     if (s.row < 0 || static_cast<size_t>(s.row) >= t.rows.size()) {
-      throw TableError(fmt::format("{}: species {} (\"{}\"): \"row\" {} is out of range (rows.json has rows 0 to {})", kSpecies,
-                                   i + 1, s.name, s.row, t.rows.size() - 1));
+      throw TableError(fmt::format("{}: species {} (\"{}\"): \"row\" {} is out of range (rows.json has rows 0 to {})",
+                                   kSpecies, i + 1, s.name, s.row, t.rows.size() - 1));
     }
   }
   for (size_t i = 0; i < t.chests.size(); ++i) {

@@ -24,7 +24,7 @@ enum class Feature { None, Bill, Lure, Spines };
 
 // How a species looks; FishMeshes turns it into a mesh.
 struct SpeciesLook {
-  float length = 1;  // metres, nose to tail tip
+  float length = 1;     // metres, nose to tail tip
   float height = 0.3f;  // metres, the body's depth
   Color body = Color::white();
   Color belly = Color::white();
@@ -33,19 +33,19 @@ struct SpeciesLook {
   TailShape tail = TailShape::Fork;
   FinShape fins = FinShape::Small;
   PatternKind pattern = PatternKind::Plain;
-  int marks = 0;     // how many stripes, bands or spots
+  int marks = 0;  // how many stripes, bands or spots
   Feature feature = Feature::None;
-  float glow = 0;    // 0..1, the deep species' own light
+  float glow = 0;  // 0..1, the deep species' own light
 };
 
 struct SpeciesEntry {
-  int number = 1;     // the species number the challenges target
+  int number = 1;  // the species number the challenges target
   std::string name;
-  int tier = 1;       // the pool, 1 to 5
-  int cost = 0;       // price at the sale
-  int row = 0;        // swim row of its templates
-  int count = 0;      // fish of this species in the starting sea
-  float speed = 1;    // units per second
+  int tier = 1;     // the pool, 1 to 5
+  int cost = 0;     // price at the sale
+  int row = 0;      // swim row of its templates
+  int count = 0;    // fish of this species in the starting sea
+  float speed = 1;  // units per second
   SpeciesLook look;
 };
 
@@ -125,7 +125,7 @@ struct ServiceEntry {
 struct ContentTables {
   std::vector<SpeciesEntry> species;
   std::vector<SwimRow> rows;
-  std::vector<int> stageTargets;  // species number of stage n at n - 1
+  std::vector<int> stageTargets;   // species number of stage n at n - 1
   std::vector<ChestEntry> chests;  // chest tiers 1, 2 and 3, in that order
   MoverEntry mover;
   std::vector<std::vector<Vector2>> spawnPoints;       // fish tiers 1..5 at 0..4

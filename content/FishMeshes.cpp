@@ -46,8 +46,13 @@ void AddTail(MeshBuilder& m, const SpeciesLook& look, const Profile& p) {
       m.Triangle({root, -hr}, {root - tl * 0.5f, 0}, {root - tl, -span}, c);
       break;
     case TailShape::Lunate:
-      m.Convex({{root, hr}, {root - tl * 1.1f, span * 1.15f}, {root - tl * 0.45f, span * 0.2f}, {root - tl * 0.4f, 0},
-                {root - tl * 0.45f, -span * 0.2f}, {root - tl * 1.1f, -span * 1.15f}, {root, -hr}},
+      m.Convex({{root, hr},
+                {root - tl * 1.1f, span * 1.15f},
+                {root - tl * 0.45f, span * 0.2f},
+                {root - tl * 0.4f, 0},
+                {root - tl * 0.45f, -span * 0.2f},
+                {root - tl * 1.1f, -span * 1.15f},
+                {root, -hr}},
                c);
       break;
     case TailShape::Round:
@@ -163,7 +168,9 @@ void AddPattern(MeshBuilder& m, const SpeciesLook& look, const Profile& p) {
       for (int i = 0; i < n; ++i) {
         const float u = 0.15f + 0.65f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
         const float w = L * 0.025f, x = p.X(u);
-        m.Convex({{x - w, -h * 0.08f}, {x + w, -h * 0.08f}, {x + w - h * 0.08f, p.Top(u) * 0.92f},
+        m.Convex({{x - w, -h * 0.08f},
+                  {x + w, -h * 0.08f},
+                  {x + w - h * 0.08f, p.Top(u) * 0.92f},
                   {x - w - h * 0.08f, p.Top(u) * 0.92f}},
                  look.mark);
       }
@@ -173,8 +180,10 @@ void AddPattern(MeshBuilder& m, const SpeciesLook& look, const Profile& p) {
       for (int i = 0; i < n; ++i) {
         const float u = 0.2f + 0.6f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
         const float du = 0.045f;
-        m.Convex({{p.X(u - du), p.Bottom(u - du) * 0.92f}, {p.X(u + du), p.Bottom(u + du) * 0.92f},
-                  {p.X(u + du), p.Top(u + du) * 0.92f}, {p.X(u - du), p.Top(u - du) * 0.92f}},
+        m.Convex({{p.X(u - du), p.Bottom(u - du) * 0.92f},
+                  {p.X(u + du), p.Bottom(u + du) * 0.92f},
+                  {p.X(u + du), p.Top(u + du) * 0.92f},
+                  {p.X(u - du), p.Top(u - du) * 0.92f}},
                  look.mark);
       }
       break;
@@ -200,14 +209,15 @@ void AddFeature(MeshBuilder& m, const SpeciesLook& look, const Profile& p) {
     case Feature::Lure: {
       const Vector2 root(p.X(0.9f), p.Top(0.9f) * 0.95f);
       const Vector2 bulb = root + Vector2(h * 0.45f, h * 0.55f);
-      m.Strip({root, root + Vector2(h * 0.1f, h * 0.45f), root + Vector2(h * 0.3f, h * 0.62f), bulb}, h * 0.05f, h * 0.03f,
-              look.fin, look.fin);
+      m.Strip({root, root + Vector2(h * 0.1f, h * 0.45f), root + Vector2(h * 0.3f, h * 0.62f), bulb}, h * 0.05f,
+              h * 0.03f, look.fin, look.fin);
       // The lure glows brighter than its own light allows: the bulb's colour runs over white.
       m.Ellipse(bulb, h * 0.11f, h * 0.11f, 8, Color(2.2f, 2.1f, 1.2f, 1), look.mark);
       // Needle teeth along the jaw.
       for (int i = 0; i < 4; ++i) {
         const float x = p.nose - h * (0.06f + 0.09f * static_cast<float>(i));
-        m.Triangle({x, -h * 0.02f}, {x - h * 0.04f, -h * 0.02f}, {x - h * 0.02f, h * 0.09f}, Color(0.92f, 0.9f, 0.85f, 1));
+        m.Triangle({x, -h * 0.02f}, {x - h * 0.04f, -h * 0.02f}, {x - h * 0.02f, h * 0.09f},
+                   Color(0.92f, 0.9f, 0.85f, 1));
       }
       break;
     }

@@ -5,10 +5,10 @@
 #include "content/GameSceneBuilder.h"
 #include "content/Layers.h"
 #include "content/SeaAtmosphere.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/Material.h"
 #include "engine/ui/Image.h"
 #include "game/round/FishingHook.h"
 
@@ -23,7 +23,8 @@ struct Shaft {
   float x, width, lean, alpha;
 };
 constexpr Shaft kShafts[] = {
-    {-4, 2.2f, -14, 0.15f}, {1, 3.4f, -18, 0.12f}, {5.5f, 1.6f, -12, 0.16f}, {10, 2.8f, -16, 0.11f}, {14.5f, 2.0f, -13, 0.13f},
+    {-4, 2.2f, -14, 0.15f}, {1, 3.4f, -18, 0.12f},     {5.5f, 1.6f, -12, 0.16f},
+    {10, 2.8f, -16, 0.11f}, {14.5f, 2.0f, -13, 0.13f},
 };
 
 }  // namespace
@@ -66,7 +67,8 @@ void GameSceneBuilder::BuildAtmosphere(const WorldParts& world, const InterfaceP
   for (size_t i = 0; i < std::size(kShafts); ++i) {
     const Shaft& s = kShafts[i];
     // Each hangs from its top: the pivot is an empty object at the top, the shaft below it.
-    SceneObject* pivot = Make("LightShaftPivot" + std::to_string(i + 1), {s.x, kShaftTop, kShaftZ}, &shafts->transform());
+    SceneObject* pivot =
+        Make("LightShaftPivot" + std::to_string(i + 1), {s.x, kShaftTop, kShaftZ}, &shafts->transform());
     SceneObject* beam = Make("LightShaft" + std::to_string(i + 1), {s.x, kShaftTop - 0.5f * kShaftLength, kShaftZ},
                              &pivot->transform());
     auto* sprite = beam->AddComponent<SpriteRenderer>();

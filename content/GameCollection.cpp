@@ -61,7 +61,6 @@ struct Subject {
   std::string band;
 };
 
-
 }  // namespace
 
 void GameSceneBuilder::BuildCollection(const WorldParts& world, const SeaParts& sea, const InterfaceParts& ui,
@@ -93,7 +92,8 @@ void GameSceneBuilder::BuildCollection(const WorldParts& world, const SeaParts& 
   }
 
   // The book sits in the top bar between the challenge card and the gear.
-  Button* book = MakeButton("CollectionButton", ui.topBar->transform(), "", {}, kTopRight, {}, Color(0.98f, 0.93f, 0.8f, 1));
+  Button* book =
+      MakeButton("CollectionButton", ui.topBar->transform(), "", {}, kTopRight, {}, Color(0.98f, 0.93f, 0.8f, 1));
   const InterfaceLayout::Slot& place = InterfaceLayout::kCollectionButton;
   Layout::Pin(*book->GetComponent<RectTransform>(), place.at, place.inward, place.size);
   book->GetComponent<Image>()->sprite = "book";
@@ -141,8 +141,8 @@ void GameSceneBuilder::BuildCollection(const WorldParts& world, const SeaParts& 
     RectTransform* card = Element("CollectionEntry" + id, page, {width, kCardHeight}, kTop, {x, y});
     Transform& c = card->transform();
     RectTransform* slot = Element("CollectionSlot" + id, c, {slotWidth, kCardHeight}, kLeft, {slotWidth / 2, 0});
-    RectTransform* info = Element("CollectionInfo" + id, c, {infoWidth, kCardHeight}, kLeft,
-                                  {slotWidth + infoWidth / 2, 0});
+    RectTransform* info =
+        Element("CollectionInfo" + id, c, {infoWidth, kCardHeight}, kLeft, {slotWidth + infoWidth / 2, 0});
     Picture(info, "", Color(0.12f, 0.2f, 0.34f, 0.96f));
     Transform& t = info->transform();
     const float pad = 14;
@@ -213,21 +213,20 @@ void GameSceneBuilder::BuildCollection(const WorldParts& world, const SeaParts& 
   auto* rider = badgeRt->sceneObject().AddComponent<TrophyBadge>();
   rider->camera = world.camera;
   rider->canvas = ui.canvas;
-  managers.catchLog->OnRecorded.AddListener(
-      [templ = Ref<SceneObject>(&badgeRt->sceneObject()), canvas = Ref<Transform>(&root)](
-          const std::vector<CatchLog::Sold>& sold) {
-        bool first = false;
-        for (const CatchLog::Sold& s : sold) {
-          if (!s.first) continue;
-          first = true;
-          if (!templ || !canvas || !s.trophy) continue;
-          SceneObject* copy = Instantiate(*templ, canvas.get());
-          if (!copy) continue;
-          copy->GetComponent<TrophyBadge>()->trophy = &s.trophy->transform();
-          copy->SetActive(true);
-        }
-        if (first) AudioBindings::PlayEffect(GameSounds::kFirstCatch);
-      });
+  managers.catchLog->OnRecorded.AddListener([templ = Ref<SceneObject>(&badgeRt->sceneObject()),
+                                             canvas = Ref<Transform>(&root)](const std::vector<CatchLog::Sold>& sold) {
+    bool first = false;
+    for (const CatchLog::Sold& s : sold) {
+      if (!s.first) continue;
+      first = true;
+      if (!templ || !canvas || !s.trophy) continue;
+      SceneObject* copy = Instantiate(*templ, canvas.get());
+      if (!copy) continue;
+      copy->GetComponent<TrophyBadge>()->trophy = &s.trophy->transform();
+      copy->SetActive(true);
+    }
+    if (first) AudioBindings::PlayEffect(GameSounds::kFirstCatch);
+  });
 
   BuildGuide(world, ui, managers);
 }

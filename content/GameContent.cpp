@@ -91,7 +91,8 @@ void InstallClients(const AdSandboxSettings& ads) {
   in.events = std::make_unique<LocalEventAnalyticsClient>();
   in.activation = std::make_unique<LocalActivationAnalyticsClient>();
   const ServiceSettings& keys = ServiceSettings::Current();
-  in.attribution = std::make_unique<LocalAttributionClient>(AttributionCredentials{keys.attributionKey, keys.attributionSecret});
+  in.attribution =
+      std::make_unique<LocalAttributionClient>(AttributionCredentials{keys.attributionKey, keys.attributionSecret});
   in.mediation = std::make_unique<SandboxAdMediationClient>(ads);
   in.audioAds = std::make_unique<SandboxAudioAdClient>(ads);
   EventAnalyticsClient::SetCurrent(in.events.get());

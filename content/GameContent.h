@@ -13,11 +13,11 @@ class Engine;
 class SceneObject;
 
 struct ContentOptions {
-  std::filesystem::path dataDirectory;   // already applied to Application by the app; informative
-  double adFill = 1.0;                   // sandbox ad network fill rate (--ad-fill)
-  double adLatency = 1.0;                // seconds to load an ad (--ad-latency)
-  bool headless = true;                  // placeholder ads close themselves after a set time
-  std::filesystem::path contentDirectory; // where content/data/*.json lie (default: DEEPCAST_CONTENT_DIR)
+  std::filesystem::path dataDirectory;     // already applied to Application by the app; informative
+  double adFill = 1.0;                     // sandbox ad network fill rate (--ad-fill)
+  double adLatency = 1.0;                  // seconds to load an ad (--ad-latency)
+  bool headless = true;                    // placeholder ads close themselves after a set time
+  std::filesystem::path contentDirectory;  // where content/data/*.json lie (default: DEEPCAST_CONTENT_DIR)
 };
 
 // Loads and validates the tables, installs the local service clients and the adapters, registers the two

@@ -184,8 +184,9 @@ void GameSceneBuilder::BuildRoundPrompts(Transform& root, InterfaceParts& ui) {
   // atmosphere places and animates them every drawn frame.
   RectTransform* arrow = Element("ReelArrow", root, {10, 10}, kCentre, {0, 260});
   for (int i = 0; i < 3; ++i) {
-    Picture(Element("ReelChevron" + std::to_string(i + 1), arrow->transform(), {120, 80}, kCentre, {0, 110.0f + 70.0f * i}),
-            "chevron", Color(1.0f, 0.93f, 0.55f, 1));
+    Picture(
+        Element("ReelChevron" + std::to_string(i + 1), arrow->transform(), {120, 80}, kCentre, {0, 110.0f + 70.0f * i}),
+        "chevron", Color(1.0f, 0.93f, 0.55f, 1));
   }
   ui.arrow = &arrow->sceneObject();
   ui.arrow->SetActive(false);
@@ -261,7 +262,8 @@ void GameSceneBuilder::BuildSettingPanel(Transform& root, InterfaceParts& ui) {
   ui.settingPanel = &panel->sceneObject();
   Label("SettingTitle", panel->transform(), "SETTINGS", 64, {600, 100}, kTop, {0, -70});
   auto toggle = [&](const std::string& name, const std::string& caption, float y, Text*& handleText) {
-    Label(name + "Label", panel->transform(), caption, 52, {300, 90}, kCentre, {-190, y})->alignment = TextAnchor::MiddleLeft;
+    Label(name + "Label", panel->transform(), caption, 52, {300, 90}, kCentre, {-190, y})->alignment =
+        TextAnchor::MiddleLeft;
     RectTransform* track = Element(name + "Slider", panel->transform(), {300, 100}, kCentre, {170, y});
     Picture(track, "", Color(0.2f, 0.3f, 0.45f, 1), true);
     auto* slider = track->sceneObject().AddComponent<Slider>();
@@ -275,7 +277,8 @@ void GameSceneBuilder::BuildSettingPanel(Transform& root, InterfaceParts& ui) {
   };
   ui.soundSlider = toggle("Sound", "SOUND", 100, ui.soundHandle);
   ui.hapticSlider = toggle("Haptic", "VIBRATION", -60, ui.hapticHandle);
-  ui.settingCloseButton = MakeButton("SettingCloseButton", panel->transform(), "CLOSE", {300, 110}, kBottom, {0, 90}, kAccent);
+  ui.settingCloseButton =
+      MakeButton("SettingCloseButton", panel->transform(), "CLOSE", {300, 110}, kBottom, {0, 90}, kAccent);
   ui.settingPanel->SetActive(false);
 }
 
@@ -287,16 +290,19 @@ void GameSceneBuilder::BuildSuccessPanel(Transform& root, InterfaceParts& ui) {
   Picture(header, "", kCard);
   Label("SuccessTitle", header->transform(), "STAGE CLEAR!", 80, {760, 150});
   ui.successSlot = Element("SuccessModelSlot", panel->transform(), {420, 300}, kCentre, {0, 110});
-  ui.successCatchAnyImage = &Element("SuccessCatchAnyImage", panel->transform(), {320, 240}, kCentre, {0, 110})->sceneObject();
+  ui.successCatchAnyImage =
+      &Element("SuccessCatchAnyImage", panel->transform(), {320, 240}, kCentre, {0, 110})->sceneObject();
   Picture(ui.successCatchAnyImage->GetComponent<RectTransform>(), "fish", Color(1.0f, 0.85f, 0.4f, 1));
   ui.successCatchAnyImage->SetActive(false);
   RectTransform* footer = Element("SuccessFooter", panel->transform(), {800, 400}, kBottom, {0, 200});
   Picture(footer, "", kCard);
   Picture(Element("RewardIcon", footer->transform(), {90, 90}, kCentre, {-170, 90}), "coin", Color::white());
   ui.rewardText = Label("RewardText", footer->transform(), "+0", 84, {360, 120}, kCentre, {40, 90});
-  ui.successCloseButton = MakeButton("SuccessCloseButton", footer->transform(), "CLAIM", {380, 130}, kCentre, {0, -80}, kButton);
-  ui.tapToContinue = &Label("TapToContinueText", footer->transform(), "TAP CLAIM TO CONTINUE", 30, {600, 50}, kBottom, {0, 30})
-                        ->sceneObject();
+  ui.successCloseButton =
+      MakeButton("SuccessCloseButton", footer->transform(), "CLAIM", {380, 130}, kCentre, {0, -80}, kButton);
+  ui.tapToContinue =
+      &Label("TapToContinueText", footer->transform(), "TAP CLAIM TO CONTINUE", 30, {600, 50}, kBottom, {0, 30})
+           ->sceneObject();
   ui.successPanel->SetActive(false);
 }
 

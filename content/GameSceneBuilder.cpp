@@ -72,8 +72,8 @@ Text* GameSceneBuilder::Label(const std::string& name, Transform& parent, const 
   return label;
 }
 
-Button* GameSceneBuilder::MakeButton(const std::string& name, Transform& parent, const std::string& caption, Vector2 size,
-                                     Vector2 anchor, Vector2 offset, const Color& color) {
+Button* GameSceneBuilder::MakeButton(const std::string& name, Transform& parent, const std::string& caption,
+                                     Vector2 size, Vector2 anchor, Vector2 offset, const Color& color) {
   RectTransform* rt = Element(name, parent, size, anchor, offset);
   rt->sceneObject().AddComponent<Image>()->color = color;
   auto* button = rt->sceneObject().AddComponent<Button>();

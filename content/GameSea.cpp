@@ -167,7 +167,8 @@ void GameSceneBuilder::BuildPools(SeaParts& sea) {
   Transform& spawnRoot = Make("SpawnPoints")->transform();
   auto points = [&](FishList& list, const std::vector<Vector2>& at, const std::string& name) {
     for (size_t i = 0; i < at.size(); ++i) {
-      list.spawnPoints.emplace_back(&Make(name + std::to_string(i + 1), {at[i].x, at[i].y, 0}, &spawnRoot)->transform());
+      list.spawnPoints.emplace_back(
+          &Make(name + std::to_string(i + 1), {at[i].x, at[i].y, 0}, &spawnRoot)->transform());
     }
   };
   FishList* tiers[] = {&sea.pools->oneTierFishList, &sea.pools->twoTierFishList, &sea.pools->threeTierFishList,
@@ -182,7 +183,8 @@ void GameSceneBuilder::BuildPools(SeaParts& sea) {
   FishList* chests[] = {&sea.pools->chestList_one, &sea.pools->chestList_two, &sea.pools->chestList_three};
   for (int tier = 1; tier <= 3; ++tier) {
     chests[tier - 1]->fishList.emplace_back(sea.chestTemplates[static_cast<size_t>(tier - 1)]);
-    points(*chests[tier - 1], t_.chestSpawnPoints[static_cast<size_t>(tier - 1)], "Chest" + std::to_string(tier) + "Spawn");
+    points(*chests[tier - 1], t_.chestSpawnPoints[static_cast<size_t>(tier - 1)],
+           "Chest" + std::to_string(tier) + "Spawn");
   }
   sea.pools->chestMover.fishList.emplace_back(sea.moverTemplate);
   points(sea.pools->chestMover, t_.moverSpawnPoints, "MoverSpawn");
@@ -228,7 +230,7 @@ Flock* BuildSchool(Scene& scene, Transform& templates, const FlockEntry& f, int 
   unitTemplate->smoothDamp = f.smoothDamp;
   unitTemplate->obstacleMask = Layers::Mask(Layers::kObstacles);
   unitTemplate->directionsToCheckWhenAvoidingObstacles = {{0, 1, 0.3f}, {0, -1, 0.3f}, {1, 0, 0.3f}, {-1, 0, 0.3f},
-                                                          {0, 1, -1},   {0, -1, -1},  {0, 0, -1}};
+                                                          {0, 1, -1},   {0, -1, -1},   {0, 0, -1}};
   SceneObject* schoolObject = scene.CreateObject("School" + std::to_string(number));
   schoolObject->transform().SetPosition({f.at.x, f.at.y, 0});
   auto* flock = schoolObject->AddComponent<Flock>();
@@ -275,10 +277,12 @@ void GameSceneBuilder::BuildScenery(const WorldParts& world) {
     o->AddComponent<BoxCollider>()->size = {e.size.x * 0.85f, e.size.y * 0.85f, 3.0f};
   };
   for (size_t i = 0; i < t_.rocks.size(); ++i) {
-    obstacle(t_.rocks[i], "Rock" + std::to_string(i + 1), WorldMeshes::Rock(t_.rocks[i].size, static_cast<unsigned>(i + 1)), 0.6f);
+    obstacle(t_.rocks[i], "Rock" + std::to_string(i + 1),
+             WorldMeshes::Rock(t_.rocks[i].size, static_cast<unsigned>(i + 1)), 0.6f);
   }
   for (size_t i = 0; i < t_.weed.size(); ++i) {
-    obstacle(t_.weed[i], "Weed" + std::to_string(i + 1), WorldMeshes::Weed(t_.weed[i].size, static_cast<unsigned>(i + 11)), 0.4f);
+    obstacle(t_.weed[i], "Weed" + std::to_string(i + 1),
+             WorldMeshes::Weed(t_.weed[i].size, static_cast<unsigned>(i + 11)), 0.4f);
   }
 }
 

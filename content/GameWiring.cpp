@@ -7,10 +7,10 @@
 #include "content/GameSceneBuilder.h"
 #include "content/Layers.h"
 #include "content/SceneCues.h"
+#include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/anim/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/audio/AudioBindings.h"
@@ -77,7 +77,8 @@ void GameSceneBuilder::WireAudio(const WorldParts& world, const InterfaceParts& 
   world.hook->sceneObject().AddComponent<HookSoundCues>()->hook = world.hook;
 }
 
-void GameSceneBuilder::BuildLineEndMarker(const WorldParts& world, const InterfaceParts& ui, const ManagerParts& managers) {
+void GameSceneBuilder::BuildLineEndMarker(const WorldParts& world, const InterfaceParts& ui,
+                                          const ManagerParts& managers) {
   SceneObject* line = Make("MaxDepthLine", {2, -16, 0.2f}, nullptr, Layers::kEffects);
   auto* sprite = line->AddComponent<SpriteRenderer>();
   sprite->size = {60, 0.07f};

@@ -286,8 +286,8 @@ void GameSceneBuilder::BuildRodAndHook(WorldParts& w) {
   AddMesh(*model, WorldMeshes::Hook(), Material::Create("Hook"));
   const Vector2 points[] = {{-0.22f, -0.35f}, {0.0f, -0.45f}, {0.22f, -0.35f}};
   for (int i = 0; i < 3; ++i) {
-    SceneObject* p = Make("HookPoint" + std::to_string(i + 1), hookT.position() + Vector3(points[i].x, points[i].y, 0), &hookT,
-                          Layers::kHook);
+    SceneObject* p = Make("HookPoint" + std::to_string(i + 1), hookT.position() + Vector3(points[i].x, points[i].y, 0),
+                          &hookT, Layers::kHook);
     // A caught fish's joint needs a body to hang from; it rides the hook.
     p->AddComponent<Rigidbody>()->SetIsKinematic(true);
     w.hookPoints.push_back(&p->transform());

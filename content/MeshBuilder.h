@@ -71,8 +71,8 @@ class MeshBuilder {
   }
   // An axis-aligned rectangle from its lower-left corner, shaded from `bottom` up to `top`.
   void Rect(Vector2 lo, Vector2 hi, const Color& bottom, const Color& top, float z = 0) {
-    Quad(Vertex(Vector2(lo.x, lo.y), bottom, z), Vertex(Vector2(hi.x, lo.y), bottom, z), Vertex(Vector2(hi.x, hi.y), top, z),
-         Vertex(Vector2(lo.x, hi.y), top, z));
+    Quad(Vertex(Vector2(lo.x, lo.y), bottom, z), Vertex(Vector2(hi.x, lo.y), bottom, z),
+         Vertex(Vector2(hi.x, hi.y), top, z), Vertex(Vector2(lo.x, hi.y), top, z));
   }
   // A strip of thickness `width` along a polyline (a stalk, a rod, a spine).
   void Strip(const std::vector<Vector2>& points, float startWidth, float endWidth, const Color& start, const Color& end,

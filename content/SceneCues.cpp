@@ -10,10 +10,10 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "game/progress/Upgrades.h"
-#include "game/round/FishingRod.h"
 #include "game/audio/AudioBindings.h"
 #include "game/audio/GameSounds.h"
+#include "game/progress/Upgrades.h"
+#include "game/round/FishingRod.h"
 
 namespace deepcast {
 
@@ -53,7 +53,8 @@ void TextPulse::Update() {
 
 bool IdleOnly::shown() const {
   if (!idleScreen || !idleScreen->activeInHierarchy()) return false;
-  return std::none_of(panels.begin(), panels.end(), [](const Ref<SceneObject>& p) { return p && p->activeInHierarchy(); });
+  return std::none_of(panels.begin(), panels.end(),
+                      [](const Ref<SceneObject>& p) { return p && p->activeInHierarchy(); });
 }
 
 void IdleOnly::LateUpdate() {
@@ -143,7 +144,8 @@ void LineEndMarker::LateUpdate() {
   const float half = rt->sizeDelta.y * 0.5f;
   const float height = scale > 0 ? box.height / scale : 0.0f;
   constexpr float kAboveVersion = 70.0f, kBelowDepth = 560.0f;
-  const float y = std::clamp(fromBottom + half + 6.0f, kAboveVersion + half, std::max(kAboveVersion + half, height - kBelowDepth - half));
+  const float y = std::clamp(fromBottom + half + 6.0f, kAboveVersion + half,
+                             std::max(kAboveVersion + half, height - kBelowDepth - half));
   rt->SetAnchoredPosition({rt->anchoredPosition().x, y});
 }
 

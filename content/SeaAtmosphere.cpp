@@ -103,8 +103,9 @@ void SeaAtmosphere::LightHook() {
   const float depth = h ? std::max(0.0f, surfaceHeight - h->position().y) : 0.0f;
   if (SpriteRenderer* pool = hookPool.get()) {
     Color c = poolColor;
-    c.a = depth <= 0 ? 0.0f
-                     : Mathf::Lerp(poolAlphaNearSurface, poolAlphaDeep, Mathf::Clamp01(depth / std::max(poolDeepAt, 1e-3f)));
+    c.a = depth <= 0
+              ? 0.0f
+              : Mathf::Lerp(poolAlphaNearSurface, poolAlphaDeep, Mathf::Clamp01(depth / std::max(poolDeepAt, 1e-3f)));
     pool->color = c;
   }
   if (SpriteRenderer* g = glint.get()) {

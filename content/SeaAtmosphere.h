@@ -36,12 +36,12 @@ class SeaAtmosphere : public Component {
     float height = 1;
   };
 
-  float surfaceHeight = 0;      // the water line, metres
-  float surfaceLineZ = 0.45f;   // the depth of the bright surface edge the backdrop meets
+  float surfaceHeight = 0;     // the water line, metres
+  float surfaceLineZ = 0.45f;  // the depth of the bright surface edge the backdrop meets
   std::vector<Fitted> backdrop;
 
   Ref<ParticleSystem> snow;
-  float snowRadius = 12.0f;     // the cloud round the camera
+  float snowRadius = 12.0f;  // the cloud round the camera
   float snowPrewarmSeconds = 8.0f;
 
   std::vector<Ref<Transform>> shafts;
@@ -52,15 +52,15 @@ class SeaAtmosphere : public Component {
   Ref<SpriteRenderer> hookPool;  // its alpha grows with the hook's depth
   Color poolColor{0.55f, 0.82f, 1.0f, 1.0f};
   float poolAlphaNearSurface = 0.05f;
-  float poolAlphaDeep = 0.34f;   // reached at poolDeepAt metres down
+  float poolAlphaDeep = 0.34f;  // reached at poolDeepAt metres down
   float poolDeepAt = 60.0f;
-  Ref<SpriteRenderer> glint;     // twinkles on the hook
+  Ref<SpriteRenderer> glint;  // twinkles on the hook
 
-  Ref<RectTransform> reelCue;    // the chevrons' parent, shown and hidden by the round
+  Ref<RectTransform> reelCue;  // the chevrons' parent, shown and hidden by the round
   std::vector<Ref<Graphic>> reelChevrons;
   Ref<Transform> rodTip;
-  float reelCueGap = 110.0f;     // canvas units from the hook's centre to the first chevron
-  float reelCueStep = 70.0f;     // canvas units between chevrons
+  float reelCueGap = 110.0f;  // canvas units from the hook's centre to the first chevron
+  float reelCueStep = 70.0f;  // canvas units between chevrons
 
   void OnEnable() override;
   void OnDisable() override;

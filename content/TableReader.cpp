@@ -36,8 +36,10 @@ Json ParseTable(const std::string& file, const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -64,7 +66,9 @@ Entry::Entry(std::string file, std::string label, const Json& value)
   if (!value_.is_object()) Fail(fmt::format("must be an object, not {}", Describe(value_)));
 }
 
-void Entry::Fail(const std::string& problem) const { throw TableError(fmt::format("{}: {}: {}", file_, label_, problem)); }
+void Entry::Fail(const std::string& problem) const {
+  throw TableError(fmt::format("{}: {}: {}", file_, label_, problem));
+}
 
 bool Entry::Has(const char* key) const { return value_.contains(key); }
 
@@ -78,7 +82,8 @@ int Entry::Int(const char* key, int lo, int hi) const {
   const Json& v = Field(key);
   if (!v.is_number()) Fail(fmt::format("\"{}\" must be a whole number, not {}", key, Describe(v)));
   const double d = v.get<double>();
-  if (!std::isfinite(d) || d != std::floor(d)) Fail(fmt::format("\"{}\" must be a whole number, not {}", key, Describe(v)));
+  if (!std::isfinite(d) || d != std::floor(d))
+    Fail(fmt::format("\"{}\" must be a whole number, not {}", key, Describe(v)));
   if (d < lo || d > hi) {
     if (lo == 0 && d < 0) Fail(fmt::format("\"{}\" must not be negative (got {})", key, Describe(v)));
     Fail(fmt::format("\"{}\" must lie between {} and {} (got {})", key, lo, hi, Describe(v)));
@@ -150,7 +155,8 @@ Vector2 Entry::Point(const char* key) const { return PointValue(*this, fmt::form
 
 Vector3 Entry::Triple(const char* key, float lo, float hi) const {
   const Json& v = Field(key);
-  if (!v.is_array() || v.size() != 3) Fail(fmt::format("\"{}\" must be a list of three numbers, not {}", key, Describe(v)));
+  if (!v.is_array() || v.size() != 3)
+    Fail(fmt::format("\"{}\" must be a list of three numbers, not {}", key, Describe(v)));
   float out[3];
   for (size_t i = 0; i < 3; ++i) {
     const double d = v[i].is_number() ? v[i].get<double>() : NAN;
@@ -176,14 +182,16 @@ const Json& Entry::Array(const char* key, size_t maxCount, bool optional) const 
   if (optional && !Has(key)) return kEmpty;
   const Json& v = Field(key);
   if (!v.is_array()) Fail(fmt::format("\"{}\" must be a list, not {}", key, Describe(v)));
-  if (v.size() > maxCount) Fail(fmt::format("\"{}\" holds {} items, more than the {} allowed", key, v.size(), maxCount));
+  if (v.size() > maxCount)
+    Fail(fmt::format("\"{}\" holds {} items, more than the {} allowed", key, v.size(), maxCount));
   return v;
 }
 
 Entry Entry::Object(const char* key) const { return Entry(file_, fmt::format("{} \"{}\"", label_, key), Field(key)); }
 
 const Json& RequireObject(const std::string& file, const Json& root) {
-  if (!root.is_object()) throw TableError(fmt::format("{}: the file must hold one JSON object, not {}", file, Describe(root)));
+  if (!root.is_object())
+    throw TableError(fmt::format("{}: the file must hold one JSON object, not {}", file, Describe(root)));
   return root;
 }
 

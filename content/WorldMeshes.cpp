@@ -140,7 +140,7 @@ std::shared_ptr<Mesh> Turtle(const MoverEntry& mover) {
   const Color shell = mover.shell, skin = mover.skin;
   m.Triangle({-0.25f, -0.05f}, {-0.05f, -0.08f}, {-0.35f, -0.28f}, Shade(skin, 0.85f));  // hind flipper
   m.Triangle({0.1f, -0.06f}, {0.32f, -0.05f}, {0.05f, -0.4f}, skin);                     // front flipper
-  m.Ellipse({0.52f, 0.02f}, 0.13f, 0.09f, 8, skin, Shade(skin, 0.9f));                    // head
+  m.Ellipse({0.52f, 0.02f}, 0.13f, 0.09f, 8, skin, Shade(skin, 0.9f));                   // head
   m.Disc({0.58f, 0.05f}, 0.02f, 5, Rgb(0.05f, 0.05f, 0.05f));
   std::vector<Vector2> dome = {{-0.45f, -0.05f}};
   for (int i = 0; i <= 8; ++i) {
@@ -175,7 +175,8 @@ std::shared_ptr<Mesh> Weed(const Vector2& size, unsigned seed) {
     const float tall = size.y * (0.7f + 0.3f * Wobble(seed, blade + 7));
     for (int i = 0; i <= 6; ++i) {
       const float t = static_cast<float>(i) / 6.0f;
-      stem.emplace_back(lean * t + std::sin(t * kPi * 2 + static_cast<float>(blade)) * size.x * 0.3f, -size.y / 2 + tall * t);
+      stem.emplace_back(lean * t + std::sin(t * kPi * 2 + static_cast<float>(blade)) * size.x * 0.3f,
+                        -size.y / 2 + tall * t);
     }
     m.Strip(stem, size.x * 0.5f, size.x * 0.12f, Color(0.1f, 0.35f, 0.18f, 1), Color(0.35f, 0.7f, 0.3f, 1));
   }

@@ -24,7 +24,7 @@ std::optional<ServiceSettings>& Cached() {
 }
 
 struct Setting {
-  const char* label;      // how the warnings name it
+  const char* label;  // how the warnings name it
   const char* envName;
   const char* fileKey;
   std::string ServiceSettings::*field;
@@ -99,8 +99,8 @@ ServiceSettings ServiceSettings::Load(const std::filesystem::path& file) {
        &ServiceSettings::IsValidAdsSdkKey},
       {"attribution API key", "DEEPCAST_ATTRIBUTION_KEY", "attributionKey", &ServiceSettings::attributionKey,
        &ServiceSettings::IsValidAttributionKey},
-      {"attribution secret", "DEEPCAST_ATTRIBUTION_SECRET", "attributionSecret",
-       &ServiceSettings::attributionSecret, &ServiceSettings::IsValidAttributionSecret},
+      {"attribution secret", "DEEPCAST_ATTRIBUTION_SECRET", "attributionSecret", &ServiceSettings::attributionSecret,
+       &ServiceSettings::IsValidAttributionSecret},
   };
 
   ServiceSettings out;
@@ -120,8 +120,7 @@ ServiceSettings ServiceSettings::Load(const std::filesystem::path& file) {
       source = file.filename().string();
     }
     if (value.empty()) {
-      Log::Warning("[ServiceSettings] No {} is set ({} or \"{}\" in {})", s.label, s.envName, s.fileKey,
-                   file.string());
+      Log::Warning("[ServiceSettings] No {} is set ({} or \"{}\" in {})", s.label, s.envName, s.fileKey, file.string());
       continue;
     }
     // The value itself stays out of the log: a secret must never reach it.

@@ -14,7 +14,7 @@
 namespace deepcast {
 
 struct ServiceSettings {
-  std::string adsSdkKey;           // empty when missing or malformed
+  std::string adsSdkKey;  // empty when missing or malformed
   std::string attributionKey;
   std::string attributionSecret;
 

@@ -25,11 +25,11 @@ class Animator : public Component {
   void ClearFiredTriggers() { fired_.clear(); }
 
   void SetBool(const std::string& name, bool value) { bools_[name] = value; }
-  bool GetBool(const std::string& name) const;     // false when never set
+  bool GetBool(const std::string& name) const;  // false when never set
   void SetFloat(const std::string& name, float value) { floats_[name] = value; }
-  float GetFloat(const std::string& name) const;   // 0 when never set
+  float GetFloat(const std::string& name) const;  // 0 when never set
   void SetInteger(const std::string& name, int value) { ints_[name] = value; }
-  int GetInteger(const std::string& name) const;   // 0 when never set
+  int GetInteger(const std::string& name) const;  // 0 when never set
 
   // duration in seconds; 0 never ends. `next` plays when it ends (empty: hold the last frame).
   // The first state added is where the animator starts.

@@ -47,8 +47,8 @@ TweenHandle MoveAll(Transform& target, const Vector3& endValue, float duration, 
   return Tween::Start(std::move(d), duration, &target);
 }
 
-TweenHandle MaterialColor(const std::shared_ptr<Material>& material, const std::string& property,
-                          const Color& endValue, float duration, bool blendable) {
+TweenHandle MaterialColor(const std::shared_ptr<Material>& material, const std::string& property, const Color& endValue,
+                          float duration, bool blendable) {
   if (!material) {
     Log::Warning("[Tween] No material to tween {} on", property);
     return {};
@@ -202,7 +202,7 @@ void Tween::Finish(bool complete) {
       driver_->Capture(relative_);
     }
     // An endless tween completes at the end of the loop it is in.
-    const long long loop = loops_ > 0 ? loops_ - 1
+    const long long loop = loops_ > 0      ? loops_ - 1
                            : duration_ > 0 ? static_cast<long long>(std::floor(elapsed_ / duration_))
                                            : 0;
     ApplyFraction(Fraction(loop, 1));

@@ -41,7 +41,7 @@ class TweenHandle {
   bool isActive() const;   // not yet finished or killed
   bool isPlaying() const;  // active and not paused (a delay counts as playing)
   int completedLoops() const;
-  float elapsed() const;   // seconds of play since the delay ended, loops included
+  float elapsed() const;  // seconds of play since the delay ended, loops included
 
   Tween* get() const { return tween_.get(); }
   explicit operator bool() const { return isActive(); }

@@ -6,9 +6,7 @@
 
 namespace deepcast {
 
-void TweenSystem::Add(std::unique_ptr<Tween> tween) {
-  (updating_ ? joining_ : tweens_).push_back(std::move(tween));
-}
+void TweenSystem::Add(std::unique_ptr<Tween> tween) { (updating_ ? joining_ : tweens_).push_back(std::move(tween)); }
 
 void TweenSystem::OnUpdate(float dt) {
   updating_ = true;

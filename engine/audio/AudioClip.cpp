@@ -63,7 +63,8 @@ std::shared_ptr<const AudioClip> AudioClip::CreateRendered(std::string name, int
     Log::Error("[Audio] Clip '{}' cannot have {} frames", name, frames);
     return nullptr;
   }
-  return std::shared_ptr<const AudioClip>(new AudioClip(std::move(name), channels, frequency, frames, std::move(render)));
+  return std::shared_ptr<const AudioClip>(
+      new AudioClip(std::move(name), channels, frequency, frames, std::move(render)));
 }
 
 }  // namespace deepcast

@@ -14,13 +14,13 @@ namespace deepcast {
 
 class AudioSource : public Component {
  public:
-  AudioClipPtr clip;               // what Play starts; a change takes effect at the next Play
-  float volume = 1.0f;             // 0..1
-  float pitch = 1.0f;              // playback rate, which is also how fast `time` runs; 0 or less holds still
+  AudioClipPtr clip;    // what Play starts; a change takes effect at the next Play
+  float volume = 1.0f;  // 0..1
+  float pitch = 1.0f;   // playback rate, which is also how fast `time` runs; 0 or less holds still
   bool loop = false;
-  bool mute = false;               // unheard, but keeps playing and moving on
-  bool playOnAwake = true;         // plays `clip` whenever the source is enabled, if it has one
-  AudioMixerGroupPtr mixerGroup;   // empty: straight to the listener
+  bool mute = false;              // unheard, but keeps playing and moving on
+  bool playOnAwake = true;        // plays `clip` whenever the source is enabled, if it has one
+  AudioMixerGroupPtr mixerGroup;  // empty: straight to the listener
 
   // Seconds into the clip. Set it before Play to start part-way; while playing it seeks.
   // Stop and a clip's end put it back to 0.

@@ -24,8 +24,7 @@ bool gDeviceOpen = false;
 // exactly as the game's sources say.
 class MixerBackend final : public AudioBackend {
  public:
-  MixerBackend(int frequency, int channels, Uint16 format)
-      : mixer_(frequency, channels), format_(format) {
+  MixerBackend(int frequency, int channels, Uint16 format) : mixer_(frequency, channels), format_(format) {
     gDeviceOpen = true;
     Mix_HookMusic(&MixerBackend::Fill, this);
   }

@@ -98,9 +98,7 @@ float Envelope::Level(float t, float held) const {
 }
 
 Synth::Synth(float seconds, int frequency, bool loops)
-    : frequency_(std::max(1000, frequency)),
-      loops_(loops),
-      samples_(SampleCount(seconds, frequency), 0.0f) {}
+    : frequency_(std::max(1000, frequency)), loops_(loops), samples_(SampleCount(seconds, frequency), 0.0f) {}
 
 size_t Synth::SampleCount(float seconds, int frequency) {
   return static_cast<size_t>(std::max(0.0f, seconds) * static_cast<float>(std::max(1000, frequency)) + 0.5f);
@@ -120,7 +118,8 @@ void Synth::Add(const Tone& tone) {
   const float nyquist = 0.45f * static_cast<float>(fs);
   double phase = 0;
   float lowPassed = 0;
-  const float cut = 1.0f - std::exp(-2.0f * static_cast<float>(std::numbers::pi) * tone.frequency / static_cast<float>(fs));
+  const float cut =
+      1.0f - std::exp(-2.0f * static_cast<float>(std::numbers::pi) * tone.frequency / static_cast<float>(fs));
   for (long k = 0; k < count; ++k) {
     long i = first + k;
     if (i < 0) continue;

@@ -32,8 +32,8 @@ struct Tone {
   float gain = 0.2f;
   Waveform wave = Waveform::Sine;
   Envelope envelope{};
-  float vibrato = 0.0f;       // depth as a fraction of the frequency
-  float vibratoRate = 5.0f;   // Hz
+  float vibrato = 0.0f;      // depth as a fraction of the frequency
+  float vibratoRate = 5.0f;  // Hz
 };
 
 class Synth {

@@ -18,8 +18,7 @@ void AdMediationRevenueModule::AddRevenuePaidHandler(AdCallbackGroup group, Reve
 }
 
 void RegisterAdMediationRevenueModule(AdMediationClient& client) {
-  PluginRegistry::Register<AdRevenueModule>(kAdRevenueModulePlugin,
-                                            std::make_shared<AdMediationRevenueModule>(client));
+  PluginRegistry::Register<AdRevenueModule>(kAdRevenueModulePlugin, std::make_shared<AdMediationRevenueModule>(client));
 }
 
 }  // namespace deepcast

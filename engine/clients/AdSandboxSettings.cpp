@@ -16,7 +16,8 @@ std::string AdSandboxSettings::Validate() const {
     return fmt::format("ad fill rate {} is not between 0 and 1", fillRate);
   }
   if (!Seconds(latencySeconds)) return fmt::format("ad latency {} s is not between 0 and 3600", latencySeconds);
-  if (!Seconds(initDelaySeconds)) return fmt::format("ad start-up delay {} s is not between 0 and 3600", initDelaySeconds);
+  if (!Seconds(initDelaySeconds))
+    return fmt::format("ad start-up delay {} s is not between 0 and 3600", initDelaySeconds);
   if (!Seconds(closeButtonDelaySeconds)) {
     return fmt::format("ad close-button delay {} s is not between 0 and 3600", closeButtonDelaySeconds);
   }

@@ -14,8 +14,15 @@ enum class AudioAdUnitType { AudioLogoAd };
 
 // Where the logo sits; passed to the client as these numbers.
 enum class AudioAdLogoAnchor {
-  TopLeft = 0, TopCenter = 1, TopRight = 2, CenterLeft = 3, Centered = 4, CenterRight = 5,
-  BottomLeft = 6, BottomCenter = 7, BottomRight = 8
+  TopLeft = 0,
+  TopCenter = 1,
+  TopRight = 2,
+  CenterLeft = 3,
+  Centered = 4,
+  CenterRight = 5,
+  BottomLeft = 6,
+  BottomCenter = 7,
+  BottomRight = 8
 };
 
 enum class AudioAdLogLevel { None = 0, Info = 1, Debug = 2 };

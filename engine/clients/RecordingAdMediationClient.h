@@ -58,7 +58,9 @@ class RecordingAdMediationClient : public AdMediationClient {
     return AdInfo{id, format, "SandboxNetwork", "", revenue};
   }
   void RaiseInterstitialLoaded(const std::string& id) { interstitial.onAdLoaded.Invoke(id, Info(id, "INTER")); }
-  void RaiseInterstitialLoadFailed(const std::string& id) { interstitial.onAdLoadFailed.Invoke(id, AdError{204, "No fill"}); }
+  void RaiseInterstitialLoadFailed(const std::string& id) {
+    interstitial.onAdLoadFailed.Invoke(id, AdError{204, "No fill"});
+  }
   void RaiseInterstitialHidden(const std::string& id) { interstitial.onAdHidden.Invoke(id, Info(id, "INTER")); }
   void RaiseRewardedLoaded(const std::string& id) { rewarded.onAdLoaded.Invoke(id, Info(id, "REWARDED")); }
   void RaiseRewardedLoadFailed(const std::string& id) { rewarded.onAdLoadFailed.Invoke(id, AdError{204, "No fill"}); }

@@ -43,7 +43,9 @@ class RecordingAudioAdClient : public AudioAdClient {
     calls.push_back("Initialize " + gameKey + " [" + storeId + "]");
   }
   bool IsInitialized() const override { return initialized; }
-  void SetGdprConsent(bool consent) override { calls.push_back(std::string("SetGdprConsent ") + (consent ? "true" : "false")); }
+  void SetGdprConsent(bool consent) override {
+    calls.push_back(std::string("SetGdprConsent ") + (consent ? "true" : "false"));
+  }
   void SetUsPrivacyString(const std::string& text) override { calls.push_back("SetUsPrivacyString " + text); }
   void SetLogLevel(AudioAdLogLevel level) override {
     calls.push_back("SetLogLevel " + std::to_string(static_cast<int>(level)));

@@ -12,9 +12,7 @@ class SandboxAudioAdUnit : public AudioAdUnit, public std::enable_shared_from_th
   ~SandboxAudioAdUnit() override { HideLogo(); }
 
   bool IsAdAvailable() const override { return available && !playing; }
-  void SetLogo(AudioAdLogoAnchor a, int x, int y, int s) override {
-    anchor = a, offsetX = x, offsetY = y, size = s;
-  }
+  void SetLogo(AudioAdLogoAnchor a, int x, int y, int s) override { anchor = a, offsetX = x, offsetY = y, size = s; }
 
   void ShowAd() override {
     if (!client || !IsAdAvailable()) return;

@@ -49,8 +49,8 @@ void SandboxDispatcher::Pump() {
     std::lock_guard lock(mutex_);
     // Timers fire in the order of their times, then in the order they were set.
     std::stable_sort(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) { return a.at < b.at; });
-    auto split = std::stable_partition(timers_.begin(), timers_.end(),
-                                       [now](const Timer& t) { return t.at <= now + 1e-6; });
+    auto split =
+        std::stable_partition(timers_.begin(), timers_.end(), [now](const Timer& t) { return t.at <= now + 1e-6; });
     for (auto it = timers_.begin(); it != split; ++it) due.push_back(std::move(it->fn));
     timers_.erase(timers_.begin(), split);
   }

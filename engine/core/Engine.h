@@ -36,12 +36,12 @@ class EngineSystem {
   // The engine that made this system (set before any hook runs).
   Engine& engine() const { return *engine_; }
   virtual int order() const { return 0; }
-  virtual void OnFrameBegin() {}         // before input (input polling)
-  virtual void OnInput() {}              // pointer routing
-  virtual void OnFixedStep(float) {}     // after FixedUpdate: physics step + trigger events
-  virtual void OnUpdate(float) {}        // after Update and routines: tweens, audio
-  virtual void OnLateUpdate() {}         // after LateUpdate: cameras
-  virtual void OnDraw() {}               // drawing
+  virtual void OnFrameBegin() {}      // before input (input polling)
+  virtual void OnInput() {}           // pointer routing
+  virtual void OnFixedStep(float) {}  // after FixedUpdate: physics step + trigger events
+  virtual void OnUpdate(float) {}     // after Update and routines: tweens, audio
+  virtual void OnLateUpdate() {}      // after LateUpdate: cameras
+  virtual void OnDraw() {}            // drawing
   virtual void OnFrameEnd() {}
   virtual void OnObjectDestroyed(SceneObject&) {}
   virtual void OnSceneUnloading(Scene&) {}

@@ -56,8 +56,8 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   const std::vector<LogEntry>& entries() const { return entries_; }
-  bool Contains(std::string_view text) const;        // some line contains text
-  int Count(std::string_view text) const;            // lines equal to text
+  bool Contains(std::string_view text) const;  // some line contains text
+  int Count(std::string_view text) const;      // lines equal to text
   std::vector<std::string> Lines() const;
   void Clear() { entries_.clear(); }
 

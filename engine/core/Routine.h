@@ -36,7 +36,7 @@ class Routine {
     double resumeAt = 0;  // for Seconds (game time) and Realtime
     long long frame = 0;  // frame in which the wait began (NextFrame)
     std::function<bool()> until;
-    Handle child;            // a nested routine this one is waiting on
+    Handle child;  // a nested routine this one is waiting on
     Handle parent;
     bool finished = false;
 

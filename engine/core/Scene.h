@@ -40,9 +40,9 @@ class Scene {
   bool building() const { return building_; }
 
   // Engine side.
-  void Adopt(std::unique_ptr<SceneObject> obj);     // moving an object tree here
+  void Adopt(std::unique_ptr<SceneObject> obj);  // moving an object tree here
   std::unique_ptr<SceneObject> Release(SceneObject* obj);
-  void DestroyNow(SceneObject* obj);                // the object and its children
+  void DestroyNow(SceneObject* obj);  // the object and its children
   void DestroyAll();
 
  private:

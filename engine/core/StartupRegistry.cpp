@@ -25,8 +25,7 @@ RegistryState& State() {
 
 void StartupRegistry::Register(const std::string& name, std::function<void()> fn) {
   RegistryState& s = State();
-  const bool known =
-      std::any_of(s.entries.begin(), s.entries.end(), [&](const Entry& e) { return e.name == name; });
+  const bool known = std::any_of(s.entries.begin(), s.entries.end(), [&](const Entry& e) { return e.name == name; });
   if (known || !fn) return;
   s.entries.push_back({name, fn});
   if (s.ran) fn();

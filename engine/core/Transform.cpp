@@ -92,13 +92,9 @@ Quaternion Transform::InverseLocalRotation() const {
   return inverseLocal_;
 }
 
-void Transform::SetPosition(const Vector3& p) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
+void Transform::SetPosition(const Vector3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
-void Transform::SetRotation(const Quaternion& q) {
-  SetLocalRotation(parent_ ? parent_->InverseRotation() * q : q);
-}
+void Transform::SetRotation(const Quaternion& q) { SetLocalRotation(parent_ ? parent_->InverseRotation() * q : q); }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
   SetPosition(p);
@@ -110,9 +106,7 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
   return Div(InverseLocalRotation() * (inParent - localPosition_), localScale_);
 }
 
-Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
-  return InverseRotation() * world;
-}
+Vector3 Transform::InverseTransformDirection(const Vector3& world) const { return InverseRotation() * world; }
 
 void Transform::Rotate(const Vector3& eulerDegrees) {
   SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees));
@@ -202,6 +196,5 @@ Transform* Transform::Find(std::string_view path) const {
   }
   return const_cast<Transform*>(current);
 }
-
 
 }  // namespace deepcast

@@ -49,7 +49,8 @@ class Transform : public Component {
 
   Vector3 TransformPoint(const Vector3& local) const {
     Vector3 p = local;
-    for (const Transform* t = this; t; t = t->parent_) p = t->localPosition_ + t->localRotation_ * Mul(t->localScale_, p);
+    for (const Transform* t = this; t; t = t->parent_)
+      p = t->localPosition_ + t->localRotation_ * Mul(t->localScale_, p);
     return p;
   }
   Vector3 InverseTransformPoint(const Vector3& world) const;
@@ -73,7 +74,7 @@ class Transform : public Component {
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling();
   bool IsChildOf(const Transform& other) const;  // true for itself, as scripts expect
-  Transform* Find(std::string_view path) const;   // "child/grandchild"
+  Transform* Find(std::string_view path) const;  // "child/grandchild"
 
   // Bumped whenever this transform or an ancestor moves; physics uses it to
   // notice hand-made moves.

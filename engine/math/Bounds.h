@@ -12,9 +12,7 @@ struct Bounds {
   constexpr Bounds() = default;
   constexpr Bounds(const Vector3& center, const Vector3& size) : center(center), size(size) {}
 
-  static constexpr Bounds FromMinMax(const Vector3& min, const Vector3& max) {
-    return {(min + max) * 0.5f, max - min};
-  }
+  static constexpr Bounds FromMinMax(const Vector3& min, const Vector3& max) { return {(min + max) * 0.5f, max - min}; }
 
   constexpr Vector3 extents() const { return size * 0.5f; }
   constexpr Vector3 min() const { return center - extents(); }

@@ -43,20 +43,14 @@ constexpr int Max(int a, int b) { return a > b ? a : b; }
 // Zero counts as positive.
 constexpr float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
 
-constexpr float Clamp(float value, float min, float max) {
-  return value < min ? min : (value > max ? max : value);
-}
-constexpr int Clamp(int value, int min, int max) {
-  return value < min ? min : (value > max ? max : value);
-}
+constexpr float Clamp(float value, float min, float max) { return value < min ? min : (value > max ? max : value); }
+constexpr int Clamp(int value, int min, int max) { return value < min ? min : (value > max ? max : value); }
 constexpr float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 
 constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 constexpr float Lerp(float a, float b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
 // Where value sits between a and b, 0..1; a degenerate range reads as the start.
-constexpr float InverseLerp(float a, float b, float value) {
-  return a != b ? Clamp01((value - a) / (b - a)) : 0.0f;
-}
+constexpr float InverseLerp(float a, float b, float value) { return a != b ? Clamp01((value - a) / (b - a)) : 0.0f; }
 // Hermite ease between from and to; t is clamped.
 constexpr float SmoothStep(float from, float to, float t) {
   t = Clamp01(t);

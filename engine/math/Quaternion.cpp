@@ -59,8 +59,8 @@ Quaternion Quaternion::Euler(float xDegrees, float yDegrees, float zDegrees) {
   const double cy = std::cos(hy), sy = std::sin(hy);
   const double cz = std::cos(hz), sz = std::sin(hz);
   // qy · qx · qz written out.
-  return {float(cy * sx * cz + sy * cx * sz), float(sy * cx * cz - cy * sx * sz),
-          float(cy * cx * sz - sy * sx * cz), float(cy * cx * cz + sy * sx * sz)};
+  return {float(cy * sx * cz + sy * cx * sz), float(sy * cx * cz - cy * sx * sz), float(cy * cx * sz - sy * sx * cz),
+          float(cy * cx * cz + sy * sx * sz)};
 }
 
 Vector3 Quaternion::eulerAngles() const {

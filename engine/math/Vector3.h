@@ -29,10 +29,30 @@ struct Vector3 {
   }
   void Normalize() { *this = normalized(); }
 
-  constexpr Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-  constexpr Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-  constexpr Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-  constexpr Vector3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+  constexpr Vector3& operator+=(const Vector3& o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  constexpr Vector3& operator-=(const Vector3& o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
+  constexpr Vector3& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
+  constexpr Vector3& operator/=(float s) {
+    x /= s;
+    y /= s;
+    z /= s;
+    return *this;
+  }
 
   static constexpr Vector3 zero() { return {0, 0, 0}; }
   static constexpr Vector3 one() { return {1, 1, 1}; }
@@ -72,9 +92,7 @@ struct Vector3 {
   // Turns the direction by the fraction t of the angle between a and b while the length moves
   // linearly. A zero-length end has no direction to turn from, so that case falls back to a lerp.
   static Vector3 SlerpUnclamped(const Vector3& a, const Vector3& b, float t);
-  static Vector3 Slerp(const Vector3& a, const Vector3& b, float t) {
-    return SlerpUnclamped(a, b, Mathf::Clamp01(t));
-  }
+  static Vector3 Slerp(const Vector3& a, const Vector3& b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
   // Onto a normal of length ≤ kEpsilon there is nothing to project onto: the result is zero.
   static Vector3 Project(const Vector3& v, const Vector3& onNormal);
   static Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal);
@@ -85,8 +103,8 @@ struct Vector3 {
   // The vector form of Mathf::SmoothDamp: one spring along the line to the target, so the value
   // settles along a straight path; maxSpeed caps the length of the lag, and the value snaps to
   // the target once it would pass it.
-  static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity,
-                            float smoothTime, float deltaTime, float maxSpeed = Mathf::kInfinity);
+  static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity, float smoothTime,
+                            float deltaTime, float maxSpeed = Mathf::kInfinity);
 };
 
 constexpr Vector3 operator+(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }

@@ -124,20 +124,40 @@ inline void Store(float* p, V v) {
 }
 inline V Splat(float f) { return V{{f, f, f, f}}; }
 inline V Set(float a, float b, float c, float d) { return V{{a, b, c, d}}; }
-inline V Add(V a, V b) { return bits::Each(a, b, [](float x, float y) { return x + y; }); }
-inline V Sub(V a, V b) { return bits::Each(a, b, [](float x, float y) { return x - y; }); }
-inline V Mul(V a, V b) { return bits::Each(a, b, [](float x, float y) { return x * y; }); }
-inline V Div(V a, V b) { return bits::Each(a, b, [](float x, float y) { return x / y; }); }
+inline V Add(V a, V b) {
+  return bits::Each(a, b, [](float x, float y) { return x + y; });
+}
+inline V Sub(V a, V b) {
+  return bits::Each(a, b, [](float x, float y) { return x - y; });
+}
+inline V Mul(V a, V b) {
+  return bits::Each(a, b, [](float x, float y) { return x * y; });
+}
+inline V Div(V a, V b) {
+  return bits::Each(a, b, [](float x, float y) { return x / y; });
+}
 inline V Sqrt(V a) { return V{{std::sqrt(a.l[0]), std::sqrt(a.l[1]), std::sqrt(a.l[2]), std::sqrt(a.l[3])}}; }
-inline V And(V a, V b) { return bits::Each(a, b, [](float x, float y) { return bits::F(bits::U(x) & bits::U(y)); }); }
+inline V And(V a, V b) {
+  return bits::Each(a, b, [](float x, float y) { return bits::F(bits::U(x) & bits::U(y)); });
+}
 inline V AndNot(V mask, V b) {
   return bits::Each(mask, b, [](float m, float y) { return bits::F(~bits::U(m) & bits::U(y)); });
 }
-inline V Or(V a, V b) { return bits::Each(a, b, [](float x, float y) { return bits::F(bits::U(x) | bits::U(y)); }); }
-inline V Less(V a, V b) { return bits::Each(a, b, [](float x, float y) { return bits::Flag(x < y); }); }
-inline V LessEqual(V a, V b) { return bits::Each(a, b, [](float x, float y) { return bits::Flag(x <= y); }); }
-inline V Greater(V a, V b) { return bits::Each(a, b, [](float x, float y) { return bits::Flag(x > y); }); }
-inline V Equal(V a, V b) { return bits::Each(a, b, [](float x, float y) { return bits::Flag(x == y); }); }
+inline V Or(V a, V b) {
+  return bits::Each(a, b, [](float x, float y) { return bits::F(bits::U(x) | bits::U(y)); });
+}
+inline V Less(V a, V b) {
+  return bits::Each(a, b, [](float x, float y) { return bits::Flag(x < y); });
+}
+inline V LessEqual(V a, V b) {
+  return bits::Each(a, b, [](float x, float y) { return bits::Flag(x <= y); });
+}
+inline V Greater(V a, V b) {
+  return bits::Each(a, b, [](float x, float y) { return bits::Flag(x > y); });
+}
+inline V Equal(V a, V b) {
+  return bits::Each(a, b, [](float x, float y) { return bits::Flag(x == y); });
+}
 inline unsigned Bits(V mask) {
   unsigned out = 0;
   for (int i = 0; i < 4; ++i) out |= (bits::U(mask.l[i]) >> 31) << i;

@@ -5,7 +5,7 @@ namespace deepcast {
 
 class BoxCollider : public Collider {
  public:
-  Vector3 center;                 // local offset from the object's origin
+  Vector3 center;                  // local offset from the object's origin
   Vector3 size{1.0f, 1.0f, 1.0f};  // full edge lengths in local units
 
   ColliderShape WorldShape() const override;

@@ -36,9 +36,7 @@ void CharacterJoint::Awake() {
   if (!GetComponent<Rigidbody>()) sceneObject().AddComponent<Rigidbody>();
 }
 
-void CharacterJoint::OnEnable() {
-  engine().System<PhysicsWorld>().AddJoint(*this);
-}
+void CharacterJoint::OnEnable() { engine().System<PhysicsWorld>().AddJoint(*this); }
 
 void CharacterJoint::OnDisable() {
   if (world_) world_->RemoveJoint(*this);
@@ -111,7 +109,8 @@ void PhysicsWorld::Impl::BuildJoint(JointRecord& j, const JointConfig& config) {
   Vector3 x = config.axis.normalized();
   if (x == Vector3()) x = Vector3::right();
   Vector3 y = Vector3::ProjectOnPlane(config.swingAxis, x).normalized();
-  if (y == Vector3()) y = Vector3::ProjectOnPlane(std::fabs(x.y) < 0.9f ? Vector3::up() : Vector3::right(), x).normalized();
+  if (y == Vector3())
+    y = Vector3::ProjectOnPlane(std::fabs(x.y) < 0.9f ? Vector3::up() : Vector3::right(), x).normalized();
   const Vector3 z = Vector3::Cross(x, y);
   const btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
   btTransform frameA(basis, ToBt(Quaternion::Inverse(rotA) * (worldAnchor - ta.position())));

@@ -24,10 +24,10 @@ class CharacterJoint : public Component {
   ~CharacterJoint() override;
 
   Ref<Rigidbody> connectedBody;
-  Vector3 anchor;                       // local point on this object
-  Vector3 axis{1, 0, 0};                // twist axis, local
-  Vector3 swingAxis{0, 1, 0};           // swing 1 turns about this local axis
-  Vector3 connectedAnchor;              // local point on the connected body (world point without one)
+  Vector3 anchor;                            // local point on this object
+  Vector3 axis{1, 0, 0};                     // twist axis, local
+  Vector3 swingAxis{0, 1, 0};                // swing 1 turns about this local axis
+  Vector3 connectedAnchor;                   // local point on the connected body (world point without one)
   bool autoConfigureConnectedAnchor = true;  // place connectedAnchor where `anchor` is when the joint is built
   SoftJointLimit lowTwistLimit{-20};
   SoftJointLimit highTwistLimit{70};

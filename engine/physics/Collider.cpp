@@ -24,9 +24,7 @@ Collider::~Collider() {
   if (world_) world_->RemoveCollider(*this, false);
 }
 
-void Collider::OnEnable() {
-  engine().System<PhysicsWorld>().AddCollider(*this);
-}
+void Collider::OnEnable() { engine().System<PhysicsWorld>().AddCollider(*this); }
 
 void Collider::OnDisable() {
   if (world_) world_->RemoveCollider(*this);
@@ -45,11 +43,10 @@ Bounds Collider::bounds() const {
   const ColliderShape s = WorldShape();
   Vector3 extents;
   switch (s.kind) {
-    case ColliderShape::Kind::Sphere:
-      extents = Vector3(s.radius, s.radius, s.radius);
-      break;
+    case ColliderShape::Kind::Sphere: extents = Vector3(s.radius, s.radius, s.radius); break;
     case ColliderShape::Kind::Box:
-      extents = Abs(s.rotation * Vector3::right()) * s.halfExtents.x + Abs(s.rotation * Vector3::up()) * s.halfExtents.y +
+      extents = Abs(s.rotation * Vector3::right()) * s.halfExtents.x +
+                Abs(s.rotation * Vector3::up()) * s.halfExtents.y +
                 Abs(s.rotation * Vector3::forward()) * s.halfExtents.z;
       break;
     case ColliderShape::Kind::Capsule:
@@ -67,8 +64,7 @@ Vector3 Collider::ClosestPoint(const Vector3& point) const {
     return len <= s.radius ? point : c + d * (s.radius / len);
   };
   switch (s.kind) {
-    case ColliderShape::Kind::Sphere:
-      return towardsBall(s.center);
+    case ColliderShape::Kind::Sphere: return towardsBall(s.center);
     case ColliderShape::Kind::Box: {
       const Vector3 local = Quaternion::Inverse(s.rotation) * (point - s.center);
       const Vector3 h = s.halfExtents;
@@ -123,8 +119,8 @@ ColliderShape CapsuleCollider::WorldShape() const {
   const Transform& t = transform();
   const Vector3 scale = Abs(t.lossyScale());
   const int dir = direction == 0 || direction == 2 ? direction : 1;
-  const float across = dir == 0 ? std::fmax(scale.y, scale.z) : (dir == 1 ? std::fmax(scale.x, scale.z)
-                                                                          : std::fmax(scale.x, scale.y));
+  const float across =
+      dir == 0 ? std::fmax(scale.y, scale.z) : (dir == 1 ? std::fmax(scale.x, scale.z) : std::fmax(scale.x, scale.y));
   ColliderShape s;
   s.kind = ColliderShape::Kind::Capsule;
   s.center = CentreOf(t, center);

@@ -22,12 +22,12 @@ struct ColliderRecord;
 struct ColliderShape {
   enum class Kind { Sphere, Box, Capsule };
   Kind kind = Kind::Sphere;
-  Vector3 center;           // world position of the shape's middle
-  Quaternion rotation;      // world rotation
-  float radius = 0;         // Sphere, Capsule
-  Vector3 halfExtents;      // Box
-  float halfSegment = 0;    // Capsule: half the distance between the two cap centres
-  int direction = 1;        // Capsule: 0 = x, 1 = y, 2 = z (local axis)
+  Vector3 center;         // world position of the shape's middle
+  Quaternion rotation;    // world rotation
+  float radius = 0;       // Sphere, Capsule
+  Vector3 halfExtents;    // Box
+  float halfSegment = 0;  // Capsule: half the distance between the two cap centres
+  int direction = 1;      // Capsule: 0 = x, 1 = y, 2 = z (local axis)
 };
 
 class Collider : public Component {

@@ -30,8 +30,8 @@ constexpr float kTurnTolerance = 1e-6f;
 constexpr btScalar kQueryRoom = 0.25f;
 
 bool SameShape(const ColliderShape& a, const ColliderShape& b) {
-  return a.kind == b.kind && a.radius == b.radius && a.halfExtents == b.halfExtents &&
-         a.halfSegment == b.halfSegment && a.direction == b.direction;
+  return a.kind == b.kind && a.radius == b.radius && a.halfExtents == b.halfExtents && a.halfSegment == b.halfSegment &&
+         a.direction == b.direction;
 }
 
 bool Near(const btTransform& a, const btTransform& b) {
@@ -45,8 +45,7 @@ bool Near(const btTransform& a, const btTransform& b) {
 
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
   switch (s.kind) {
-    case ColliderShape::Kind::Sphere:
-      return std::make_unique<btSphereShape>(s.radius);
+    case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(s.radius);
     case ColliderShape::Kind::Box: {
       auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
       // Bullet keeps a margin inside the box; thin boxes need a thinner one to stay boxes.
@@ -80,9 +79,7 @@ bool IsIdentity(const btTransform& t) {
   return t.getOrigin() == btVector3(0, 0, 0) && t.getBasis() == btMatrix3x3::getIdentity();
 }
 
-btTransform BodyPose(const Rigidbody& body) {
-  return ToBt(body.transform().position(), body.transform().rotation());
-}
+btTransform BodyPose(const Rigidbody& body) { return ToBt(body.transform().position(), body.transform().rotation()); }
 
 // The three rows of a basis, first three numbers of each, bit for bit.
 bool SameRows(const btMatrix3x3& basis, const btVector3 (&rows)[3]) {
@@ -180,7 +177,8 @@ void StepWorld::createPredictiveContacts(btScalar timeStep) {
 }
 
 bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
-  if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask)) {
+  if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+      !(b->m_collisionFilterGroup & a->m_collisionFilterMask)) {
     return false;
   }
   return world_->EveryLayerCollides() ||
@@ -237,7 +235,8 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     layerMasks_[b] |= 1u << a;
   }
   if (layerMasks_[a] != before) ++layersVersion_;
-  everyLayerCollides_ = std::all_of(std::begin(layerMasks_), std::end(layerMasks_), [](unsigned m) { return m == ~0u; });
+  everyLayerCollides_ =
+      std::all_of(std::begin(layerMasks_), std::end(layerMasks_), [](unsigned m) { return m == ~0u; });
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return !LayersCollide(a, b); }
@@ -482,8 +481,8 @@ void PhysicsWorld::PrepareQuery(int layerMask) {
     if (layer < 0 || layer >= kLayerCount || !(layerMask & (1 << layer))) continue;
     const unsigned long long pose = c.transform->poseVersion();
     const bool regrouped = c.ownerBodies != bodies || c.ownerHierarchy != hierarchy;
-    if (!c.shape || regrouped || collider.isTrigger() != c.builtTrigger || !SameKey(collider.LocalShapeKey(), c.builtKey) ||
-        (pose != c.refreshedVersion && c.body)) {
+    if (!c.shape || regrouped || collider.isTrigger() != c.builtTrigger ||
+        !SameKey(collider.LocalShapeKey(), c.builtKey) || (pose != c.refreshedVersion && c.body)) {
       Refresh();
       m.PlaceQueryObjects(false, true);
       return;
@@ -588,8 +587,9 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
   if (!b.inWorld && !b.free) {
     detail::SetPairedLayer(rb, body.sceneObject().layer());
     if (kinematic) {
-      world.addRigidBody(&rb, btBroadphaseProxy::KinematicFilter,
-                         btBroadphaseProxy::AllFilter ^ (btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter));
+      world.addRigidBody(
+          &rb, btBroadphaseProxy::KinematicFilter,
+          btBroadphaseProxy::AllFilter ^ (btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter));
     } else if (freeBodies) {
       b.free = true;  // joins Bullet's world once something could meet it (FreeBodies.cpp)
       b.proxyId = ++broadphase.m_gid;
@@ -668,7 +668,8 @@ void PhysicsWorld::Refresh() {
     c.refreshedVersion = pose;
   }
   for (auto& b : m.bodies) {
-    if (b->shapeDirty || !(b->inWorld || b->free) || b->body->isKinematic() != b->kinematic || b->body->mass() != b->mass) {
+    if (b->shapeDirty || !(b->inWorld || b->free) || b->body->isKinematic() != b->kinematic ||
+        b->body->mass() != b->mass) {
       m.RebuildCompound(*b);
     }
   }

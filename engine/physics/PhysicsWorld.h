@@ -68,7 +68,7 @@ class PhysicsWorld : public EngineSystem {
   void PrepareQuery(int layerMask);
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
   unsigned int layerMasks_[kLayerCount];
-  bool everyLayerCollides_ = true;  // no pair of layers ignored: the matrix need not be read
+  bool everyLayerCollides_ = true;        // no pair of layers ignored: the matrix need not be read
   unsigned long long layersVersion_ = 0;  // bumped whenever the matrix changes
   std::unique_ptr<Impl> impl_;
 };

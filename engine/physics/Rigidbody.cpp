@@ -29,9 +29,7 @@ Rigidbody::~Rigidbody() {
   if (world_) world_->RemoveBody(*this);
 }
 
-void Rigidbody::OnEnable() {
-  engine().System<PhysicsWorld>().AddBody(*this);
-}
+void Rigidbody::OnEnable() { engine().System<PhysicsWorld>().AddBody(*this); }
 
 void Rigidbody::OnDisable() {
   if (world_) world_->RemoveBody(*this);

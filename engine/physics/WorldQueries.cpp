@@ -53,7 +53,8 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                            const btCollisionObjectWrapper* b, int, int) override {
     if (cp.getDistance() > 0) return 0;
-    const btCollisionObject* other = a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
+    const btCollisionObject* other =
+        a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
     if (const ColliderRecord* c = RecordOfObject(other)) {
       if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
     }
@@ -218,7 +219,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
 
 template <class Keep>
 void PhysicsWorld::Impl::FindTouching(const btCollisionObject& self, const ColliderShape& shape, int layerMask,
-                                       std::vector<const ColliderRecord*>& out, Keep&& keep) {
+                                      std::vector<const ColliderRecord*>& out, Keep&& keep) {
   out.clear();
   btVector3 low, high;
   self.getCollisionShape()->getAabb(self.getWorldTransform(), low, high);
@@ -261,7 +262,7 @@ void PhysicsWorld::DeliverTriggers() {
     ColliderRecord& t = *tp;
     const int layer = t.collider->sceneObject().layer();
     m.FindTouching(*t.query, t.built, ~0, m.foundRecords, [&](const ColliderRecord& o) {
-      if (!t.owner && !o.owner) return false;       // an event needs a body on one side
+      if (!t.owner && !o.owner) return false;           // an event needs a body on one side
       if (t.owner && t.owner == o.owner) return false;  // parts of one body do not meet
       return LayersCollide(layer, o.collider->sceneObject().layer());
     });

@@ -9,8 +9,8 @@ namespace deepcast {
 
 class Application {
  public:
-  static std::string version();        // the build's version, "0.0.0" for unversioned builds
-  static std::string platformName();   // "Linux"
+  static std::string version();       // the build's version, "0.0.0" for unversioned builds
+  static std::string platformName();  // "Linux"
 
   // Every file the game keeps lies in the data directory (`--data-dir` sets it; by default
   // $XDG_DATA_HOME/deepcast, else ~/.local/share/deepcast). The persistent data path is

@@ -33,7 +33,7 @@ struct WriterState {
   std::deque<std::filesystem::path> order;  // pending paths, oldest first
   std::map<std::filesystem::path, Entry> failed;
   std::map<std::filesystem::path, std::string> lastError;  // said once per problem
-  int writing = 0;  // writes under way outside the lock
+  int writing = 0;                                         // writes under way outside the lock
   bool background = false;
   bool stop = false;
   std::thread worker;
@@ -166,9 +166,7 @@ void StopWorker() {
   s.stop = false;
 }
 
-void FlushAtExit() {
-  FileWriter::SetBackground(false);
-}
+void FlushAtExit() { FileWriter::SetBackground(false); }
 
 }  // namespace
 

@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
-#include <system_error>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 #include "engine/platform/Notice.h"
@@ -250,8 +250,9 @@ std::optional<std::string> Files::ReadAllText(const std::filesystem::path& path,
 
 bool Files::WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text, std::string* error) {
   if (path.filename().empty()) return Fail(error, "no file name in '" + path.string() + "'");
-  if (struct stat st {}; ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    return Fail(error, "'" + path.string() + "' is " + KindOf(st.st_mode) + ", not a regular file; it is left as it is");
+  if (struct stat st{}; ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    return Fail(error,
+                "'" + path.string() + "' is " + KindOf(st.st_mode) + ", not a regular file; it is left as it is");
   }
   const std::filesystem::path folder = path.parent_path();
   std::error_code ec;
@@ -313,7 +314,7 @@ bool Files::WriteOutput(const std::filesystem::path& path, std::string_view text
 
 bool Files::MoveAside(const std::filesystem::path& path, std::string_view suffix, std::filesystem::path* movedTo) {
   // Only a regular file is ours to move: a link, a FIFO or a device stays where it is.
-  if (struct stat st {}; ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (struct stat st{}; ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const std::string base = path.string() + std::string(suffix);
   // Another writer may take the name between the look and the rename: then look again.
   for (int attempt = 0; attempt < 100; ++attempt) {

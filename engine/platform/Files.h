@@ -32,8 +32,7 @@ GameFileRead ReadGameFile(const std::filesystem::path& path, size_t limit = kGam
 // writer killed half way left beside the file is removed by the next successful write.
 // Only a regular file (or nothing) is replaced: a link, a device or a FIFO in its place is
 // left as it is and the write fails.
-bool WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text,
-                        std::string* error = nullptr);
+bool WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
 
 // Writes an output the user named (a state dump, a summary). A new name or a regular file is
 // written crash-safely as above; anything else is written in place: a device or a FIFO as it
@@ -45,8 +44,7 @@ bool WriteOutput(const std::filesystem::path& path, std::string_view text, std::
 // are removed, with one line naming them, so copies never pile up nor run out of names.
 // Anything but a regular file is left where it is (false).
 inline constexpr int kKeptAside = 5;
-bool MoveAside(const std::filesystem::path& path, std::string_view suffix,
-               std::filesystem::path* movedTo = nullptr);
+bool MoveAside(const std::filesystem::path& path, std::string_view suffix, std::filesystem::path* movedTo = nullptr);
 
 // Gives the file a second name, <name><suffix> (or .N past the newest when taken), so that a
 // later write replaces only its first name and the old bytes live on under the second.

@@ -14,8 +14,22 @@ struct PointerEvent {
   int pointerId = 0;
 };
 
-enum class KeyCode { Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-                     Escape, Space, Return, Other };
+enum class KeyCode {
+  Alpha0,
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Alpha5,
+  Alpha6,
+  Alpha7,
+  Alpha8,
+  Alpha9,
+  Escape,
+  Space,
+  Return,
+  Other
+};
 
 class Input {
  public:

@@ -85,11 +85,12 @@ void PreferenceStore::Load() {
   std::filesystem::path movedTo;
   if (Files::MoveAside(file_, ".damaged", &movedTo)) {
     Notice::Error("[Prefs] {} is damaged ({}); moved it to {} and started with no preferences", file_.string(),
-               *problem, movedTo.string());
+                  *problem, movedTo.string());
   } else {
-    Notice::Error("[Prefs] {} is damaged ({}) and could not be moved aside; started with no preferences and "
-               "will not overwrite it",
-               file_.string(), *problem);
+    Notice::Error(
+        "[Prefs] {} is damaged ({}) and could not be moved aside; started with no preferences and "
+        "will not overwrite it",
+        file_.string(), *problem);
     damagedInPlace_ = true;
   }
 }

@@ -24,12 +24,8 @@ std::vector<Camera*> Camera::allCameras() {
   return Engine::Current().FindObjectsOfType<Camera>();
 }
 
-int Camera::pixelWidth() const {
-  return viewportSize.x >= 1 ? static_cast<int>(viewportSize.x) : Screen::width();
-}
-int Camera::pixelHeight() const {
-  return viewportSize.y >= 1 ? static_cast<int>(viewportSize.y) : Screen::height();
-}
+int Camera::pixelWidth() const { return viewportSize.x >= 1 ? static_cast<int>(viewportSize.x) : Screen::width(); }
+int Camera::pixelHeight() const { return viewportSize.y >= 1 ? static_cast<int>(viewportSize.y) : Screen::height(); }
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
 float Camera::PixelScale() const {

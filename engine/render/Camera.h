@@ -15,14 +15,14 @@ class Camera : public Component {
  public:
   static constexpr const char* kMainCameraTag = "MainCamera";
 
-  int cullingMask = ~0;           // one bit per layer; all layers by default
-  float fieldOfView = 60.0f;      // vertical, degrees
+  int cullingMask = ~0;       // one bit per layer; all layers by default
+  float fieldOfView = 60.0f;  // vertical, degrees
   bool orthographic = false;
   float orthographicSize = 5.0f;  // half the view's height in world units, orthographic only
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
-  float depth = 0;                // cameras draw in rising depth order
+  float depth = 0;  // cameras draw in rising depth order
   // The pixel size drawn to; zero means the screen's size.
   Vector2 viewportSize{0, 0};
 

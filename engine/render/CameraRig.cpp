@@ -18,8 +18,8 @@ CameraPose Blend(const CameraPose& a, const CameraPose& b, float t) {
 
 void CameraRig::Register(VirtualCamera& camera) {
   camera.activationOrder_ = nextActivation_++;
-  const bool known = std::any_of(cameras_.begin(), cameras_.end(),
-                                 [&](const Ref<VirtualCamera>& r) { return r.get() == &camera; });
+  const bool known =
+      std::any_of(cameras_.begin(), cameras_.end(), [&](const Ref<VirtualCamera>& r) { return r.get() == &camera; });
   if (!known) cameras_.emplace_back(&camera);
 }
 

@@ -5,9 +5,7 @@
 
 namespace deepcast {
 
-int CircleSegments(float radiusPixels) {
-  return std::clamp(static_cast<int>(radiusPixels * 0.6f), 8, 64);
-}
+int CircleSegments(float radiusPixels) { return std::clamp(static_cast<int>(radiusPixels * 0.6f), 8, 64); }
 
 void DrawBatch::FillRect(float x0, float y0, float x1, float y1, Rgba8 color) {
   // Rounded to the pixel centres a triangle would cover, so a rectangle lands where its
@@ -22,7 +20,8 @@ void DrawBatch::FillRect(float x0, float y0, float x1, float y1, Rgba8 color) {
 bool DrawBatch::AsRect(const Vector2* p, Rgba8 color) {
   constexpr float kHair = 1e-3f;
   auto near = [](float a, float b) { return std::abs(a - b) < kHair; };
-  const bool sidesUpright = near(p[0].x, p[3].x) && near(p[1].x, p[2].x) && near(p[0].y, p[1].y) && near(p[2].y, p[3].y);
+  const bool sidesUpright =
+      near(p[0].x, p[3].x) && near(p[1].x, p[2].x) && near(p[0].y, p[1].y) && near(p[2].y, p[3].y);
   const bool sidesAcross = near(p[0].y, p[3].y) && near(p[1].y, p[2].y) && near(p[0].x, p[1].x) && near(p[2].x, p[3].x);
   if (!sidesUpright && !sidesAcross) return false;
   FillRect(p[0].x, p[0].y, p[2].x, p[2].y, color);

@@ -117,9 +117,9 @@ struct DrawSystem::Impl {
         const Color color = MaterialColorOf(r, kOutlineColorProperty);
         const float width = MaterialFloatOf(r, kOutlineWidthProperty, kDefaultOutlinePixels);
         if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r)) {
-          return skinned->sharedMesh ? world.MeshOutline(r, *skinned->sharedMesh, &skinned->blendShapeWeights(), color,
-                                                         width, batch)
-                                     : 0;
+          return skinned->sharedMesh
+                     ? world.MeshOutline(r, *skinned->sharedMesh, &skinned->blendShapeWeights(), color, width, batch)
+                     : 0;
         }
         const auto mesh = static_cast<const MeshRenderer&>(r).mesh();
         return mesh ? world.MeshOutline(r, *mesh, nullptr, color, width, batch) : 0;

@@ -186,7 +186,8 @@ void DrawRoundedBox(const BoxMap& box, float cornerFraction, const Color& color,
   for (int corner = 0; corner < 4; ++corner) {
     p.points.clear();
     p.points.push_back(box(centres[corner].x, centres[corner].y));
-    p.Arc(centres[corner].x, centres[corner].y, r, r, q * static_cast<float>(corner), q * static_cast<float>(corner + 1), n);
+    p.Arc(centres[corner].x, centres[corner].y, r, r, q * static_cast<float>(corner),
+          q * static_cast<float>(corner + 1), n);
     batch.Convex(p.points.data(), static_cast<int>(p.points.size()), Rgba8::From(color));
   }
 }

@@ -31,8 +31,10 @@ struct PixelBox {
 };
 
 PixelBox Bounds(const BoxMap& box) {
-  const Vector2 lo = Vector2::Min(Vector2::Min(box.bottomLeft, box.bottomRight), Vector2::Min(box.topRight, box.topLeft));
-  const Vector2 hi = Vector2::Max(Vector2::Max(box.bottomLeft, box.bottomRight), Vector2::Max(box.topRight, box.topLeft));
+  const Vector2 lo =
+      Vector2::Min(Vector2::Min(box.bottomLeft, box.bottomRight), Vector2::Min(box.topRight, box.topLeft));
+  const Vector2 hi =
+      Vector2::Max(Vector2::Max(box.bottomLeft, box.bottomRight), Vector2::Max(box.topRight, box.topLeft));
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
@@ -176,7 +178,9 @@ bool InterfacePainter::LayOutLabel(const Text& text, const BoxMap& box, float ca
   request.text = text.text;
   request.pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * canvasScale));
   request.minPixelSize =
-      text.minFontSize > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(text.minFontSize) * canvasScale))) : 0;
+      text.minFontSize > 0
+          ? std::max(1, static_cast<int>(std::lround(static_cast<float>(text.minFontSize) * canvasScale)))
+          : 0;
   // Fitted in the element's unscaled box: a pulse stretches the drawn label, it does not re-wrap it.
   request.boxWidth = at.width / out.scale;
   request.boxHeight = at.height / out.scale;
@@ -255,8 +259,8 @@ void InterfacePainter::PaintVideo(const VideoPlayer& player, const BoxMap& box) 
   // The picture changes when the player moves to another frame (or another clip's frame).
   const long long version =
       static_cast<long long>(reinterpret_cast<uintptr_t>(frame) % 1000003u) * 100000 + player.frame();
-  canvas_->Picture(&player, version, frame->pixels.data(), frame->width, frame->height, at.x, at.y, at.width,
-                   at.height, Color(1, 1, 1, alpha));
+  canvas_->Picture(&player, version, frame->pixels.data(), frame->width, frame->height, at.x, at.y, at.width, at.height,
+                   Color(1, 1, 1, alpha));
   ++drawn_;
 }
 

@@ -26,9 +26,9 @@ class VideoPlayer;
 // A label as it is drawn: its text fitted to its box, and where that text lands on screen.
 struct LabelLayout {
   TextFit fit;
-  float scale = 1;             // the element's own scale (a pulse): it stretches the drawn text
-  Rect box;                    // the label's box on screen, pixels, y down
-  Rect drawn;                  // the text itself inside it, pixels, y down
+  float scale = 1;  // the element's own scale (a pulse): it stretches the drawn text
+  Rect box;         // the label's box on screen, pixels, y down
+  Rect drawn;       // the text itself inside it, pixels, y down
 };
 
 class InterfacePainter {

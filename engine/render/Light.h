@@ -11,9 +11,9 @@ class Light : public Component {
  public:
   LightType type = LightType::Point;
   Color color = Color::white();
-  float intensity = 1.0f;  // 0 is dark; values above 1 overbrighten
-  float range = 10.0f;     // world units a point or spot light reaches
-  float spotAngle = 30.0f; // degrees, spot lights only
+  float intensity = 1.0f;   // 0 is dark; values above 1 overbrighten
+  float range = 10.0f;      // world units a point or spot light reaches
+  float spotAngle = 30.0f;  // degrees, spot lights only
 };
 
 }  // namespace deepcast

@@ -20,7 +20,8 @@ Color Rgb(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, 1}; }
 }  // namespace
 
 Color Lighting::Clamped(const Color& c) {
-  return {Mathf::Clamp(c.r, 0.0f, kMaxShade), Mathf::Clamp(c.g, 0.0f, kMaxShade), Mathf::Clamp(c.b, 0.0f, kMaxShade), 1};
+  return {Mathf::Clamp(c.r, 0.0f, kMaxShade), Mathf::Clamp(c.g, 0.0f, kMaxShade), Mathf::Clamp(c.b, 0.0f, kMaxShade),
+          1};
 }
 
 void Lighting::Gather(const Engine& engine, const ViewProjection& view) {

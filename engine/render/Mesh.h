@@ -23,8 +23,8 @@ class Mesh {
 
   std::string name;
   std::vector<Vector3> vertices;
-  std::vector<Color> colors;  // empty, or one per vertex
-  std::vector<int> triangles; // three vertex indices per triangle
+  std::vector<Color> colors;   // empty, or one per vertex
+  std::vector<int> triangles;  // three vertex indices per triangle
 
   // The box around the vertices, recomputed from them on each call; empty at the origin for no vertices.
   Bounds bounds() const;

@@ -13,11 +13,21 @@ constexpr float kGravity = 9.81f;
 }
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : Component(other), startSize(other.startSize), startColor(other.startColor),
-      startLifetime(other.startLifetime), startSpeed(other.startSpeed), emissionRate(other.emissionRate),
-      burstCount(other.burstCount), shapeRadius(other.shapeRadius), gravityModifier(other.gravityModifier),
-      maxParticles(other.maxParticles), duration(other.duration), loop(other.loop),
-      playOnAwake(other.playOnAwake), soft(other.soft), ownSeed(other.ownSeed) {}
+    : Component(other),
+      startSize(other.startSize),
+      startColor(other.startColor),
+      startLifetime(other.startLifetime),
+      startSpeed(other.startSpeed),
+      emissionRate(other.emissionRate),
+      burstCount(other.burstCount),
+      shapeRadius(other.shapeRadius),
+      gravityModifier(other.gravityModifier),
+      maxParticles(other.maxParticles),
+      duration(other.duration),
+      loop(other.loop),
+      playOnAwake(other.playOnAwake),
+      soft(other.soft),
+      ownSeed(other.ownSeed) {}
 
 float ParticleSystem::OwnValue() {
   if (ownState_ == 0) ownState_ = ownSeed;

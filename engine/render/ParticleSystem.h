@@ -23,19 +23,19 @@ struct Particle {
 
 class ParticleSystem : public Component {
  public:
-  float startSize = 1.0f;            // world units
+  float startSize = 1.0f;  // world units
   Color startColor = Color::white();
-  float startLifetime = 2.0f;        // seconds
-  float startSpeed = 1.0f;           // units per second
-  float emissionRate = 10.0f;        // particles per second while playing
-  int burstCount = 0;                // particles emitted at once by Play()
-  float shapeRadius = 0.0f;          // births lie within this distance of the object
-  float gravityModifier = 0.0f;      // multiples of 9.81 units/s² downwards
+  float startLifetime = 2.0f;    // seconds
+  float startSpeed = 1.0f;       // units per second
+  float emissionRate = 10.0f;    // particles per second while playing
+  int burstCount = 0;            // particles emitted at once by Play()
+  float shapeRadius = 0.0f;      // births lie within this distance of the object
+  float gravityModifier = 0.0f;  // multiples of 9.81 units/s² downwards
   int maxParticles = 1000;
-  float duration = 5.0f;             // seconds of emission per cycle
-  bool loop = true;                  // false: emission stops after `duration`
-  bool playOnAwake = true;           // starts playing when the object becomes active
-  bool soft = false;                 // drawn as glows fading to clear at the edge, not flat discs
+  float duration = 5.0f;    // seconds of emission per cycle
+  bool loop = true;         // false: emission stops after `duration`
+  bool playOnAwake = true;  // starts playing when the object becomes active
+  bool soft = false;        // drawn as glows fading to clear at the edge, not flat discs
   // 0: births drawn from the game's seeded generator. Otherwise a generator of the system's own,
   // seeded with this, so a purely visual effect (drifting specks) never moves the game's draws.
   uint32_t ownSeed = 0;

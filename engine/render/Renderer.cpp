@@ -5,7 +5,9 @@
 namespace deepcast {
 
 Renderer::Renderer(const Renderer& other)
-    : Component(other), materials(other.materials), sortingOrder(other.sortingOrder),
+    : Component(other),
+      materials(other.materials),
+      sortingOrder(other.sortingOrder),
       ownsMaterial_(other.ownsMaterial_) {
   if (ownsMaterial_ && !materials.empty() && materials.front()) {
     auto copy = std::make_shared<Material>(*materials.front());

@@ -21,7 +21,7 @@ class Renderer : public Component {
   Renderer(const Renderer& other);
 
   std::vector<std::shared_ptr<Material>> materials;  // shared with whoever else holds them
-  int sortingOrder = 0;                               // higher draws later, on top
+  int sortingOrder = 0;                              // higher draws later, on top
 
   // The first material as given, without copying; null when there is none.
   std::shared_ptr<Material> sharedMaterial() const { return materials.empty() ? nullptr : materials.front(); }

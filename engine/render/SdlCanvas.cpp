@@ -50,7 +50,11 @@ void SdlCanvas::Clear(const Color& color) {
 }
 
 void SdlCanvas::DrawDirectlyInto(SDL_Surface* surface) {
-  direct_ = surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 ? surface : nullptr;
+  // A window's surface is often the same words with the top byte unused (RGB888); the fill's
+  // opaque alpha there is simply ignored.
+  const bool words = surface && (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                                 surface->format->format == SDL_PIXELFORMAT_RGB888);
+  direct_ = words ? surface : nullptr;
 }
 
 void SdlCanvas::FindRunEnds(const DrawBatch& batch) {

@@ -24,9 +24,9 @@ struct TextDraw {
   bool outline = true;
   Color outlineColor = Color::black();
   float x = 0, y = 0, width = 0, height = 0;  // the box, drawing pixels, y down
-  int horizontal = 1;  // 0 left, 1 centre, 2 right
-  int vertical = 1;    // 0 top, 1 middle, 2 bottom
-  bool wrap = true;    // false: lines break only where the text has line breaks
+  int horizontal = 1;                         // 0 left, 1 centre, 2 right
+  int vertical = 1;                           // 0 top, 1 middle, 2 bottom
+  bool wrap = true;                           // false: lines break only where the text has line breaks
 };
 
 class SdlCanvas {

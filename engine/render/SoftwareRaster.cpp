@@ -4,6 +4,11 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define DEEPCAST_RASTER_SSE2 1
+#endif
+
 namespace deepcast {
 namespace {
 
@@ -14,6 +19,14 @@ int ClampToInt(float v) {
   return static_cast<int>(std::clamp(v, -1.0e9f, 1.0e9f));
 }
 
+// ClampToInt(std::ceil(v)), without the library's rounding: the bounds are whole numbers, so
+// clamping first changes nothing, and truncation then needs at most one step up.
+inline int CeilToInt(float v) {
+  if (!(v == v)) return 0;
+  v = std::clamp(v, -1.0e9f, 1.0e9f);
+  const int i = static_cast<int>(v);
+  return i + (static_cast<float>(i) < v ? 1 : 0);
+}
 
 constexpr uint32_t Pack(int r, int g, int b, int a) {
   return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 |
@@ -35,7 +48,8 @@ inline uint32_t Over(uint32_t dst, int r, int g, int b, int a) {
   if (a >= 255) return Pack(r, g, b, 255);
   if (a <= 0) return dst;
   const uint32_t ua = static_cast<uint32_t>(a);
-  return Over(dst, (static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(b)) * ua, (static_cast<uint32_t>(g) << 8) * ua, 255u - ua);
+  return Over(dst, (static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(b)) * ua,
+              (static_cast<uint32_t>(g) << 8) * ua, 255u - ua);
 }
 
 // Colours step along a row in 16.16 fixed point.
@@ -47,7 +61,9 @@ inline int Channel(int fixed) { return std::clamp(fixed >> 16, 0, 255); }
 struct Blender {
   uint32_t rb, g, keep;
   explicit Blender(Rgba8 c)
-      : rb((static_cast<uint32_t>(c.r) << 16 | c.b) * c.a), g((static_cast<uint32_t>(c.g) << 8) * c.a), keep(255u - c.a) {}
+      : rb((static_cast<uint32_t>(c.r) << 16 | c.b) * c.a),
+        g((static_cast<uint32_t>(c.g) << 8) * c.a),
+        keep(255u - c.a) {}
 };
 
 // The colour of a triangle as a plane over the picture: value at a point plus its steps along x and y.
@@ -61,6 +77,118 @@ struct Gradient {
   }
   float At(float x, float y) const { return at0 + dx * x + dy * y; }
 };
+
+// The spans below fill one row from `row[0]` for `n` pixels. Blends work on each channel in a
+// 16-bit lane: (destination × keep + source × alpha + 128), divided by 255 as Over does, which
+// never leaves 16 bits (at most 255 × 255 + 128 + 254), so four pixels at a time give Over's
+// results to the bit.
+
+// One opaque colour over a run of pixels.
+void FillSpan(uint32_t* row, int n, uint32_t word) {
+  int x = 0;
+#if defined(DEEPCAST_RASTER_SSE2)
+  const __m128i v = _mm_set1_epi32(static_cast<int>(word));
+  for (; x + 4 <= n; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+#endif
+  for (; x < n; ++x) row[x] = word;
+}
+
+// One colour blended over a run of pixels.
+void BlendSpan(uint32_t* row, int n, Rgba8 c, bool wide) {
+  const Blender over(c);
+  int x = 0;
+#if defined(DEEPCAST_RASTER_SSE2)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i keep = _mm_set1_epi16(static_cast<short>(over.keep));
+  // The source's premultiplied channels plus the rounding half, in B, G, R, A order.
+  const int a = c.a;
+  const __m128i add = _mm_setr_epi16(static_cast<short>(c.b * a + 128), static_cast<short>(c.g * a + 128),
+                                     static_cast<short>(c.r * a + 128), 0, static_cast<short>(c.b * a + 128),
+                                     static_cast<short>(c.g * a + 128), static_cast<short>(c.r * a + 128), 0);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; wide && x + 4 <= n; x += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep), add);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep), add);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+  }
+#endif
+  for (; x < n; ++x) row[x] = Over(row[x], over.rb, over.g, over.keep);
+}
+
+// Colours stepping along the row in 16.16 fixed point from (r, g, b, a), each clamped to a byte,
+// blended over the row or simply covering it.
+void ShadeSpan(uint32_t* row, int n, int r, int g, int b, int a, int stepR, int stepG, int stepB, int stepA, bool blend,
+               bool wide) {
+  int x = 0;
+#if defined(DEEPCAST_RASTER_SSE2)
+  if (wide && n >= 4) {
+    // Four pixels' worth of each channel, wrapping as the running sums would.
+    auto start = [](int v, int step) {
+      const unsigned u = static_cast<unsigned>(v), s = static_cast<unsigned>(step);
+      return _mm_setr_epi32(static_cast<int>(u), static_cast<int>(u + s), static_cast<int>(u + 2 * s),
+                            static_cast<int>(u + 3 * s));
+    };
+    __m128i vr = start(r, stepR), vg = start(g, stepG), vb = start(b, stepB), va = start(a, stepA);
+    const __m128i sr = _mm_set1_epi32(static_cast<int>(static_cast<unsigned>(stepR) * 4u));
+    const __m128i sg = _mm_set1_epi32(static_cast<int>(static_cast<unsigned>(stepG) * 4u));
+    const __m128i sb = _mm_set1_epi32(static_cast<int>(static_cast<unsigned>(stepB) * 4u));
+    const __m128i sa = _mm_set1_epi32(static_cast<int>(static_cast<unsigned>(stepA) * 4u));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    for (; x + 4 <= n; x += 4) {
+      // Whole channels, clamped to 0..255 by the two saturating packs: bytes B0..3 G0..3 R0..3 A0..3.
+      const __m128i bg = _mm_packs_epi32(_mm_srai_epi32(vb, 16), _mm_srai_epi32(vg, 16));
+      const __m128i ra = _mm_packs_epi32(_mm_srai_epi32(vr, 16), _mm_srai_epi32(va, 16));
+      const __m128i planes = _mm_packus_epi16(bg, ra);
+      // Into pixel order: B G R A for each of the four.
+      const __m128i bgPairs = _mm_unpacklo_epi8(planes, _mm_srli_si128(planes, 4));
+      const __m128i raPairs = _mm_unpacklo_epi8(_mm_srli_si128(planes, 8), _mm_srli_si128(planes, 12));
+      const __m128i src = _mm_unpacklo_epi16(bgPairs, raPairs);
+      __m128i out;
+      if (blend) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i slo = _mm_unpacklo_epi8(src, zero), shi = _mm_unpackhi_epi8(src, zero);
+        const __m128i alo =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i ahi =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alo)),
+                                   _mm_add_epi16(_mm_mullo_epi16(slo, alo), half));
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, ahi)),
+                                   _mm_add_epi16(_mm_mullo_epi16(shi, ahi), half));
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        out = _mm_packus_epi16(lo, hi);
+      } else {
+        out = src;
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(out, opaque));
+      vr = _mm_add_epi32(vr, sr);
+      vg = _mm_add_epi32(vg, sg);
+      vb = _mm_add_epi32(vb, sb);
+      va = _mm_add_epi32(va, sa);
+    }
+    // The scalar tail goes on from where the lanes stopped.
+    r = _mm_cvtsi128_si32(vr);
+    g = _mm_cvtsi128_si32(vg);
+    b = _mm_cvtsi128_si32(vb);
+    a = _mm_cvtsi128_si32(va);
+  }
+#endif
+  for (; x < n; ++x) {
+    row[x] = blend ? Over(row[x], Channel(r), Channel(g), Channel(b), Channel(a))
+                   : Pack(Channel(r), Channel(g), Channel(b), 255);
+    r += stepR;
+    g += stepG;
+    b += stepB;
+    a += stepA;
+  }
+}
 
 }  // namespace
 
@@ -84,17 +212,18 @@ void SoftwareRaster::Triangle(const DrawVertex& va, const DrawVertex& vb, const 
   if (p2->y < p1->y) std::swap(p1, p2);
   if (p1->y < p0->y) std::swap(p0, p1);
 
-  const int yStart = std::max(0, ClampToInt(std::ceil(p0->y - 0.5f)));
-  const int yEnd = std::min(height_, ClampToInt(std::ceil(p2->y - 0.5f)));
+  const int yStart = std::max(0, CeilToInt(p0->y - 0.5f));
+  const int yEnd = std::min(height_, CeilToInt(p2->y - 0.5f));
   if (yStart >= yEnd) return;
 
   const Rgba8 c0 = va.color, c1 = vb.color, c2 = vc.color;
-  const bool uniform = c0.r == c1.r && c0.g == c1.g && c0.b == c1.b && c0.a == c1.a && c0.r == c2.r &&
-                       c0.g == c2.g && c0.b == c2.b && c0.a == c2.a;
+  const bool uniform = c0.r == c1.r && c0.g == c1.g && c0.b == c1.b && c0.a == c1.a && c0.r == c2.r && c0.g == c2.g &&
+                       c0.b == c2.b && c0.a == c2.a;
+  // Blending a clear colour leaves the picture as it was (a faded-out overlay, a glow's rim).
+  if (blend && c0.a == 0 && c1.a == 0 && c2.a == 0) return;
   const Gradient r(c0.r, c1.r, c2.r, va, vb, vc, area), g(c0.g, c1.g, c2.g, va, vb, vc, area);
   const Gradient b(c0.b, c1.b, c2.b, va, vb, vc, area), a(c0.a, c1.a, c2.a, va, vb, vc, area);
 
-  const Blender flat(c0);
   const int stepR = ClampToInt(r.dx * kOne), stepG = ClampToInt(g.dx * kOne);
   const int stepB = ClampToInt(b.dx * kOne), stepA = ClampToInt(a.dx * kOne);
 
@@ -108,28 +237,21 @@ void SoftwareRaster::Triangle(const DrawVertex& va, const DrawVertex& vb, const 
     const float xShort = yc < p1->y ? p0->x + (yc - p0->y) * upperSlope : p1->x + (yc - p1->y) * lowerSlope;
     const float left = std::min(xLong, xShort), right = std::max(xLong, xShort);
     // A pixel is in when its centre is: on the left edge counts, on the right edge does not.
-    const int xStart = std::max(0, ClampToInt(std::ceil(left - 0.5f)));
-    const int xEnd = std::min(width_, ClampToInt(std::ceil(right - 0.5f)));
+    const int xStart = std::max(0, CeilToInt(left - 0.5f));
+    const int xEnd = std::min(width_, CeilToInt(right - 0.5f));
     if (xStart >= xEnd) continue;
     uint32_t* row = Row(y);
     if (uniform) {
       if (!blend || c0.a == 255) {
-        std::fill(row + xStart, row + xEnd, Pack(c0.r, c0.g, c0.b, 255));
+        FillSpan(row + xStart, xEnd - xStart, Pack(c0.r, c0.g, c0.b, 255));
       } else {
-        for (int x = xStart; x < xEnd; ++x) row[x] = Over(row[x], flat.rb, flat.g, flat.keep);
+        BlendSpan(row + xStart, xEnd - xStart, c0, wide_);
       }
       continue;
     }
     const float xc = static_cast<float>(xStart) + 0.5f;
-    int fr = Fixed(r.At(xc, yc)), fg = Fixed(g.At(xc, yc)), fb = Fixed(b.At(xc, yc)), fa = Fixed(a.At(xc, yc));
-    for (int x = xStart; x < xEnd; ++x) {
-      row[x] = blend ? Over(row[x], Channel(fr), Channel(fg), Channel(fb), Channel(fa))
-                     : Pack(Channel(fr), Channel(fg), Channel(fb), 255);
-      fr += stepR;
-      fg += stepG;
-      fb += stepB;
-      fa += stepA;
-    }
+    ShadeSpan(row + xStart, xEnd - xStart, Fixed(r.At(xc, yc)), Fixed(g.At(xc, yc)), Fixed(b.At(xc, yc)),
+              Fixed(a.At(xc, yc)), stepR, stepG, stepB, stepA, blend, wide_);
   }
 }
 
@@ -138,13 +260,12 @@ void SoftwareRaster::Rect(const DrawBatch::FilledRect& rect, bool blend) {
   const int y0 = std::max(0, ClampToInt(rect.y)), y1 = std::min(height_, ClampToInt(rect.y + rect.height));
   const Rgba8 c = rect.color;
   if (x0 >= x1 || y0 >= y1 || (blend && c.a == 0)) return;
-  const Blender over(c);
   for (int y = y0; y < y1; ++y) {
     uint32_t* row = Row(y);
     if (!blend || c.a == 255) {
-      std::fill(row + x0, row + x1, Pack(c.r, c.g, c.b, 255));
+      FillSpan(row + x0, x1 - x0, Pack(c.r, c.g, c.b, 255));
     } else {
-      for (int x = x0; x < x1; ++x) row[x] = Over(row[x], over.rb, over.g, over.keep);
+      BlendSpan(row + x0, x1 - x0, c, wide_);
     }
   }
 }

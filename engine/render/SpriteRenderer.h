@@ -12,10 +12,10 @@ enum class SpriteShape { Rect, Circle, Gradient, RoundedRect, Triangle, Glow };
 
 class SpriteRenderer : public Renderer {
  public:
-  Color color = Color::white();         // tint; multiplied with the material colour when drawn
-  Vector2 size{1, 1};                   // local units, before the transform's scale
+  Color color = Color::white();  // tint; multiplied with the material colour when drawn
+  Vector2 size{1, 1};            // local units, before the transform's scale
   SpriteShape shape = SpriteShape::Rect;
-  Color gradientEnd = Color::black();   // Gradient only: the colour at the bottom edge
+  Color gradientEnd = Color::black();  // Gradient only: the colour at the bottom edge
   bool flipX = false;
   bool flipY = false;
 

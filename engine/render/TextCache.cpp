@@ -24,9 +24,9 @@ std::string TextCache::fontPath() { return FontPathSetting(); }
 
 size_t TextCache::Hash::operator()(const KeyView& k) const {
   size_t h = std::hash<std::string_view>{}(k.text);
-  for (uint32_t part : {static_cast<uint32_t>(k.shape.size), static_cast<uint32_t>(k.shape.wrap),
-                        static_cast<uint32_t>(k.shape.align), static_cast<uint32_t>(k.shape.outline), k.shape.color,
-                        k.shape.outlineColor}) {
+  for (uint32_t part :
+       {static_cast<uint32_t>(k.shape.size), static_cast<uint32_t>(k.shape.wrap), static_cast<uint32_t>(k.shape.align),
+        static_cast<uint32_t>(k.shape.outline), k.shape.color, k.shape.outlineColor}) {
     h = h * 1000003u ^ std::hash<uint32_t>{}(part);
   }
   return h;
@@ -80,8 +80,9 @@ SDL_Surface* TextCache::Render(const std::string& text, TTF_Font* font, int wrap
   if (!fill || style.outlinePixels <= 0 || style.outline.a == 0) return fill;
   SDL_Surface* dark = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), style.outline, wrap);
   const int p = style.outlinePixels;
-  SDL_Surface* out = dark ? SDL_CreateRGBSurfaceWithFormat(0, fill->w + 2 * p, fill->h + 2 * p, 32, SDL_PIXELFORMAT_ARGB8888)
-                          : nullptr;
+  SDL_Surface* out =
+      dark ? SDL_CreateRGBSurfaceWithFormat(0, fill->w + 2 * p, fill->h + 2 * p, 32, SDL_PIXELFORMAT_ARGB8888)
+           : nullptr;
   if (!out) {
     if (dark) SDL_FreeSurface(dark);
     return fill;  // a label without its outline beats no label
@@ -93,7 +94,8 @@ SDL_Surface* TextCache::Render(const std::string& text, TTF_Font* font, int wrap
   const int copies = p <= 2 ? 8 : 16;
   for (int i = 0; i < copies; ++i) {
     const double a = 2 * 3.14159265358979 * i / copies;
-    SDL_Rect at{p + static_cast<int>(std::lround(p * std::cos(a))), p + static_cast<int>(std::lround(p * std::sin(a))), 0, 0};
+    SDL_Rect at{p + static_cast<int>(std::lround(p * std::cos(a))), p + static_cast<int>(std::lround(p * std::sin(a))),
+                0, 0};
     SDL_BlitSurface(dark, nullptr, out, &at);
   }
   SDL_Rect at{p, p, 0, 0};
@@ -108,8 +110,12 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, int
                                        const Style& style) {
   if (text.empty()) return nullptr;
   pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
-  const Shape shape{pixelSize, std::max(wrapWidth, 0), align, style.outline.a > 0 ? std::max(style.outlinePixels, 0) : 0,
-                    Pack({style.color.r, style.color.g, style.color.b, 255}), Pack(style.outline)};
+  const Shape shape{pixelSize,
+                    std::max(wrapWidth, 0),
+                    align,
+                    style.outline.a > 0 ? std::max(style.outlinePixels, 0) : 0,
+                    Pack({style.color.r, style.color.g, style.color.b, 255}),
+                    Pack(style.outline)};
   auto it = entries_.find(KeyView{text, shape});
   if (it != entries_.end()) {
     it->second.lastUsed = frame_;
@@ -122,7 +128,7 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, int
   if (TTF_Font* font = Font(pixelSize)) {
     int w = 0, h = 0;
     const bool tooWide = shape.wrap > 0 && TTF_SizeUTF8(font, owned.c_str(), &w, &h) == 0 && w > shape.wrap;
-    TTF_SetFontWrappedAlign(font, align == 1 ? TTF_WRAPPED_ALIGN_CENTER
+    TTF_SetFontWrappedAlign(font, align == 1   ? TTF_WRAPPED_ALIGN_CENTER
                                   : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                : TTF_WRAPPED_ALIGN_LEFT);
     if (SDL_Surface* surface = Render(owned, font, tooWide ? shape.wrap : 0, style, entry.pad)) {

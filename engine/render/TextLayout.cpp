@@ -89,7 +89,8 @@ Laid Lay(TTF_Font* font, std::string_view text, float maxWidth, bool wrap) {
   size_t start = 0;
   for (;;) {
     const size_t end = text.find('\n', start);
-    const std::string_view paragraph = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+    const std::string_view paragraph =
+        text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
     std::vector<std::string> lines;
     if (!wrap || maxWidth <= 0) {
       lines.emplace_back(paragraph);
@@ -159,8 +160,9 @@ float BlockHeight(int lines, int pixelSize) {
   TTF_Font* font = FontStore().At(pixelSize);
   if (!font || lines <= 0) return 0;
   // SDL_ttf stacks wrapped lines a line skip apart; a single line is the font's height.
-  return lines == 1 ? static_cast<float>(TTF_FontHeight(font))
-                    : static_cast<float>(lines) * static_cast<float>(std::max(TTF_FontLineSkip(font), TTF_FontHeight(font)));
+  return lines == 1
+             ? static_cast<float>(TTF_FontHeight(font))
+             : static_cast<float>(lines) * static_cast<float>(std::max(TTF_FontLineSkip(font), TTF_FontHeight(font)));
 }
 
 TextFit Fit(const TextFitRequest& r) {
@@ -182,7 +184,8 @@ TextFit Fit(const TextFitRequest& r) {
     fit.width = laid.width;
     fit.lines = laid.lines;
     fit.height = BlockHeight(laid.lines, size);
-    fit.fits = !laid.wordTooWide && (maxW <= 0 || fit.width <= maxW + kSlack) && (maxH <= 0 || fit.height <= maxH + kSlack);
+    fit.fits =
+        !laid.wordTooWide && (maxW <= 0 || fit.width <= maxW + kSlack) && (maxH <= 0 || fit.height <= maxH + kSlack);
     if (fit.fits || size == floor) break;
     size = std::max(floor, size - std::max(1, size / 25));
   }

@@ -15,12 +15,12 @@
 namespace deepcast {
 
 struct TextFit {
-  std::string text;    // as drawn, with its line breaks
-  int pixelSize = 0;   // the font size it is drawn at
-  float width = 0;     // the widest line, pixels
-  float height = 0;    // every line, pixels
+  std::string text;   // as drawn, with its line breaks
+  int pixelSize = 0;  // the font size it is drawn at
+  float width = 0;    // the widest line, pixels
+  float height = 0;   // every line, pixels
   int lines = 0;
-  bool fits = false;   // inside the box at pixelSize (false: the smallest size still spills over)
+  bool fits = false;  // inside the box at pixelSize (false: the smallest size still spills over)
 };
 
 struct TextFitRequest {

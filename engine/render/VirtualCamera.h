@@ -20,11 +20,11 @@ struct CameraPose {
 
 class VirtualCamera : public Component {
  public:
-  int Priority = 10;                 // highest live one is shown; ties go to the one enabled last
-  Ref<Transform> Follow;             // empty: the camera stays where its own transform is
-  Ref<Transform> LookAt;             // empty: the camera keeps its own rotation
-  Vector3 followOffset{0, 0, -10};   // eye = Follow's position + followOffset
-  float fieldOfView = 60.0f;         // vertical, degrees
+  int Priority = 10;                // highest live one is shown; ties go to the one enabled last
+  Ref<Transform> Follow;            // empty: the camera stays where its own transform is
+  Ref<Transform> LookAt;            // empty: the camera keeps its own rotation
+  Vector3 followOffset{0, 0, -10};  // eye = Follow's position + followOffset
+  float fieldOfView = 60.0f;        // vertical, degrees
 
   // The pose this camera asks for now. Also moves its own transform there, so scripts that read
   // the virtual camera's position see where it looks from.

@@ -20,7 +20,8 @@ constexpr int kMaxFingers = 10;
 
 KeyCode KeyOf(SDL_Keycode sym) {
   // The number pad's digits do what the row above the letters does.
-  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (sym - SDLK_KP_1));
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (sym - SDLK_KP_1));
   if (sym == SDLK_KP_0) return KeyCode::Alpha0;
   return Input::KeyFromSdl(sym);
 }
@@ -38,6 +39,7 @@ struct WindowTarget::Impl {
   std::array<bool, kMaxFingers> fingerUsed{};
   std::string capturePath;
   bool captureSaved = false;
+  bool software = false;  // SDL's software renderer, drawing into the window's own surface
 
   ~Impl() {
     canvas.reset();
@@ -104,8 +106,8 @@ struct WindowTarget::Impl {
       }
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld) break;
-        Input::QueuePointer({PointerEvent::Type::Move,
-                             Vector2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), 0});
+        Input::QueuePointer(
+            {PointerEvent::Type::Move, Vector2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), 0});
         break;
       case SDL_FINGERDOWN: Finger(e.tfinger, PointerEvent::Type::Down); break;
       case SDL_FINGERMOTION: Finger(e.tfinger, PointerEvent::Type::Move); break;
@@ -120,6 +122,22 @@ struct WindowTarget::Impl {
       case SDL_KEYUP: Input::QueueKeyUp(KeyOf(e.key.keysym.sym)); break;
       default: break;
     }
+  }
+
+  // With SDL's software renderer the frame is the window's surface itself, so while the drawing
+  // maps one to one onto it (no stretching to a bigger window) the canvas fills its triangles
+  // straight into it, as the offscreen picture does. Asked again every frame: a resize makes a new
+  // surface, and a stretched window goes back to SDL's own drawing until it fits again.
+  void PickDirectSurface() {
+    if (!software || !canvas) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    int ow = 0, oh = 0;
+    float sx = 0, sy = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    const bool oneToOne = surface && ow == canvas->width() && oh == canvas->height() && surface->w == ow &&
+                          surface->h == oh && sx == 1.0f && sy == 1.0f;
+    canvas->DrawDirectlyInto(oneToOne ? surface : nullptr);
   }
 
   void Capture() {
@@ -165,6 +183,7 @@ WindowTarget::WindowTarget(int width, int height, const std::string& title) : im
     return;
   }
   impl_->canvas = std::make_unique<SdlCanvas>(impl_->renderer, width, height);
+  impl_->software = rendererName() == "software";
   impl_->FitDrawingToWindow();
   Log::Info("[Draw] Window {} × {} drawn by the {} renderer", width, height, rendererName());
 }
@@ -174,7 +193,10 @@ WindowTarget::~WindowTarget() = default;
 bool WindowTarget::valid() const { return impl_->canvas != nullptr; }
 int WindowTarget::width() const { return impl_->canvas ? impl_->canvas->width() : 0; }
 int WindowTarget::height() const { return impl_->canvas ? impl_->canvas->height() : 0; }
-SdlCanvas* WindowTarget::canvas() { return impl_->canvas.get(); }
+SdlCanvas* WindowTarget::canvas() {
+  impl_->PickDirectSurface();
+  return impl_->canvas.get();
+}
 
 void WindowTarget::FinishFrame() {
   if (!impl_->renderer) return;

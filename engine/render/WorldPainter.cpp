@@ -73,8 +73,8 @@ bool WorldPainter::ProjectMesh(const Renderer& renderer, const Mesh& mesh, const
   for (int index : mesh.triangles) {
     if (index < 0 || static_cast<size_t>(index) >= n) {
       if (reported_.insert(&mesh).second) {
-        Log::Error("[Draw] {}: mesh {} has triangle index {} outside its {} vertices; it is not drawn",
-                   renderer.name(), mesh.name, index, n);
+        Log::Error("[Draw] {}: mesh {} has triangle index {} outside its {} vertices; it is not drawn", renderer.name(),
+                   mesh.name, index, n);
       }
       return false;
     }
@@ -102,9 +102,9 @@ int WorldPainter::MeshTriangles(const Mesh& mesh, int first, DrawBatch& batch) c
   for (size_t i = 0; i < triangles; i += 3) {
     const int a = mesh.triangles[i], b = mesh.triangles[i + 1], c = mesh.triangles[i + 2];
     // Without a depth buffer a triangle crossing the eye's plane cannot be drawn sensibly.
-    if (anyBehind_ && (!view_.InFront(viewPoints_[static_cast<size_t>(a)]) ||
-                       !view_.InFront(viewPoints_[static_cast<size_t>(b)]) ||
-                       !view_.InFront(viewPoints_[static_cast<size_t>(c)]))) {
+    if (anyBehind_ &&
+        (!view_.InFront(viewPoints_[static_cast<size_t>(a)]) || !view_.InFront(viewPoints_[static_cast<size_t>(b)]) ||
+         !view_.InFront(viewPoints_[static_cast<size_t>(c)]))) {
       continue;
     }
     batch.Triangle(first + a, first + b, first + c);

@@ -12,7 +12,7 @@
 namespace deepcast {
 namespace {
 
-constexpr float kMinLinePixels = 1.0f;       // a line thinner than a pixel would flicker in and out
+constexpr float kMinLinePixels = 1.0f;  // a line thinner than a pixel would flicker in and out
 constexpr float kMinParticlePixels = 0.75f;
 constexpr float kParticleFadeFraction = 0.3f;  // particles fade out over the last part of their life
 
@@ -34,16 +34,14 @@ void SpriteOutline(SpriteShape shape, Vector2 half, float cornerFraction, int se
       const int perCorner = std::max(2, segments / 4);
       for (int corner = 0; corner < 4; ++corner) {
         for (int i = 0; i <= perCorner; ++i) {
-          const float a = (static_cast<float>(corner) + static_cast<float>(i) / static_cast<float>(perCorner)) *
-                          0.5f * Mathf::kPi;
+          const float a =
+              (static_cast<float>(corner) + static_cast<float>(i) / static_cast<float>(perCorner)) * 0.5f * Mathf::kPi;
           out.push_back({centres[corner].x + r * std::cos(a), centres[corner].y + r * std::sin(a)});
         }
       }
       break;
     }
-    case SpriteShape::Triangle:
-      out = {{-half.x, -half.y}, {half.x, -half.y}, {0, half.y}};
-      break;
+    case SpriteShape::Triangle: out = {{-half.x, -half.y}, {half.x, -half.y}, {0, half.y}}; break;
     case SpriteShape::Rect:
     case SpriteShape::Gradient:
       out = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
@@ -59,8 +57,8 @@ int WorldPainter::Sprite(const SpriteRenderer& sprite, DrawBatch& batch) {
                      0.5f * sprite.size.y * (sprite.flipY ? -1.0f : 1.0f));
   const Vector3 centre = toView.t;
   if (!view_.InFront(centre)) return 0;
-  const float radiusPixels =
-      view_.PixelsPerUnit(centre.z) * Mathf::Max(toView.c0.magnitude() * std::abs(half.x), toView.c1.magnitude() * std::abs(half.y));
+  const float radiusPixels = view_.PixelsPerUnit(centre.z) * Mathf::Max(toView.c0.magnitude() * std::abs(half.x),
+                                                                        toView.c1.magnitude() * std::abs(half.y));
   const float corner = MaterialFloatOf(sprite, DrawSystem::kCornerProperty, 0.25f);
   SpriteOutline(sprite.shape, half, corner, CircleSegments(radiusPixels), outline_);
 
@@ -77,7 +75,8 @@ int WorldPainter::Sprite(const SpriteRenderer& sprite, DrawBatch& batch) {
   for (size_t i = 0; i < outline_.size(); ++i) {
     Color c = top;
     // The gradient runs from the sprite's top edge to its bottom edge, whichever way it is flipped.
-    if (sprite.shape == SpriteShape::Gradient && half.y != 0) c = Color::Lerp(top, bottom, 0.5f - outline_[i].y / (2 * half.y));
+    if (sprite.shape == SpriteShape::Gradient && half.y != 0)
+      c = Color::Lerp(top, bottom, 0.5f - outline_[i].y / (2 * half.y));
     if (lit) c = WorldPainter::Tinted(c, lighting_.At(viewPoints_[i]), emission);
     bytes_[i] = Rgba8::From(c);
   }
@@ -156,8 +155,8 @@ int WorldPainter::Line(const LineRenderer& line, DrawBatch& batch) {
   for (int i = 0; i < n; ++i) {
     const size_t k = static_cast<size_t>(i);
     const float t = total > 0 ? lengths_[k] / total : static_cast<float>(i) / static_cast<float>(n - 1);
-    const float width = Mathf::Max(Mathf::Lerp(line.startWidth, line.endWidth, t) * view_.PixelsPerUnit(viewPoints_[k].z),
-                                   kMinLinePixels);
+    const float width = Mathf::Max(
+        Mathf::Lerp(line.startWidth, line.endWidth, t) * view_.PixelsPerUnit(viewPoints_[k].z), kMinLinePixels);
     const Rgba8 color = Rgba8::From(Color::Lerp(line.startColor, line.endColor, t) * tint);
     blended = blended || DrawBatch::Translucent(color);
     // Directions of the segments either side; a zero-length one borrows its neighbour's.

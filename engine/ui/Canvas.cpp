@@ -104,9 +104,9 @@ void Canvas::Refresh() const {
   const Vector2 half = size() * 0.5f;
   if (const Camera* camera = EffectiveCamera()) {
     const Transform& eye = camera->transform();
-    const float worldHeight = camera->orthographic
-                                  ? 2.0f * camera->orthographicSize
-                                  : 2.0f * std::abs(planeDistance) * std::tan(camera->fieldOfView * 0.5f * Mathf::kDeg2Rad);
+    const float worldHeight =
+        camera->orthographic ? 2.0f * camera->orthographicSize
+                             : 2.0f * std::abs(planeDistance) * std::tan(camera->fieldOfView * 0.5f * Mathf::kDeg2Rad);
     SetPoseIfChanged(t, eye.position() + eye.forward() * planeDistance, eye.rotation(), worldHeight / (half.y * 2));
     return;
   }

@@ -28,9 +28,9 @@ class Canvas : public Component {
   static constexpr Vector2 kReferenceResolution{1080, 1920};
 
   CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
-  Ref<Camera> worldCamera;         // camera mode only; without one the canvas draws as an overlay
-  float planeDistance = 10.0f;     // camera mode: world units in front of the camera
-  int sortingOrder = 0;            // higher canvases draw over lower ones and are hit first
+  Ref<Camera> worldCamera;      // camera mode only; without one the canvas draws as an overlay
+  float planeDistance = 10.0f;  // camera mode: world units in front of the camera
+  int sortingOrder = 0;         // higher canvases draw over lower ones and are hit first
   Vector2 referenceResolution = kReferenceResolution;
   // 0 matches the screen's width, 1 its height; between the two, a blend in log space.
   float matchWidthOrHeight = 1.0f;

@@ -7,9 +7,9 @@ namespace deepcast {
 
 class CanvasGroup : public Component {
  public:
-  float alpha = 1.0f;            // 0..1, multiplies the alpha of everything below
-  bool interactable = true;      // false: buttons and sliders below ignore the pointer
-  bool blocksRaycasts = true;    // false: pointers pass through everything below
+  float alpha = 1.0f;               // 0..1, multiplies the alpha of everything below
+  bool interactable = true;         // false: buttons and sliders below ignore the pointer
+  bool blocksRaycasts = true;       // false: pointers pass through everything below
   bool ignoreParentGroups = false;  // true: groups above this one have no say
 
   // The combined settings of the enabled groups on `object` and its parents.

@@ -9,9 +9,9 @@ namespace deepcast {
 
 class Image : public Graphic {
  public:
-  std::string sprite;          // resource name; empty draws a solid rectangle
-  float fillAmount = 1.0f;     // 0..1 of the width drawn, from the left (bars and timers)
-  bool preserveAspect = false; // fit the sprite inside the rect instead of stretching it
+  std::string sprite;           // resource name; empty draws a solid rectangle
+  float fillAmount = 1.0f;      // 0..1 of the width drawn, from the left (bars and timers)
+  bool preserveAspect = false;  // fit the sprite inside the rect instead of stretching it
 };
 
 }  // namespace deepcast

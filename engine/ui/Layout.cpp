@@ -12,7 +12,8 @@ namespace {
 // +1 where moving inwards from a point at `a` (0..1) goes the positive way, -1 the negative way.
 float InwardSign(float a) { return a > 0.75f ? -1.0f : 1.0f; }
 
-void SetIfChanged(RectTransform& e, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 sizeDelta, Vector2 position) {
+void SetIfChanged(RectTransform& e, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 sizeDelta,
+                  Vector2 position) {
   e.anchorMin = anchorMin;
   e.anchorMax = anchorMax;
   e.pivot = pivot;

@@ -24,9 +24,9 @@ class Canvas;
 
 class RectTransform : public Component {
  public:
-  Vector2 sizeDelta{100, 100};      // canvas units added to the anchor rectangle's size
-  Vector2 pivot{0.5f, 0.5f};        // 0..1 inside the element's own rect
-  Vector2 anchorMin{0.5f, 0.5f};    // 0..1 inside the parent rect; (0,0)-(1,1) fills the parent
+  Vector2 sizeDelta{100, 100};    // canvas units added to the anchor rectangle's size
+  Vector2 pivot{0.5f, 0.5f};      // 0..1 inside the element's own rect
+  Vector2 anchorMin{0.5f, 0.5f};  // 0..1 inside the parent rect; (0,0)-(1,1) fills the parent
   Vector2 anchorMax{0.5f, 0.5f};
 
   Vector2 anchoredPosition() const;
@@ -70,7 +70,7 @@ class RectTransform : public Component {
   mutable Vector2 anchored_{};
   mutable Vector2 lastLocal_{};
   mutable bool synced_ = false;
-  mutable bool settled_ = false;  // as of the last sync, with the fields it read
+  mutable bool settled_ = false;         // as of the last sync, with the fields it read
   mutable bool placedByCanvas_ = false;  // a root canvas's own rect: the canvas moves it
   mutable LayoutFields syncedFields_{};
 };

@@ -163,8 +163,12 @@ void UISystem::Move(const PointerEvent& event) {
   auto it = presses_.find(event.pointerId);
   if (it == presses_.end()) return;  // hovering: nothing listens to it
   Press& press = it->second;
-  PointerEventData data{event.position, press.pressPosition, event.pointerId, press.pressObject.get(),
-                        event.position - press.lastPosition, nullptr};
+  PointerEventData data{event.position,
+                        press.pressPosition,
+                        event.pointerId,
+                        press.pressObject.get(),
+                        event.position - press.lastPosition,
+                        nullptr};
   press.lastPosition = event.position;
   SceneObject* target = press.dragTarget.get();
   if (!target) return;
@@ -178,8 +182,12 @@ void UISystem::Up(const PointerEvent& event) {
   const Press press = it->second;
   presses_.erase(it);
   SceneObject* hit = Raycast(event.position);
-  PointerEventData data{event.position, press.pressPosition, event.pointerId, press.pressObject.get(),
-                        event.position - press.lastPosition, hit};
+  PointerEventData data{event.position,
+                        press.pressPosition,
+                        event.pointerId,
+                        press.pressObject.get(),
+                        event.position - press.lastPosition,
+                        hit};
   Deliver<IPointerUpHandler>(press.upTarget.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
   // The up handler may have moved things; the click is decided by what is under the pointer now.
   SceneObject* clickTarget = FindHandler<IPointerClickHandler>(Raycast(event.position));

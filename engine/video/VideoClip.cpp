@@ -6,15 +6,14 @@
 namespace deepcast {
 namespace {
 
-uint32_t Channel(float value) {
-  return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-}
+uint32_t Channel(float value) { return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
 
 void VideoFrame::Set(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
-  pixels[static_cast<size_t>(y) * width + x] = Channel(c.r) << 24 | Channel(c.g) << 16 | Channel(c.b) << 8 | Channel(c.a);
+  pixels[static_cast<size_t>(y) * width + x] =
+      Channel(c.r) << 24 | Channel(c.g) << 16 | Channel(c.b) << 8 | Channel(c.a);
 }
 
 Color VideoFrame::At(int x, int y) const {
@@ -24,8 +23,7 @@ Color VideoFrame::At(int x, int y) const {
   return Color(f(p >> 24), f(p >> 16), f(p >> 8), f(p));
 }
 
-VideoClip::VideoClip(std::string name, int width, int height, int frameCount, float frameRate,
-                     FrameGenerator generator)
+VideoClip::VideoClip(std::string name, int width, int height, int frameCount, float frameRate, FrameGenerator generator)
     : name_(std::move(name)),
       width_(std::max(1, width)),
       height_(std::max(1, height)),

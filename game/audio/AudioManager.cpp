@@ -10,9 +10,9 @@
 namespace deepcast {
 namespace {
 
-constexpr float kFadeOutStep = 0.02f;       // volume taken off per step
-constexpr float kFadeOutFloor = 0.05f;      // at or below this the old track is quiet enough to swap
-constexpr float kFadeOutInterval = 0.1f;    // seconds between steps
+constexpr float kFadeOutStep = 0.02f;     // volume taken off per step
+constexpr float kFadeOutFloor = 0.05f;    // at or below this the old track is quiet enough to swap
+constexpr float kFadeOutInterval = 0.1f;  // seconds between steps
 // The fade-in's clock runs at a third of game time, so its 1.25 lasts 3.75 s.
 constexpr float kFadeInTime = 1.25f;
 constexpr float kFadeInSlowdown = 3.0f;

@@ -16,16 +16,16 @@ namespace deepcast {
 
 class AudioManager : public Component {
  public:
-  std::vector<Sound> Bgm;            // the music tracks
-  Ref<SceneObject> bgmPrefab;        // holds the music source
-  Ref<AudioSource> BGMaudioSource;   // taken from bgmPrefab on creation
-  std::string previousBgmName;       // the track playing before the current one
-  float previousBgmTime = 0.0f;      // where, in seconds, that track was interrupted
-  std::string nowBgmName;            // the current (or incoming) track
-  bool isFadeOut = false;            // a fade-out is under way
-  std::vector<Sound> SFX;            // the sound effects
-  Ref<SceneObject> SFXPrefab;        // holds the shared effects source
-  Ref<AudioSource> SFXaudioSource;   // taken from SFXPrefab on creation
+  std::vector<Sound> Bgm;           // the music tracks
+  Ref<SceneObject> bgmPrefab;       // holds the music source
+  Ref<AudioSource> BGMaudioSource;  // taken from bgmPrefab on creation
+  std::string previousBgmName;      // the track playing before the current one
+  float previousBgmTime = 0.0f;     // where, in seconds, that track was interrupted
+  std::string nowBgmName;           // the current (or incoming) track
+  bool isFadeOut = false;           // a fade-out is under way
+  std::vector<Sound> SFX;           // the sound effects
+  Ref<SceneObject> SFXPrefab;       // holds the shared effects source
+  Ref<AudioSource> SFXaudioSource;  // taken from SFXPrefab on creation
 
   static inline AudioManager* instance = nullptr;
   static inline bool Initialized = false;

@@ -120,8 +120,8 @@ std::vector<Sound> GameSounds::MusicTracks(const AudioMixerGroupPtr& group) {
 }
 
 std::vector<Sound> GameSounds::Effects(const AudioMixerGroupPtr& group) {
-  return {Record(kCast, group),  Record(kSplash, group), Record(kReel, group),
-          Record(kCatch, group), Record(kCoin, group),   Record(kButton, group),
+  return {Record(kCast, group),     Record(kSplash, group), Record(kReel, group),
+          Record(kCatch, group),    Record(kCoin, group),   Record(kButton, group),
           Record(kPurchase, group), Record(kRefuse, group), Record(kFirstCatch, group)};
 }
 

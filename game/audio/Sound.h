@@ -10,11 +10,11 @@
 namespace deepcast {
 
 struct Sound {
-  std::string name;                    // looked up by exact, case-sensitive match
+  std::string name;  // looked up by exact, case-sensitive match
   AudioClipPtr clip;
-  float volume = 1.0f;                 // 0..1; for music, where the fade-in heads
-  float pitch = 1.0f;                  // 0.1..3
-  float time = 0.0f;                   // start position in the clip, seconds
+  float volume = 1.0f;  // 0..1; for music, where the fade-in heads
+  float pitch = 1.0f;   // 0.1..3
+  float time = 0.0f;    // start position in the clip, seconds
   bool loop = false;
   bool bgm = false;                    // marks a music record
   AudioMixerGroupPtr audioMixerGroup;  // the output group the source is routed to

@@ -121,9 +121,9 @@ void CatchLog::OnDestroy() {
 void CatchLog::Load() {
   const std::filesystem::path path = FilePath();
   // Read before the save manager's first write: a game with no save yet is a new one.
-  const std::filesystem::path save =
-      DataManager::instance ? DataManager::instance->SavePath()
-                            : std::filesystem::path(Application::persistentDataPath() + "FishingData");
+  const std::filesystem::path save = DataManager::instance
+                                         ? DataManager::instance->SavePath()
+                                         : std::filesystem::path(Application::persistentDataPath() + "FishingData");
   const bool hadSave = Files::Exists(save);
   data_ = CatchLogData{};
   if (!Files::Exists(path)) {
@@ -143,12 +143,13 @@ void CatchLog::Load() {
     std::filesystem::path movedTo;
     if (Files::MoveAside(path, kDamagedSuffix, &movedTo)) {
       Notice::Warning("[CatchLog] The catch log {} cannot be read ({}); it is kept as {} and the log starts empty",
-                   path.string(), problem, movedTo.string());
+                      path.string(), problem, movedTo.string());
     } else {
       keepDamagedFile_ = true;
-      Notice::Error("[CatchLog] The catch log {} cannot be read ({}) nor moved aside; the log starts empty and the file "
-                 "is left as it is",
-                 path.string(), problem);
+      Notice::Error(
+          "[CatchLog] The catch log {} cannot be read ({}) nor moved aside; the log starts empty and the file "
+          "is left as it is",
+          path.string(), problem);
     }
     data_.guideDone = hadSave;
     newGame_ = !hadSave;
@@ -174,9 +175,7 @@ void CatchLog::FixedUpdate() {
   if (depth > data_.deepest) data_.deepest = depth;
 }
 
-void CatchLog::OnHooked(Fish& fish) {
-  catchDepths_[&fish] = hook ? DepthOf(hook->transform().position().y) : 0.0f;
-}
+void CatchLog::OnHooked(Fish& fish) { catchDepths_[&fish] = hook ? DepthOf(hook->transform().position().y) : 0.0f; }
 
 void CatchLog::OnSale(const std::vector<std::pair<Fish*, SceneObject*>>& sold) {
   std::vector<Sold> recorded;

@@ -48,7 +48,7 @@ class ChallengeManager : public Component {
     int32_t currentCatchCount = 0;
     int32_t targetFishNumber = 0;
     int32_t reward = 0;
-    Ref<SceneObject> fishObject;                // the target's model in the interface
+    Ref<SceneObject> fishObject;                     // the target's model in the interface
     std::vector<Ref<SceneObject>> targetMarkerList;  // glowing outlines on target fish in the sea
 
     challengeType GetChallengeType() override { return type; }
@@ -105,7 +105,7 @@ class ChallengeManager : public Component {
 
   std::vector<std::shared_ptr<IChallenge>> challengeList;  // not read
   std::vector<fishClass> fishList;                         // a catalogue by tier; not read
-  std::vector<Ref<SceneObject>> fishList2;  // stage n targets the fish template at n - 1
+  std::vector<Ref<SceneObject>> fishList2;                 // stage n targets the fish template at n - 1
   std::shared_ptr<IChallenge> currentChallenge;
   Ref<Transform> fishObjectParent;  // where the target's model is placed
   Ref<FishingHook> hook;            // not read: the wallet is FishingHook::instance
@@ -120,8 +120,8 @@ class ChallengeManager : public Component {
   Ref<SceneObject> currentChallengeImage;
   Ref<SceneObject> upgradeButton;
   Ref<SceneObject> tapToStartText;
-  Ref<SceneObject> tapToContinueText;   // not read
-  Ref<SceneObject> targetMarkerPrefab;  // not read
+  Ref<SceneObject> tapToContinueText;    // not read
+  Ref<SceneObject> targetMarkerPrefab;   // not read
   std::shared_ptr<Material> outlineMat;  // given to the markers; pulses in "_Outline_Color"
   Ref<SceneObject> glowparticlePrefab;   // a particle system copied onto every marker
   int32_t stageNum = 0;                  // NextStage's counter; not stored

@@ -3,16 +3,16 @@
 #include <limits>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/math/Saturating.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "engine/anim/Animator.h"
-#include "engine/core/Random.h"
-#include "engine/math/Saturating.h"
 #include "game/progress/ChallengeManager.h"
 #include "game/progress/UIManager.h"
 #include "game/progress/Upgrades.h"
@@ -33,8 +33,8 @@ constexpr int32_t kRewardPerAnyFish = 45;
 using CM = ChallengeManager;
 
 int32_t Saturate(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // Later stages ask for fewer, rarer fish.

@@ -71,9 +71,10 @@ void DataManager::LoadGameData() {
       if (!unknown.empty()) {
         keepNewerFile_ = true;
         for (std::string& name : unknown) name = Notice::Echo(name);
-        Notice::Warning("[DataManager] The save file {} holds members this build does not know ({}): a newer build "
-                     "wrote it, and it is kept as {}{} before this build first saves",
-                     path.string(), fmt::join(unknown, ", "), path.string(), kNewerSuffix);
+        Notice::Warning(
+            "[DataManager] The save file {} holds members this build does not know ({}): a newer build "
+            "wrote it, and it is kept as {}{} before this build first saves",
+            path.string(), fmt::join(unknown, ", "), path.string(), kNewerSuffix);
       }
       _gameData = ReadAsStored(path, *loaded);
       const GameData data = *_gameData;
@@ -104,16 +105,18 @@ GameData DataManager::ReadAsStored(const std::filesystem::path& path, GameData d
   // Money and levels below 0 mean nothing in the game, and a negative level would make every
   // purchase pay the player. They read as 0; a level above the highest is kept as it stands.
   std::vector<std::string> changed;
-  for (auto [name, value] : {std::pair{"money", &data.money}, std::pair{"needleUpgrade", &data.needleUpgrade},
-                             std::pair{"lineUpgrade", &data.lineUpgrade}, std::pair{"reelUpgrade", &data.reelUpgrade}}) {
+  for (auto [name, value] :
+       {std::pair{"money", &data.money}, std::pair{"needleUpgrade", &data.needleUpgrade},
+        std::pair{"lineUpgrade", &data.lineUpgrade}, std::pair{"reelUpgrade", &data.reelUpgrade}}) {
     if (*value >= 0) continue;
     changed.push_back(fmt::format("{} {}", name, *value));
     *value = 0;
   }
   if (!changed.empty()) {
-    Notice::Warning("[DataManager] The save file {} holds negative values ({}); they are read as 0 and the rest as "
-                    "stored",
-                    path.string(), fmt::join(changed, ", "));
+    Notice::Warning(
+        "[DataManager] The save file {} holds negative values ({}); they are read as 0 and the rest as "
+        "stored",
+        path.string(), fmt::join(changed, ", "));
   }
   return data;
 }
@@ -180,8 +183,9 @@ bool DataManager::WriteRecord(const GameData& data, FileWriter::Done done, bool 
   const std::filesystem::path path = SavePath();
   if (keepDamagedFile_) {
     if (Files::Exists(path) && !Files::MoveAside(path, kDamagedSuffix)) {
-      Notice::Error("[DataManager] The save file {} was not written: the unreadable file there could not be moved aside",
-                 path.string());
+      Notice::Error(
+          "[DataManager] The save file {} was not written: the unreadable file there could not be moved aside",
+          path.string());
       return false;
     }
     keepDamagedFile_ = false;
@@ -190,26 +194,26 @@ bool DataManager::WriteRecord(const GameData& data, FileWriter::Done done, bool 
     std::filesystem::path keptAs;
     if (Files::Exists(path) && !Files::KeepAside(path, kNewerSuffix, &keptAs)) {
       Notice::Error("[DataManager] The save file {} was not written: the newer build's file there could not be kept",
-                 path.string());
+                    path.string());
       return false;
     }
     if (!keptAs.empty()) Notice::Info("[DataManager] The newer build's save file is kept as {}", keptAs.string());
     keepNewerFile_ = false;
   }
-  return FileWriter::Write(path, GameDataToJson(data), "[DataManager] The save file", std::move(done),
-                           onlyIfChanged);
+  return FileWriter::Write(path, GameDataToJson(data), "[DataManager] The save file", std::move(done), onlyIfChanged);
 }
 
 void DataManager::SetAside(const std::filesystem::path& path, const std::string& problem) {
   std::filesystem::path movedTo;
   if (Files::MoveAside(path, kDamagedSuffix, &movedTo)) {
     Notice::Warning("[DataManager] The save file {} cannot be read ({}); it is kept as {} and a new game starts",
-                 path.string(), problem, movedTo.string());
+                    path.string(), problem, movedTo.string());
   } else {
     keepDamagedFile_ = true;
-    Notice::Error("[DataManager] The save file {} cannot be read ({}) nor moved aside; a new game starts and the file is "
-               "left as it is",
-               path.string(), problem);
+    Notice::Error(
+        "[DataManager] The save file {} cannot be read ({}) nor moved aside; a new game starts and the file is "
+        "left as it is",
+        path.string(), problem);
   }
 }
 

@@ -43,8 +43,8 @@ bool ReadFloat(const Json& value, float& out) {
   // largest float of its sign.
   const double d = value.get<double>();
   if (std::isnan(d)) return false;
-  out = static_cast<float>(std::clamp(d, double{std::numeric_limits<float>::lowest()},
-                                      double{std::numeric_limits<float>::max()}));
+  out = static_cast<float>(
+      std::clamp(d, double{std::numeric_limits<float>::lowest()}, double{std::numeric_limits<float>::max()}));
   return true;
 }
 
@@ -105,8 +105,7 @@ std::string WithHugeNumbersCapped(std::string_view text) {
     }
     const std::string_view token = text.substr(i, end - i);
     const bool huge = IsJsonNumber(token) && std::isinf(std::strtod(std::string(token).c_str(), nullptr));
-    out += huge ? (token.front() == '-' ? "-1.7976931348623157e308" : "1.7976931348623157e308")
-                          : std::string(token);
+    out += huge ? (token.front() == '-' ? "-1.7976931348623157e308" : "1.7976931348623157e308") : std::string(token);
     i = end;
   }
   return out;
@@ -154,8 +153,9 @@ std::optional<GameData> ParseGameData(std::string_view text, std::string* proble
     const char* name;
     int32_t* field;
   };
-  for (const IntMember& m : {IntMember{"money", &data.money}, IntMember{"needleUpgrade", &data.needleUpgrade},
-                             IntMember{"lineUpgrade", &data.lineUpgrade}, IntMember{"reelUpgrade", &data.reelUpgrade}}) {
+  for (const IntMember& m :
+       {IntMember{"money", &data.money}, IntMember{"needleUpgrade", &data.needleUpgrade},
+        IntMember{"lineUpgrade", &data.lineUpgrade}, IntMember{"reelUpgrade", &data.reelUpgrade}}) {
     const auto it = doc.find(m.name);
     if (it != doc.end() && !ReadInt(*it, *m.field)) {
       Fail(problem, fmt::format("\"{}\" is not a 32-bit whole number", m.name));

@@ -14,7 +14,7 @@ class Setting : public Component {
   Ref<Text> soundSliderHandleText;
   Ref<Text> hapticSliderHandleText;
 
-  Slider* soundSlider() const;   // null without a data manager
+  Slider* soundSlider() const;  // null without a data manager
   Slider* hapticSlider() const;
 
   void SettingOnOff();

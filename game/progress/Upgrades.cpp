@@ -25,9 +25,7 @@ int32_t Saturate(double value) {
 }
 
 // Prices are whole tens: the rounded value (halves to even) truncated toward zero.
-int32_t RoundToTens(float product) {
-  return Saturate(std::nearbyint(static_cast<double>(product))) / 10 * 10;
-}
+int32_t RoundToTens(float product) { return Saturate(std::nearbyint(static_cast<double>(product))) / 10 * 10; }
 
 int32_t AddPrice(int32_t price, int64_t rise) { return Saturate(static_cast<double>(price + rise)); }
 
@@ -56,7 +54,9 @@ void Upgrades::UpgradeRecord::SetText() {
 
 namespace {
 
-std::string Metres(float depth) { return std::to_string(static_cast<long long>(std::floor(std::max(depth, 0.0f)))) + " M"; }
+std::string Metres(float depth) {
+  return std::to_string(static_cast<long long>(std::floor(std::max(depth, 0.0f)))) + " M";
+}
 
 float LineDepthOf(const FishingRod& rod, float maxLine) {
   const float tip = rod.pivot ? rod.pivot->position().y : 0.0f;

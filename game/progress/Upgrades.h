@@ -33,16 +33,16 @@ class Upgrades : public Component {
   class UpgradeRecord : public IUpgrade {
    public:
     int32_t currentLevel = 0;
-    int32_t maxLevel;                          // the last level that can be bought
-    float upgradeValue;                        // what one level adds to the effect
-    int32_t upgradeNeedyCost;                  // price of the next level
-    int32_t upgradeCostIncreaseValue;          // price rise per level
-    float upgradeCostIncreaseValueMultifly;    // applied to the raised price at each purchase
+    int32_t maxLevel;                        // the last level that can be bought
+    float upgradeValue;                      // what one level adds to the effect
+    int32_t upgradeNeedyCost;                // price of the next level
+    int32_t upgradeCostIncreaseValue;        // price rise per level
+    float upgradeCostIncreaseValueMultifly;  // applied to the raised price at each purchase
     Ref<Text> levelText;
     Ref<Text> needyCostText;
-    Ref<SceneObject> cover;  // shown while the wallet cannot pay and a level is left
-    Ref<Text> effectText;         // what the next level gives; "MAX" at the last level
-    Ref<SceneObject> priceIcon;   // the coin beside the price, hidden with it at the last level
+    Ref<SceneObject> cover;      // shown while the wallet cannot pay and a level is left
+    Ref<Text> effectText;        // what the next level gives; "MAX" at the last level
+    Ref<SceneObject> priceIcon;  // the coin beside the price, hidden with it at the last level
 
     // What one more level would give, from the effect now: "42 M → 46 M", "3 → 4 fish", "+15 %".
     virtual std::string NextEffect() const = 0;
@@ -95,8 +95,8 @@ class Upgrades : public Component {
   Ref<FishingRod> rod;              // gets the line of a purchase
   Ref<FixedTouchField> touchField;  // gets the steering speed of a purchase
   Ref<SceneObject> upgradePanel;
-  Ref<SceneObject> upgradeTap;      // opens the panel
-  Ref<SceneObject> closeTap;        // closes it
+  Ref<SceneObject> upgradeTap;  // opens the panel
+  Ref<SceneObject> closeTap;    // closes it
   Ref<SceneObject> tapToStartText;
   RangeUpgrade lineLengthUpgrade;
   CountUpgrade hookMaxUpgrade;

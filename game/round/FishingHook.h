@@ -30,8 +30,8 @@ class FishingHook : public Component {
  public:
   static inline FishingHook* instance = nullptr;
 
-  Event<> OnMoneyChangeEvent;         // raised after every change of money
-  Event<Fish&> OnFishHooked;          // a fish has just been caught
+  Event<> OnMoneyChangeEvent;  // raised after every change of money
+  Event<Fish&> OnFishHooked;   // a fish has just been caught
   // A sale, once its fish are paid for and before they leave the hook: each fish in catch order,
   // with its trophy (none when the sale could not make one).
   Event<const std::vector<std::pair<Fish*, SceneObject*>>&> OnFishSold;

@@ -21,10 +21,10 @@ class FishingLogic : public Component {
  public:
   static inline FishingLogic* instance = nullptr;
 
-  Ref<Animator> rodAnimator;                   // gets "StartFishing" when a round starts
-  Ref<Button> startButton;                     // the tap-to-start control, hidden by the tap
-  Ref<Slider> catchSlider;                     // the catch bar
-  Ref<SceneObject> catchButton;                // prompt hidden when reeling starts
+  Ref<Animator> rodAnimator;     // gets "StartFishing" when a round starts
+  Ref<Button> startButton;       // the tap-to-start control, hidden by the tap
+  Ref<Slider> catchSlider;       // the catch bar
+  Ref<SceneObject> catchButton;  // prompt hidden when reeling starts
   Ref<FishingRod> fishingRod;
   Ref<SceneObject> arrow;                      // reel-in arrow, shown when reeling starts
   Ref<SkinnedMeshRenderer> fishingRodSkinned;  // blend shape 1 bends the rod

@@ -69,7 +69,8 @@ Routine FishingRod::ReleaseHook() {
 
 void FishingRod::FixedUpdate() {
   if (!Wired()) {
-    if (!warnedUnwired_) Log::Warning("[FishingRod] the hook, its rigid body, the pivot or the touch field is not wired");
+    if (!warnedUnwired_)
+      Log::Warning("[FishingRod] the hook, its rigid body, the pivot or the touch field is not wired");
     warnedUnwired_ = true;
     return;
   }

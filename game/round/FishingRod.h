@@ -26,13 +26,13 @@ class FishingRod : public Component {
   Ref<Transform> throwTarget2;      // aim of the second push
   Ref<Transform> hookObject;
   Ref<Transform> playerObject;
-  int hookThrowForce = 400;            // kept for the scene; the pushes use 400 and 900
-  float lineForce = 1.0f;              // units/s a hook past the line's end is drawn back; ×15 for the idle pull
-  float maxPullingForce = 6.0f;        // top reel-in speed, units/s
-  float minPullingForce = 2.5f;        // lowest reel-in speed, units/s
-  float currentPullingForece = 0.0f;   // the present reel-in speed, units/s
-  float maxLine = 20.0f;               // line length, units from the pivot
-  float pullingSpeed = 1.0f;           // per second, how fast the speed eases towards the top
+  int hookThrowForce = 400;           // kept for the scene; the pushes use 400 and 900
+  float lineForce = 1.0f;             // units/s a hook past the line's end is drawn back; ×15 for the idle pull
+  float maxPullingForce = 6.0f;       // top reel-in speed, units/s
+  float minPullingForce = 2.5f;       // lowest reel-in speed, units/s
+  float currentPullingForece = 0.0f;  // the present reel-in speed, units/s
+  float maxLine = 20.0f;              // line length, units from the pivot
+  float pullingSpeed = 1.0f;          // per second, how fast the speed eases towards the top
 
  private:
   int currentpullCount = 0;  // reloads since the last interstitial attempt

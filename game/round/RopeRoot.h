@@ -21,12 +21,12 @@ class RopeRoot : public Component {
   // The one object every rope root puts its bodies under; made by the first root that needs it.
   static inline Ref<SceneObject> RigidBodyContainer;
 
-  float RigidbodyMass = 1.0f;     // kilograms, each body
-  float ColliderRadius = 0.1f;    // each body's sphere
-  float JointSpring = 0.1f;       // Spring of each body's distance joint
-  float JointDamper = 5.0f;       // Damper of each body's distance joint
-  Vector3 RotationOffset;         // degrees, turned in the body's own axes after each copied rotation
-  Vector3 PositionOffset;         // added to each copied position
+  float RigidbodyMass = 1.0f;   // kilograms, each body
+  float ColliderRadius = 0.1f;  // each body's sphere
+  float JointSpring = 0.1f;     // Spring of each body's distance joint
+  float JointDamper = 5.0f;     // Damper of each body's distance joint
+  Vector3 RotationOffset;       // degrees, turned in the body's own axes after each copied rotation
+  Vector3 PositionOffset;       // added to each copied position
 
   void Awake() override;
   void Update() override;

@@ -84,7 +84,7 @@ struct SeaParts {
   std::vector<SceneObject*> speciesTemplates;  // in table order
   std::vector<SceneObject*> chestTemplates;    // chest tiers 1..3
   SceneObject* moverTemplate = nullptr;
-  std::vector<SceneObject*> stageTargets;                 // the stage challenges' species, stage by stage
+  std::vector<SceneObject*> stageTargets;                // the stage challenges' species, stage by stage
   std::vector<ChallengeManager::fishClass> tierSpecies;  // the catch-any challenges' species, tier by tier
 };
 
@@ -103,15 +103,15 @@ struct InterfaceParts {
   Transform* moneyLabels = nullptr;   // where the "+price" labels float up from
   SceneObject *challengeCard = nullptr, *catchAnyImage = nullptr, *successCatchAnyImage = nullptr;
   RectTransform *challengeSlot = nullptr, *successSlot = nullptr;  // where the models show through
-  Transform *challengeAnchor = nullptr, *successAnchor = nullptr;    // the models' places in the world
+  Transform *challengeAnchor = nullptr, *successAnchor = nullptr;  // the models' places in the world
   Button *upgradeButton = nullptr, *closeUpgradeButton = nullptr, *settingButton = nullptr;
   Button *settingCloseButton = nullptr, *successCloseButton = nullptr, *cpButton = nullptr;
   SceneObject *upgradePanel = nullptr, *settingPanel = nullptr, *successPanel = nullptr, *tapToContinue = nullptr;
   std::array<Button*, 3> upgradeCards{};  // line, count, speed
   std::array<Text*, 3> levelTexts{}, priceTexts{};
   std::array<SceneObject*, 3> covers{};
-  std::array<Text*, 3> effectTexts{};          // what the next level gives
-  std::array<SceneObject*, 3> priceIcons{};    // the coins beside the prices
+  std::array<Text*, 3> effectTexts{};        // what the next level gives
+  std::array<SceneObject*, 3> priceIcons{};  // the coins beside the prices
   Slider *soundSlider = nullptr, *hapticSlider = nullptr;
   Text *soundHandle = nullptr, *hapticHandle = nullptr;
 };

@@ -28,6 +28,7 @@ void WireUpgrades(Upgrades& upgrades, const WorldParts& world, const InterfacePa
 void WireSettings(DataManager& data, Setting& setting, const InterfaceParts& ui);
 void WireScreenModes(UIManager& modes, const WorldParts& world, const InterfaceParts& ui, ScreenModeMasks masks);
 // Also used when a challenge manager is made afresh.
-void WireChallenges(ChallengeManager& challenges, const WorldParts& world, const SeaParts& sea, const InterfaceParts& ui);
+void WireChallenges(ChallengeManager& challenges, const WorldParts& world, const SeaParts& sea,
+                    const InterfaceParts& ui);
 
 }  // namespace deepcast

@@ -18,21 +18,21 @@ namespace deepcast {
 
 class EnviromentEditor : public Component {
  public:
-  Ref<Transform> hook;                        // its height drives everything
-  std::vector<Ref<SpriteRenderer>> Oceans;    // backdrop sprites that dim with depth
-  Ref<SpriteRenderer> OceanSurface;           // the water surface sprite
-  Ref<MeshRenderer> depthMask;                // the dark overlay mesh
-  Ref<SpriteRenderer> depthSprite;            // the dark overlay sprite
-  std::shared_ptr<Material> depthMaskMat;     // each overlay gets its own copy
+  Ref<Transform> hook;                      // its height drives everything
+  std::vector<Ref<SpriteRenderer>> Oceans;  // backdrop sprites that dim with depth
+  Ref<SpriteRenderer> OceanSurface;         // the water surface sprite
+  Ref<MeshRenderer> depthMask;              // the dark overlay mesh
+  Ref<SpriteRenderer> depthSprite;          // the dark overlay sprite
+  std::shared_ptr<Material> depthMaskMat;   // each overlay gets its own copy
   Ref<Light> sunLights;
-  Ref<Light> hookLight;                       // brighter with depth
-  Ref<Light> challengeLight;                  // challengeLightIntensity times the hook light
-  float oceanSpriteValueMultifly = 1.0f;      // depth factor of the backdrop dimming
-  float sunLightIntensity = 0.01f;            // light change per unit of depth
-  float minSunLightIntensity = 0.25f;         // the sun never gets darker than this
+  Ref<Light> hookLight;                   // brighter with depth
+  Ref<Light> challengeLight;              // challengeLightIntensity times the hook light
+  float oceanSpriteValueMultifly = 1.0f;  // depth factor of the backdrop dimming
+  float sunLightIntensity = 0.01f;        // light change per unit of depth
+  float minSunLightIntensity = 0.25f;     // the sun never gets darker than this
   float challengeLightIntensity = 4.5f;
-  float depthMaskTransparentValue = 4.5f;     // overlay opacity per unit of depth, in 1/255 steps
-  float ambientLightIntensity = 2.5f;         // authoring only: the ambient ramp keeps its own 2.5
+  float depthMaskTransparentValue = 4.5f;  // overlay opacity per unit of depth, in 1/255 steps
+  float ambientLightIntensity = 2.5f;      // authoring only: the ambient ramp keeps its own 2.5
 
   void Awake() override;
   void Update() override;

@@ -41,31 +41,21 @@ void FishPool::OnDestroy() {
 
 FishList* FishPool::FishTier(int32_t tier) {
   switch (tier) {
-    case 1:
-      return &oneTierFishList;
-    case 2:
-      return &twoTierFishList;
-    case 3:
-      return &threeTierFishList;
-    case 4:
-      return &fourTierFishList;
-    case 5:
-      return &fiveTierFishList;
-    default:
-      return nullptr;
+    case 1: return &oneTierFishList;
+    case 2: return &twoTierFishList;
+    case 3: return &threeTierFishList;
+    case 4: return &fourTierFishList;
+    case 5: return &fiveTierFishList;
+    default: return nullptr;
   }
 }
 
 FishList* FishPool::ChestTier(int32_t tier) {
   switch (tier) {
-    case 1:
-      return &chestList_one;
-    case 2:
-      return &chestList_two;
-    case 3:
-      return &chestList_three;
-    default:
-      return nullptr;
+    case 1: return &chestList_one;
+    case 2: return &chestList_two;
+    case 3: return &chestList_three;
+    default: return nullptr;
   }
 }
 

@@ -16,21 +16,21 @@ class FlockUnit;
 
 class Flock : public Component {
  public:
-  Ref<FlockUnit> flockUnitPrefab;  // the unit copied for each member
-  int32_t flockSize = 0;           // number of units
-  Vector3 spawnBounds;             // half-extents of the spawn ellipsoid about the flock
-  float _minSpeed = 0;             // 0..10 units per second
-  float _maxSpeed = 0;             // 0..10
-  float _cohesionDistance = 0;     // 0..10: neighbour radius for cohesion and speed averaging
-  float _avoidanceDistance = 0;    // 0..10: neighbour radius for separation
-  float _aligementDistance = 0;    // 0..10: neighbour radius for alignment
-  float _obstacleDistance = 0;     // 0..10: length of the obstacle rays
-  float _boundsDistance = 0;       // 0..100: units beyond 90 % of it are pulled back
-  float _cohesionWeight = 0;       // 0..10
-  float _avoidanceWeight = 0;      // 0..10
-  float _aligementWeight = 0;      // 0..10
-  float _boundsWeight = 0;         // 0..10
-  float _obstacleWeight = 0;       // 0..100
+  Ref<FlockUnit> flockUnitPrefab;        // the unit copied for each member
+  int32_t flockSize = 0;                 // number of units
+  Vector3 spawnBounds;                   // half-extents of the spawn ellipsoid about the flock
+  float _minSpeed = 0;                   // 0..10 units per second
+  float _maxSpeed = 0;                   // 0..10
+  float _cohesionDistance = 0;           // 0..10: neighbour radius for cohesion and speed averaging
+  float _avoidanceDistance = 0;          // 0..10: neighbour radius for separation
+  float _aligementDistance = 0;          // 0..10: neighbour radius for alignment
+  float _obstacleDistance = 0;           // 0..10: length of the obstacle rays
+  float _boundsDistance = 0;             // 0..100: units beyond 90 % of it are pulled back
+  float _cohesionWeight = 0;             // 0..10
+  float _avoidanceWeight = 0;            // 0..10
+  float _aligementWeight = 0;            // 0..10
+  float _boundsWeight = 0;               // 0..10
+  float _obstacleWeight = 0;             // 0..100
   std::vector<Ref<FlockUnit>> allUnits;  // the units, in creation order
 
   float minSpeed() const { return _minSpeed; }

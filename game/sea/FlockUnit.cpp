@@ -119,8 +119,7 @@ void FlockUnit::MoveUnit() {
 
   Vector3 move = CalculateCohesionVector() * flock.cohesionWeight() +
                  CalculateAvoidanceVector() * flock.avoidanceWeight() +
-                 CalculateAligementVector() * flock.aligementWeight() +
-                 CalculateBoundsVector() * flock.boundsWeight() +
+                 CalculateAligementVector() * flock.aligementWeight() + CalculateBoundsVector() * flock.boundsWeight() +
                  CalculateObstacleVector() * flock.obstacleWeight();
   const float dt = Time::deltaTime();
   move = Vector3::SmoothDamp(ahead_, move, currentVelocity, smoothDamp, dt, Mathf::kInfinity);

@@ -20,7 +20,7 @@ struct RaycastHit;
 class FlockUnit : public Component {
  public:
   // Template data.
-  float FOVAngle = 0;   // degrees: a neighbour counts when it is at most this far off ahead
+  float FOVAngle = 0;    // degrees: a neighbour counts when it is at most this far off ahead
   float smoothDamp = 0;  // seconds of turning smoothing
   int obstacleMask = 0;  // layers the obstacle rays can hit
   std::vector<Vector3> directionsToCheckWhenAvoidingObstacles;  // own frame, most preferred first
@@ -70,7 +70,7 @@ class FlockUnit : public Component {
 
   // The view as cosines, for viewFov_ (NaN until first worked out, so that it always differs).
   float viewFov_ = std::numeric_limits<float>::quiet_NaN();
-  double viewInside_ = 0, viewOutside_ = 0;  // just inside and just outside the edge, in double
+  double viewInside_ = 0, viewOutside_ = 0;        // just inside and just outside the edge, in double
   float viewClearlyIn_ = 2, viewClearlyOut_ = -2;  // far enough either side for float arithmetic
 
   bool floatView_ = false;  // whether InView may settle this step's neighbours in float
@@ -83,7 +83,7 @@ class FlockUnit : public Component {
   std::vector<uint32_t> candidates_;
   std::vector<float> candidateD2_;
   std::vector<Flock::UnitState> objectStates_;  // the others read from their objects, when stepped alone
-  unsigned stateStamp_ = 0;  // the flock's copy of its states that last listed this unit
+  unsigned stateStamp_ = 0;                     // the flock's copy of its states that last listed this unit
 };
 
 }  // namespace deepcast

@@ -17,15 +17,15 @@ class RopeBridge : public Component {
  public:
   static constexpr int kConstraintPasses = 50;  // per physics step, whatever the rope's length
 
-  Ref<Transform> StartPoint;             // the chest
-  Ref<Transform> EndPoint;               // the mover
-  Ref<LineRenderer> lineRenderer;        // taken from the rope's own object on creation
+  Ref<Transform> StartPoint;              // the chest
+  Ref<Transform> EndPoint;                // the mover
+  Ref<LineRenderer> lineRenderer;         // taken from the rope's own object on creation
   std::vector<RopeSegment> ropeSegments;  // first to last
-  float ropeSegLen = 0.25f;              // rest spacing of neighbouring points; recomputed each frame
-  int32_t segmentLength = 35;            // number of points
-  float lineWidth = 0.1f;                // at both ends
-  float distOfStartToEnd = 0.0f;         // last rest spacing computed
-  float lineLengthMultifly = 0.8f;       // slack factor, 0.8 (short, taut) to 1 (long)
+  float ropeSegLen = 0.25f;               // rest spacing of neighbouring points; recomputed each frame
+  int32_t segmentLength = 35;             // number of points
+  float lineWidth = 0.1f;                 // at both ends
+  float distOfStartToEnd = 0.0f;          // last rest spacing computed
+  float lineLengthMultifly = 0.8f;        // slack factor, 0.8 (short, taut) to 1 (long)
 
   void Awake() override;
   void Update() override;

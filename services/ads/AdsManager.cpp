@@ -86,9 +86,7 @@ Routine AdsManager::DelayedAdLoad() {
 bool AdsManager::IsInterstitialValid() const {
   return _adUnitIDs && _adUnitIDs->HasInterstitialAdUnitID() && MediationReady();
 }
-bool AdsManager::IsRewardedValid() const {
-  return _adUnitIDs && _adUnitIDs->HadRewardedAdUnitID() && MediationReady();
-}
+bool AdsManager::IsRewardedValid() const { return _adUnitIDs && _adUnitIDs->HadRewardedAdUnitID() && MediationReady(); }
 bool AdsManager::IsBannerValid() const { return _adUnitIDs && _adUnitIDs->HasBannerAdUnitID() && MediationReady(); }
 
 bool AdsManager::IsInterstitialReady() {
@@ -103,21 +101,17 @@ bool AdsManager::IsRewardedReady() {
 void AdsManager::InitializeInterstitialAds() {
   if (!IsInterstitialValid()) return;
   InterstitialCallbacks& events = Mediation()->interstitial;
-  subscriptions_.Add(events.onAdLoaded, [this](const std::string& id, const AdInfo& info) {
-    OnInterstitialLoadedEvent(id, info);
-  });
-  subscriptions_.Add(events.onAdLoadFailed, [this](const std::string& id, const AdError& error) {
-    OnInterstitialLoadFailedEvent(id, error);
-  });
+  subscriptions_.Add(events.onAdLoaded,
+                     [this](const std::string& id, const AdInfo& info) { OnInterstitialLoadedEvent(id, info); });
+  subscriptions_.Add(events.onAdLoadFailed,
+                     [this](const std::string& id, const AdError& error) { OnInterstitialLoadFailedEvent(id, error); });
   subscriptions_.Add(events.onAdDisplayFailed, [this](const std::string& id, const AdError& error, const AdInfo& info) {
     OnInterstitialDisplayFailedEvent(id, error, info);
   });
-  subscriptions_.Add(events.onAdHidden, [this](const std::string& id, const AdInfo& info) {
-    OnInterstitialHiddenEvent(id, info);
-  });
-  subscriptions_.Add(events.onAdRevenuePaid, [this](const std::string& id, const AdInfo& info) {
-    OnRevenuePaid(id, info);
-  });
+  subscriptions_.Add(events.onAdHidden,
+                     [this](const std::string& id, const AdInfo& info) { OnInterstitialHiddenEvent(id, info); });
+  subscriptions_.Add(events.onAdRevenuePaid,
+                     [this](const std::string& id, const AdInfo& info) { OnRevenuePaid(id, info); });
   LoadInterstitial();
 }
 
@@ -158,31 +152,25 @@ void AdsManager::OnInterstitialHiddenEvent(const std::string&, const AdInfo&) {
 void AdsManager::InitializeRewardedAds() {
   if (!IsRewardedValid()) return;
   RewardedCallbacks& events = Mediation()->rewarded;
-  subscriptions_.Add(events.onAdLoaded, [this](const std::string& id, const AdInfo& info) {
-    OnRewardedAdLoadedEvent(id, info);
-  });
-  subscriptions_.Add(events.onAdLoadFailed, [this](const std::string& id, const AdError& error) {
-    OnRewardedAdLoadFailedEvent(id, error);
-  });
+  subscriptions_.Add(events.onAdLoaded,
+                     [this](const std::string& id, const AdInfo& info) { OnRewardedAdLoadedEvent(id, info); });
+  subscriptions_.Add(events.onAdLoadFailed,
+                     [this](const std::string& id, const AdError& error) { OnRewardedAdLoadFailedEvent(id, error); });
   subscriptions_.Add(events.onAdDisplayFailed, [this](const std::string& id, const AdError& error, const AdInfo& info) {
     OnRewardedAdDisplayFailedEvent(id, error, info);
   });
-  subscriptions_.Add(events.onAdDisplayed, [this](const std::string& id, const AdInfo& info) {
-    OnRewardedAdDisplayedEvent(id, info);
-  });
-  subscriptions_.Add(events.onAdClicked, [this](const std::string& id, const AdInfo& info) {
-    OnRewardedAdClickedEvent(id, info);
-  });
-  subscriptions_.Add(events.onAdHidden, [this](const std::string& id, const AdInfo& info) {
-    OnRewardedAdHiddenEvent(id, info);
-  });
+  subscriptions_.Add(events.onAdDisplayed,
+                     [this](const std::string& id, const AdInfo& info) { OnRewardedAdDisplayedEvent(id, info); });
+  subscriptions_.Add(events.onAdClicked,
+                     [this](const std::string& id, const AdInfo& info) { OnRewardedAdClickedEvent(id, info); });
+  subscriptions_.Add(events.onAdHidden,
+                     [this](const std::string& id, const AdInfo& info) { OnRewardedAdHiddenEvent(id, info); });
   subscriptions_.Add(events.onAdReceivedReward,
                      [this](const std::string& id, const AdReward& reward, const AdInfo& info) {
                        OnRewardedAdReceivedRewardEvent(id, reward, info);
                      });
-  subscriptions_.Add(events.onAdRevenuePaid, [this](const std::string& id, const AdInfo& info) {
-    OnRevenuePaid(id, info);
-  });
+  subscriptions_.Add(events.onAdRevenuePaid,
+                     [this](const std::string& id, const AdInfo& info) { OnRevenuePaid(id, info); });
   LoadRewardedAd();
 }
 
@@ -226,9 +214,8 @@ void AdsManager::InitializeBannerAds() {
   if (!IsBannerValid()) return;
   AdMediationClient* client = Mediation();
   client->CreateBanner(_adUnitIDs->bannerAdUnitId(), BannerPosition::BottomCenter);
-  subscriptions_.Add(client->banner.onAdRevenuePaid, [this](const std::string& id, const AdInfo& info) {
-    OnRevenuePaid(id, info);
-  });
+  subscriptions_.Add(client->banner.onAdRevenuePaid,
+                     [this](const std::string& id, const AdInfo& info) { OnRevenuePaid(id, info); });
   _isBannerCreated = true;
   if (_showBannerOnLoad) ShowBanner();
 }

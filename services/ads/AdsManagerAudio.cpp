@@ -24,9 +24,8 @@ void AdsManager::OnPlayOnInitialized() {
   audio->SetUsPrivacyString(privacyString);
   if (_adUnitIDs->shouldShowLogoAfterInterstitial && _adUnitIDs->interstitialDisplayCount >= 1) {
     if (AdMediationClient* mediation = AdMediationClient::current()) {
-      subscriptions_.Add(mediation->interstitial.onAdHidden, [this](const std::string& id, const AdInfo& info) {
-        OnAfterInterstitialHidden(id, info);
-      });
+      subscriptions_.Add(mediation->interstitial.onAdHidden,
+                         [this](const std::string& id, const AdInfo& info) { OnAfterInterstitialHidden(id, info); });
     }
   }
   audio->SetLogLevel(_adUnitIDs->playOnLogLevel);

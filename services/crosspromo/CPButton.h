@@ -13,9 +13,9 @@ namespace deepcast {
 
 class CPButton : public Component {
  public:
-  Ref<VideoPlayer> _vp;                      // else the player on this object
-  std::shared_ptr<CPVideoList> _videoList;   // else "VideoList" from the resources
-  int _mediaIndex = 0;                       // the entry showing
+  Ref<VideoPlayer> _vp;                     // else the player on this object
+  std::shared_ptr<CPVideoList> _videoList;  // else "VideoList" from the resources
+  int _mediaIndex = 0;                      // the entry showing
 
   void Awake() override;
   void OnEnable() override;

@@ -120,7 +120,8 @@ std::shared_ptr<VideoClip> SkylineRun() {
         for (float shift : {0.0f, w}) c.Box(x0 + shift, top, x0 + shift + w / 6 - 2, h, tone);
         if (layer == 1) {
           for (float shift : {0.0f, w}) {
-            for (float wy = top + 5; wy < h - 6; wy += 7) c.Box(x0 + shift + 3, wy, x0 + shift + 6, wy + 3, Color(1, 0.85f, 0.4f, 0.7f));
+            for (float wy = top + 5; wy < h - 6; wy += 7)
+              c.Box(x0 + shift + 3, wy, x0 + shift + 6, wy + 3, Color(1, 0.85f, 0.4f, 0.7f));
           }
         }
       }

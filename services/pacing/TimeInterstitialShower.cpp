@@ -21,10 +21,8 @@ void TimeInterstitialShower::Start() {
   if (!client) return;
   subscriptions_.Add(client->interstitial.onAdHidden,
                      [this](const std::string& id, const AdInfo& info) { ResetTime(id, info); });
-  subscriptions_.Add(client->rewarded.onAdReceivedReward,
-                     [this](const std::string& id, const AdReward& reward, const AdInfo& info) {
-                       ResetTime(id, reward, info);
-                     });
+  subscriptions_.Add(client->rewarded.onAdReceivedReward, [this](const std::string& id, const AdReward& reward,
+                                                                 const AdInfo& info) { ResetTime(id, reward, info); });
 }
 
 void TimeInterstitialShower::OnDestroy() {

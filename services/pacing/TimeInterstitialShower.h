@@ -16,8 +16,8 @@ class TimeInterstitialShower : public Component {
  public:
   static inline TimeInterstitialShower* instance = nullptr;
 
-  float interval = 0;    // seconds from the last reset before the next interstitial may show
-  float lastShown = 0;   // the clock at the last reset
+  float interval = 0;   // seconds from the last reset before the next interstitial may show
+  float lastShown = 0;  // the clock at the last reset
 
   void SetInterval(float newInterval);
   bool CheckTime();

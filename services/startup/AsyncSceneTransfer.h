@@ -12,7 +12,7 @@ namespace deepcast {
 
 class AsyncSceneTransfer : public Component {
  public:
-  int sceneIndex = 0;                      // picked from the build's scene list
+  int sceneIndex = 0;                       // picked from the build's scene list
   std::shared_ptr<AsyncOperation> asyncOp;  // empty before the load starts or when none was returned
 
   // Lets the loaded scene activate.

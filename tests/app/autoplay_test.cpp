@@ -38,10 +38,9 @@ TEST_F(Autoplay, CatchesFishBuysUpgradesAndClearsAStage) {
 
   std::vector<std::string> keys;
   for (const auto& [key, value] : s.items()) keys.push_back(key);
-  const std::vector<std::string> documented = {"simulatedSeconds", "wallSeconds",   "fishCaught",
-                                               "fishBySpecies",    "moneyEarned",   "moneySpent",
-                                               "upgradesBought",   "stagesCleared", "interstitialsShown",
-                                               "rewardedShown",    "rounds",        "finalMoney",
+  const std::vector<std::string> documented = {"simulatedSeconds",   "wallSeconds",   "fishCaught",     "fishBySpecies",
+                                               "moneyEarned",        "moneySpent",    "upgradesBought", "stagesCleared",
+                                               "interstitialsShown", "rewardedShown", "rounds",         "finalMoney",
                                                "fishByTier"};
   EXPECT_EQ(keys, documented);
 }

@@ -22,7 +22,6 @@ extern char** environ;
 namespace deepcast::test {
 namespace {
 
-
 class Balance : public GameRun {
  protected:
   struct Result {
@@ -82,7 +81,8 @@ nlohmann::json WithoutWallTime(nlohmann::json summary) {
 
 TEST_F(Balance, TwoSessionsAgreeWithTheirOwnAutoplaySummaries) {
   const std::filesystem::path out = dir() / "balance";
-  Result r = Run({"balance", "--sessions", "2", "--seconds", "60", "--jobs", "2", "--seed", "5", "--out", out.string()});
+  Result r =
+      Run({"balance", "--sessions", "2", "--seconds", "60", "--jobs", "2", "--seed", "5", "--out", out.string()});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find((out / "report.html").string()), std::string::npos) << r.out;
   EXPECT_EQ(Lines(r.out), 1) << r.out;

@@ -84,7 +84,8 @@ TEST_F(Determinism, ARunThatDrawsNothingEndsInTheSameState) {
 }
 
 TEST(StateHash, IgnoresTheUserIdAndRoundingNoise) {
-  nlohmann::ordered_json a = {{"time", 1.0}, {"hook", {{"position", {1.00001, -2.0, 0.0}}}},
+  nlohmann::ordered_json a = {{"time", 1.0},
+                              {"hook", {{"position", {1.00001, -2.0, 0.0}}}},
                               {"prefs", {{"ChallengeNum", 1}, {"PREF_IDCU", "aaaa"}}}};
   nlohmann::ordered_json b = a;
   b["prefs"]["PREF_IDCU"] = "bbbb";

@@ -34,15 +34,16 @@ std::string FullCatchLog() {
   for (int n = 1; n <= 16; ++n) numbers.push_back(n);
   for (int n : {100, 101, 102, 103}) numbers.push_back(n);
   for (int n : numbers) {
-    species += (species.empty() ? "" : ",") + std::string("\"") + std::to_string(n) + "\":{\"caught\":9999,\"deepest\":108.5}";
+    species +=
+        (species.empty() ? "" : ",") + std::string("\"") + std::to_string(n) + "\":{\"caught\":9999,\"deepest\":108.5}";
   }
   return R"({"species":{)" + species + R"(},"deepest":118.0,"guideDone":true})";
 }
 
 // The heads-up display: none of these may overlap another while both are shown.
-const char* const kHud[] = {"MoneyIcon",     "MoneyText",    "ChallengeCard", "CollectionButton", "SettingButton",
-                            "DepthText",     "HookedCountText", "UpgradeButton", "CPButton",       "VersionText",
-                            "TapToStartText"};
+const char* const kHud[] = {"MoneyIcon",     "MoneyText",   "ChallengeCard",   "CollectionButton",
+                            "SettingButton", "DepthText",   "HookedCountText", "UpgradeButton",
+                            "CPButton",      "VersionText", "TapToStartText"};
 
 struct Moment {
   const char* name;

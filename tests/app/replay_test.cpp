@@ -1,11 +1,10 @@
 // Scripts replayed against the real game scene, checked through the state dump.
 #include <gtest/gtest.h>
 
-#include "engine/platform/Files.h"
 #include "content/ContentTables.h"
-#include "engine/platform/Files.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Files.h"
 #include "tests/app/GameRun.h"
 
 namespace deepcast::test {
@@ -120,8 +119,8 @@ TEST_F(Replay, UpgradesBoughtAreSavedAndRestoredAfterARestart) {
 // nothing either) until the run ends, and then it is kept.
 TEST_F(Replay, WithoutAPauseTheEndOfTheRunSaves) {
   const auto during = dir().parent_path() / (dir().filename().string() + "-during.json");
-  auto bought = Play("at 0.5 key 2\nat 0.7 focus-lost\nat 0.8 focus-gained\nat 0.9 dump " + during.string() +
-                     "\nat 1 quit\n");
+  auto bought =
+      Play("at 0.5 key 2\nat 0.7 focus-lost\nat 0.8 focus-gained\nat 0.9 dump " + during.string() + "\nat 1 quit\n");
   EXPECT_EQ(bought["money"], 1000);
   EXPECT_TRUE(nlohmann::json::parse(Files::ReadAllText(during).value_or("{}"))["saveFile"].is_null());
   std::filesystem::remove(during);
@@ -131,10 +130,10 @@ TEST_F(Replay, WithoutAPauseTheEndOfTheRunSaves) {
 
 TEST_F(Replay, DeveloperKeysDriveTheProgression) {
   auto s = Play(
-      "at 0.5 key 2\n"   // +1000
-      "at 1 key 2\n"     // +1000
-      "at 1.5 key 5\n"   // a free capacity level
-      "at 2 key 0\n"     // picture mode on
+      "at 0.5 key 2\n"  // +1000
+      "at 1 key 2\n"    // +1000
+      "at 1.5 key 5\n"  // a free capacity level
+      "at 2 key 0\n"    // picture mode on
       "at 2.5 quit\n");
   EXPECT_EQ(s["money"], 2000);
   EXPECT_EQ(s["upgrades"]["hookMaxUpgrade"]["currentLevel"], 1);
@@ -146,9 +145,9 @@ TEST_F(Replay, DeveloperKeysDriveTheProgression) {
       "at 0.5 key 2\n"
       "at 1 pause\n"
       "at 1.1 resume\n"
-      "at 2 key 3\n"     // stage 1, money 0
+      "at 2 key 3\n"  // stage 1, money 0
       "at 2.5 key 2\n"
-      "at 3 key 6\n"     // the save back to nothing, written at once
+      "at 3 key 6\n"  // the save back to nothing, written at once
       "at 3.5 quit\n");
   EXPECT_EQ(reset["money"], 0);
   EXPECT_EQ(reset["challenge"]["stage"], 1);

@@ -120,7 +120,8 @@ void SeaLook::LookAtTheDeep() {
       ++counts[static_cast<uint32_t>(p[0] / 8) << 16 | static_cast<uint32_t>(p[1] / 8) << 8 | (p[2] / 8)];
     }
   }
-  const uint32_t water = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  const uint32_t water =
+      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
   const int r = static_cast<int>(water >> 16) * 8, b = static_cast<int>(water & 0xff) * 8;
   EXPECT_GE(b, 48) << "the deep water is too dark to read as blue";
   EXPECT_GE(b - r, 30) << "the deep water is not blue";
@@ -152,7 +153,7 @@ void SeaLook::LookAtTheDeep() {
     // Medians: a bright eye or lure on a body as dark as the water does not make a fish readable.
     const double drawn = Median(fishLuma), behind = Median(waterLuma);
     EXPECT_GT(drawn, behind * 1.25 + 4) << o.name << " at (" << at.x << ", " << at.y << "): " << drawn
-                                             << " against water of " << behind;
+                                        << " against water of " << behind;
   }
   EXPECT_GE(looked, 1) << "no fish in view to look at";
 }

@@ -21,9 +21,9 @@
 #include <nlohmann/json.hpp>
 
 #include "GameRun.h"
-#include "tests/app/ProgramWords.h"
 #include "app/Options.h"
 #include "app/WindowPlay.h"
+#include "tests/app/ProgramWords.h"
 
 namespace deepcast {
 namespace {
@@ -34,13 +34,13 @@ TEST(WindowOptions, WindowSecondsIsCheckedLikeTheOthers) {
   auto ok = ParseOptions({"--window-seconds", "3", "--screenshot", "a.png"});
   EXPECT_EQ(ok.exitCode, -1) << ok.message;
   EXPECT_DOUBLE_EQ(*ok.options.windowSeconds, 3);
-  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-           {"--window-seconds", "0"},
-           {"--window-seconds", "-1"},
-           {"--window-seconds", "soon"},
-           {"--window-seconds", "3", "--headless", "--autoplay"},
-           {"--window-seconds", "3", "--script", "a.txt"},
-           {"--window-seconds", "3", "--screenshot", "a.png", "--seconds", "5"}}) {
+  for (std::vector<std::string> bad :
+       std::vector<std::vector<std::string>>{{"--window-seconds", "0"},
+                                             {"--window-seconds", "-1"},
+                                             {"--window-seconds", "soon"},
+                                             {"--window-seconds", "3", "--headless", "--autoplay"},
+                                             {"--window-seconds", "3", "--script", "a.txt"},
+                                             {"--window-seconds", "3", "--screenshot", "a.png", "--seconds", "5"}}) {
     EXPECT_EQ(ParseOptions(bad).exitCode, 2) << bad[0] << " " << bad[1] << " " << bad.size();
   }
 }
@@ -58,7 +58,10 @@ TEST(WindowOptions, NoDisplayMeansNoWindow) {
   EXPECT_NE(NoDisplayReason().find("DISPLAY"), std::string::npos);
   ::setenv("DISPLAY", ":99", 1);
   EXPECT_EQ(NoDisplayReason(), "");
-  if (display) ::setenv("DISPLAY", saved.c_str(), 1); else ::unsetenv("DISPLAY");
+  if (display)
+    ::setenv("DISPLAY", saved.c_str(), 1);
+  else
+    ::unsetenv("DISPLAY");
   if (wayland) ::setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
 }
 
@@ -82,10 +85,9 @@ TEST_F(Window, TheProgramDrawsAWindowUnderAVirtualScreen) {
   // The X11, D-Bus and GL driver libraries keep a few allocations until exit that are not ours
   // to free; in a sanitized build the leak check would report them, so it is off for this child.
   const std::string command = std::string("xvfb-run -a -s \"-screen 0 1280x1024x24\" env SDL_VIDEODRIVER=x11 ") +
-                              "ASAN_OPTIONS=detect_leaks=0 " +
-                              "SDL_AUDIODRIVER=dummy " + test::ProgramForShell() + "--data-dir '" +
-                              (dir() / "data").string() + "' --window-seconds 3 --screenshot '" + shot.string() +
-                              "' >'" + log.string() + "' 2>&1";
+                              "ASAN_OPTIONS=detect_leaks=0 " + "SDL_AUDIODRIVER=dummy " + test::ProgramForShell() +
+                              "--data-dir '" + (dir() / "data").string() + "' --window-seconds 3 --screenshot '" +
+                              shot.string() + "' >'" + log.string() + "' 2>&1";
   const int status = std::system(command.c_str());
   std::string output;
   if (auto text = std::ifstream(log)) output.assign(std::istreambuf_iterator<char>(text), {});
@@ -112,10 +114,11 @@ TEST_F(Window, AStopSignalClosesTheWindowAndSaves) {
   const std::filesystem::path data = dir() / "data";
   // The program's own exit code is kept in a file: xvfb-run's status also covers its clean-up of
   // the virtual server, which on a loaded machine can fail on its own.
-  const std::string command = std::string("xvfb-run -a -s \"-screen 0 1280x1024x24\" sh -c \"env SDL_VIDEODRIVER=x11 ") +
-                              "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + test::ProgramForShell() +
-                              "--data-dir '" + data.string() + "' & echo \\$! >'" + pidFile.string() +
-                              "'; wait \\$!; echo \\$? >'" + code.string() + "'\" >'" + log.string() + "' 2>&1";
+  const std::string command =
+      std::string("xvfb-run -a -s \"-screen 0 1280x1024x24\" sh -c \"env SDL_VIDEODRIVER=x11 ") +
+      "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + test::ProgramForShell() + "--data-dir '" + data.string() +
+      "' & echo \\$! >'" + pidFile.string() + "'; wait \\$!; echo \\$? >'" + code.string() + "'\" >'" + log.string() +
+      "' 2>&1";
   std::thread run([&command] { std::system(command.c_str()); });
   // The signal comes once the game scene is up (its challenge has stored the stage), however
   // slowly a sanitized build on a busy machine starts.

@@ -83,32 +83,54 @@ struct BadCase {
 
 TEST(ContentTables, BadValueNamesFileEntryAndProblem) {
   const std::vector<BadCase> cases = {
-      {"wrong type", "fish.json", [](Json& j) { j["species"][0]["cost"] = "cheap"; },
+      {"wrong type",
+       "fish.json",
+       [](Json& j) { j["species"][0]["cost"] = "cheap"; },
        {"fish.json", "species 1 (\"sardine\")", "\"cost\" must be a whole number"}},
-      {"missing field", "fish.json", [](Json& j) { j["species"][1].erase("tier"); },
+      {"missing field",
+       "fish.json",
+       [](Json& j) { j["species"][1].erase("tier"); },
        {"fish.json", "species 2 (\"clownfish\")", "\"tier\" is missing"}},
-      {"negative price", "fish.json", [](Json& j) { j["species"][2]["cost"] = -5; },
+      {"negative price",
+       "fish.json",
+       [](Json& j) { j["species"][2]["cost"] = -5; },
        {"fish.json", "species 3 (\"blue tang\")", "\"cost\" must not be negative"}},
-      {"tier out of 1-5", "fish.json", [](Json& j) { j["species"][3]["tier"] = 6; },
+      {"tier out of 1-5",
+       "fish.json",
+       [](Json& j) { j["species"][3]["tier"] = 6; },
        {"fish.json", "species 4", "\"tier\" must lie between 1 and 5"}},
-      {"row out of range", "fish.json", [](Json& j) { j["species"][4]["row"] = 14; },
+      {"row out of range",
+       "fish.json",
+       [](Json& j) { j["species"][4]["row"] = 14; },
        {"fish.json", "species 5 (\"red snapper\")", "\"row\" 14 is out of range"}},
-      {"fewer than 30 stages", "stages.json", [](Json& j) {
+      {"fewer than 30 stages",
+       "stages.json",
+       [](Json& j) {
          while (j["targets"].size() > 29) j["targets"].erase(j["targets"].size() - 1);
        },
        {"stages.json", "the file", "at least 30 stages, has 29"}},
-      {"unknown stage target", "stages.json", [](Json& j) { j["targets"][2] = 77; },
+      {"unknown stage target",
+       "stages.json",
+       [](Json& j) { j["targets"][2] = 77; },
        {"stages.json", "stage 3", "no species has the number 77"}},
-      {"chest row missing", "rows.json", [](Json& j) { j["rows"].erase(13); },
+      {"chest row missing",
+       "rows.json",
+       [](Json& j) { j["rows"].erase(13); },
        {"rows.json", "the file", "at least 14 rows"}},
-      {"row beyond the line", "rows.json", [](Json& j) { 
+      {"row beyond the line",
+       "rows.json",
+       [](Json& j) {
          j["rows"][7]["min"] = Json::array({-8, -111.5});
          j["rows"][7]["max"] = Json::array({14, -110.5});
        },
        {"rows.json", "row 7", "deeper than the longest line"}},
-      {"bad colour", "chests.json", [](Json& j) { j["chests"][1]["trim"] = "silver"; },
+      {"bad colour",
+       "chests.json",
+       [](Json& j) { j["chests"][1]["trim"] = "silver"; },
        {"chests.json", "chest 2", "#rrggbb"}},
-      {"unsafe store link", "services.json", [](Json& j) { j["videos"][0]["androidUrl"] = "file:///etc/passwd"; },
+      {"unsafe store link",
+       "services.json",
+       [](Json& j) { j["videos"][0]["androidUrl"] = "file:///etc/passwd"; },
        {"services.json", "video 1", "https: or market:"}},
   };
   for (const BadCase& c : cases) {
@@ -119,7 +141,8 @@ TEST(ContentTables, BadValueNamesFileEntryAndProblem) {
     std::string error;
     EXPECT_FALSE(ParseContentTables(files, &error)) << c.what;
     EXPECT_EQ(error.find('\n'), std::string::npos) << c.what;
-    for (const std::string& piece : c.expected) EXPECT_NE(error.find(piece), std::string::npos) << c.what << ": " << error;
+    for (const std::string& piece : c.expected)
+      EXPECT_NE(error.find(piece), std::string::npos) << c.what << ": " << error;
   }
 }
 

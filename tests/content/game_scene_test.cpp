@@ -12,10 +12,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/CharacterJoint.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
-#include "engine/physics/CharacterJoint.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UISystem.h"
@@ -118,11 +118,13 @@ TEST_F(GameSceneTest, GameSceneIsCompleteAndPlaysTenSecondsWithoutErrors) {
   }
 
   for (const char* name :
-       {"StartButton", "TouchToStartPanel", "TouchField", "TouchToPullButton", "UpgradeButton", "CloseUpgradeButton",
-        "UpgradePanel", "LineUpgradeButton", "CountUpgradeButton", "SpeedUpgradeButton", "ChallengeSuccessPanel",
-        "SuccessCloseButton", "SettingButton", "SettingPanel", "SoundSlider", "HapticSlider", "CPButton", "MoneyText",
-        "HookedCountText", "DepthText", "ChallengeText", "RewardText", "VersionText", "LineLevelText", "LinePriceText",
-        "CountLevelText", "CountPriceText", "SpeedLevelText", "SpeedPriceText", "SoundHandleText", "HapticHandleText"}) {
+       {"StartButton",           "TouchToStartPanel",  "TouchField",        "TouchToPullButton",  "UpgradeButton",
+        "CloseUpgradeButton",    "UpgradePanel",       "LineUpgradeButton", "CountUpgradeButton", "SpeedUpgradeButton",
+        "ChallengeSuccessPanel", "SuccessCloseButton", "SettingButton",     "SettingPanel",       "SoundSlider",
+        "HapticSlider",          "CPButton",           "MoneyText",         "HookedCountText",    "DepthText",
+        "ChallengeText",         "RewardText",         "VersionText",       "LineLevelText",      "LinePriceText",
+        "CountLevelText",        "CountPriceText",     "SpeedLevelText",    "SpeedPriceText",     "SoundHandleText",
+        "HapticHandleText"}) {
     EXPECT_NE(FindNamedInterfaceObject(name), nullptr) << name;
   }
   EXPECT_EQ(FindNamedInterfaceObject("TouchToStartPanel"), FindNamedInterfaceObject("StartButton"));

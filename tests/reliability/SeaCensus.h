@@ -37,8 +37,8 @@ struct SeaCensus {
 
     std::set<const SceneObject*> waiting;
     for (FishList* list : {&pool->oneTierFishList, &pool->twoTierFishList, &pool->threeTierFishList,
-                           &pool->fourTierFishList, &pool->fiveTierFishList, &pool->chestList_one,
-                           &pool->chestList_two, &pool->chestList_three, &pool->chestMover}) {
+                           &pool->fourTierFishList, &pool->fiveTierFishList, &pool->chestList_one, &pool->chestList_two,
+                           &pool->chestList_three, &pool->chestMover}) {
       for (const Ref<SceneObject>& o : list->fishQueue) {
         if (!o) {
           fault("a destroyed object waits in a pool");

@@ -1,7 +1,7 @@
 // A full disk: the save fails, the old file stays whole, and one line says why. Once the disk
 // has room again the next pause saves as usual.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -88,8 +88,8 @@ TEST(HostileFiles, OutputsAreWrittenThroughLinksAndIntoFifos) {
   const std::string script = WriteText(dir / "round.txt", "at 1 dump " + (dir / "fifo-at-1").string() + "\n");
   FifoReader early(dir / "fifo-at-1");
   FifoReader last(dir / "fifo-end");
-  const RunResult r = RunArgs({"--script", script, "--data-dir", (dir / "data").string(), "--dump-state",
-                         (dir / "fifo-end").string()});
+  const RunResult r =
+      RunArgs({"--script", script, "--data-dir", (dir / "data").string(), "--dump-state", (dir / "fifo-end").string()});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(early.Finish(dir / "fifo-at-1").find("\"money\""), std::string::npos);
   EXPECT_NE(last.Finish(dir / "fifo-end").find("\"money\""), std::string::npos);
@@ -102,11 +102,11 @@ TEST(HostileFiles, OutputsAreWrittenThroughLinksAndIntoFifos) {
   std::filesystem::create_symlink(dir / "real-state.json", dir / "state-link");
   std::filesystem::create_symlink("real-summary.json", dir / "summary-link");
   const std::string plain = WriteText(dir / "plain.txt", "at 1 tap StartButton\n");
-  const RunResult s = RunArgs({"--script", plain, "--data-dir", (dir / "data2").string(), "--dump-state",
-                               (dir / "state-link").string()});
+  const RunResult s = RunArgs(
+      {"--script", plain, "--data-dir", (dir / "data2").string(), "--dump-state", (dir / "state-link").string()});
   EXPECT_EQ(s.code, 0) << s.err;
   const RunResult a = RunArgs({"--headless", "--autoplay", "--seconds", "2", "--data-dir", (dir / "data3").string(),
-                         "--summary-json", (dir / "summary-link").string()});
+                               "--summary-json", (dir / "summary-link").string()});
   EXPECT_EQ(a.code, 0) << a.err;
   for (const char* link : {"state-link", "summary-link"}) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir / link)) << link << " was replaced instead of its target written";
@@ -138,16 +138,16 @@ TEST(HostileFiles, TheGamesOwnFilesNeverReplaceAnythingButARegularFile) {
 TEST(HostileFiles, SaveProblemsAreSaidOnStderrWhileTheLogIsOff) {
   TempDir dir;
   WriteText(dir / "playerFishingData", "{\"money\": 12");  // cut short
-  WriteText(dir / "prefs.json", "[1, 2]");                // not a store
+  WriteText(dir / "prefs.json", "[1, 2]");                 // not a store
   const std::string script = WriteText(dir / "round.txt", "at 1 pause\nat 2 resume\nat 3 pause\n");
   ::testing::internal::CaptureStderr();
   const RunResult r = RunArgs({"--script", script, "--data-dir", dir.path().string()});
   const std::string stderrText = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(r.code, 0) << r.err;
-  for (const std::string& piece : {"[DataManager] The save file " + (dir / "playerFishingData").string() +
-                                       " cannot be read",
-                                   "kept as " + (dir / "playerFishingData.damaged").string(),
-                                   "[Prefs] " + (dir / "prefs.json").string() + " is damaged"}) {
+  for (const std::string& piece :
+       {"[DataManager] The save file " + (dir / "playerFishingData").string() + " cannot be read",
+        "kept as " + (dir / "playerFishingData.damaged").string(),
+        "[Prefs] " + (dir / "prefs.json").string() + " is damaged"}) {
     EXPECT_NE(stderrText.find(piece), std::string::npos) << piece << " not in:\n" << stderrText;
   }
   // The save is read in the game scene, after the publisher start-up has switched the log off.
@@ -212,8 +212,8 @@ TEST(HostileFiles, ReadsNeverBlockNorGrowWithoutEnd) {
   };
   const Case cases[] = {
       {"a FIFO", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "it is a FIFO", false},
-      {"/dev/zero linked", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); },
-       "symbolic link", false},
+      {"/dev/zero linked", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); }, "symbolic link",
+       false},
       {"2 MB of spaces", [](const auto& f) { WriteText(f, std::string(2 << 20, ' ')); }, "larger than 1048576 bytes",
        true},
   };
@@ -244,7 +244,8 @@ TEST(HostileFiles, ReadsNeverBlockNorGrowWithoutEnd) {
 // touches nothing; once the first is gone (even killed) the next start plays.
 TEST(HostileFiles, ASecondCopyOnOneDataDirectoryStopsWithOneLine) {
   TempDir dir;
-  const std::string save = R"({"money":500,"needleUpgrade":1,"lineUpgrade":2,"reelUpgrade":0,"sound":1.0,"haptic":1.0})";
+  const std::string save =
+      R"({"money":500,"needleUpgrade":1,"lineUpgrade":2,"reelUpgrade":0,"sound":1.0,"haptic":1.0})";
   WriteText(dir / "playerFishingData", save);
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -261,8 +262,8 @@ TEST(HostileFiles, ASecondCopyOnOneDataDirectoryStopsWithOneLine) {
   char ok = 0;
   ASSERT_EQ(::read(ready[0], &ok, 1), 1);
   ASSERT_EQ(ok, 'y');
-  const std::vector<std::string> play = {"--headless", "--autoplay", "--seconds", "30", "--data-dir",
-                                         dir.path().string()};
+  const std::vector<std::string> play = {"--headless", "--autoplay", "--seconds",
+                                         "30",         "--data-dir", dir.path().string()};
   const RunResult second = RunArgs(play);
   EXPECT_EQ(second.code, 2);
   EXPECT_EQ(second.err, "deepcast: another copy of the game is using " + dir.path().string() + "\n");
@@ -288,8 +289,8 @@ TEST(HostileFiles, DamagedCopiesNeverStopTheSaveAndOnlyTheNewestFiveAreKept) {
   }
   WriteText(save, "not a save");
   LogCapture log(true);
-  const RunResult r = RunArgs({"--script", WriteText(dir / "round.txt", "at 1 pause\n"), "--data-dir",
-                               dir.path().string()});
+  const RunResult r =
+      RunArgs({"--script", WriteText(dir / "round.txt", "at 1 pause\n"), "--data-dir", dir.path().string()});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(Files::ReadAllText(dir / "playerFishingData.damaged.1000"), "not a save");
   EXPECT_TRUE(Files::Exists(save)) << "the save goes on";
@@ -298,11 +299,13 @@ TEST(HostileFiles, DamagedCopiesNeverStopTheSaveAndOnlyTheNewestFiveAreKept) {
     copies += e.path().filename().string().rfind("playerFishingData.damaged", 0) == 0;
   }
   EXPECT_EQ(copies, Files::kKeptAside);
-  for (int i = 996; i <= 1000; ++i) EXPECT_TRUE(Files::Exists(dir / ("playerFishingData.damaged." + std::to_string(i))));
+  for (int i = 996; i <= 1000; ++i)
+    EXPECT_TRUE(Files::Exists(dir / ("playerFishingData.damaged." + std::to_string(i))));
   int said = 0;
   for (const std::string& line : log.Lines()) {
-    said += line.rfind("[Files] Removed older copies set aside (playerFishingData.damaged, playerFishingData.damaged.1, ",
-                       0) == 0;
+    said +=
+        line.rfind("[Files] Removed older copies set aside (playerFishingData.damaged, playerFishingData.damaged.1, ",
+                   0) == 0;
   }
   EXPECT_EQ(said, 1);
 }
@@ -315,7 +318,8 @@ TEST(HostileFiles, TheAnalyticsLogNeverKeepsATornRecord) {
   LogCapture log(true);
   const RunResult r = RunArgs({"--headless", "--autoplay", "--seconds", "20", "--data-dir", dir.path().string()});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_TRUE(log.Contains("events.jsonl ended in a record cut short (10 bytes)")) << ::testing::PrintToString(log.Lines());
+  EXPECT_TRUE(log.Contains("events.jsonl ended in a record cut short (10 bytes)"))
+      << ::testing::PrintToString(log.Lines());
   const std::string text = Files::ReadAllText(dir / "analytics" / "events.jsonl").value_or("");
   int lines = 0;
   for (size_t at = 0, nl; at < text.size(); at = nl + 1, ++lines) {
@@ -330,34 +334,37 @@ TEST(HostileFiles, TheAnalyticsLogNeverKeepsATornRecord) {
 TEST(HostileFiles, AFullDiskTakesBackTheRecordThatDidNotFit) {
   TempDir dir;
   int code = 0;
-  InChildWithin(30, [&]() -> int {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", dir.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") != 0) {
-      return kNothingToTry;  // no private mounts here (not root)
-    }
-    Application::SetDataDirectory(dir.path());
-    // Every page but one taken; records of 1500 bytes: two fit, the third is cut by the disk.
-    const int filler = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
-    const std::string page(4096, 'f');
-    while (::write(filler, page.data(), page.size()) == static_cast<ssize_t>(page.size())) {
-    }
-    struct stat st {};
-    ::fstat(filler, &st);
-    if (::ftruncate(filler, st.st_size - 4096) != 0) return 5;
-    ::close(filler);
-    LogCapture log(true);
-    JsonLinesLog events("events.jsonl");
-    for (int i = 0; i < 6; ++i) events.Append({{"pad", std::string(1500, 'a' + i)}});
-    const std::string text = Files::ReadAllText(dir / "events.jsonl").value_or("");
-    if (text.empty() || text.back() != '\n') return 6;
-    for (size_t at = 0, nl; at < text.size(); at = nl + 1) {
-      nl = text.find('\n', at);
-      if (!nlohmann::json::accept(text.substr(at, nl - at))) return 7;
-    }
-    int said = 0;
-    for (const std::string& line : log.Lines()) said += line.find("Could not append to") != std::string::npos;
-    return said == 1 ? 0 : 8;
-  }, &code);
+  InChildWithin(
+      30,
+      [&]() -> int {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", dir.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") != 0) {
+          return kNothingToTry;  // no private mounts here (not root)
+        }
+        Application::SetDataDirectory(dir.path());
+        // Every page but one taken; records of 1500 bytes: two fit, the third is cut by the disk.
+        const int filler = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string page(4096, 'f');
+        while (::write(filler, page.data(), page.size()) == static_cast<ssize_t>(page.size())) {
+        }
+        struct stat st {};
+        ::fstat(filler, &st);
+        if (::ftruncate(filler, st.st_size - 4096) != 0) return 5;
+        ::close(filler);
+        LogCapture log(true);
+        JsonLinesLog events("events.jsonl");
+        for (int i = 0; i < 6; ++i) events.Append({{"pad", std::string(1500, 'a' + i)}});
+        const std::string text = Files::ReadAllText(dir / "events.jsonl").value_or("");
+        if (text.empty() || text.back() != '\n') return 6;
+        for (size_t at = 0, nl; at < text.size(); at = nl + 1) {
+          nl = text.find('\n', at);
+          if (!nlohmann::json::accept(text.substr(at, nl - at))) return 7;
+        }
+        int said = 0;
+        for (const std::string& line : log.Lines()) said += line.find("Could not append to") != std::string::npos;
+        return said == 1 ? 0 : 8;
+      },
+      &code);
   if (code == kNothingToTry) GTEST_SKIP() << "no private mounts here: a tmpfs cannot be mounted";
 }
 

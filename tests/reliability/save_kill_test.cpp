@@ -44,10 +44,10 @@ struct StopAt {
   ::alarm(kChildLifetimeSeconds);
   ::fcntl(beats, F_SETFL, O_NONBLOCK);
   if (stop) {
-    Files::SetWriteStageHookForTesting([stop = *stop, seen = 0](const std::filesystem::path& target,
-                                                                 Files::WriteStage stage) mutable {
-      if (target.filename() == stop.file && stage == stop.stage && ++seen == stop.nth) ::kill(::getpid(), SIGKILL);
-    });
+    Files::SetWriteStageHookForTesting(
+        [stop = *stop, seen = 0](const std::filesystem::path& target, Files::WriteStage stage) mutable {
+          if (target.filename() == stop.file && stage == stop.stage && ++seen == stop.nth) ::kill(::getpid(), SIGKILL);
+        });
   }
   // As in the game: the writes happen on the file writer's thread, flushed at every save point.
   FileWriter::SetBackground(true);
@@ -133,8 +133,8 @@ TEST(SaveUnderKill, EveryKillLeavesTheOldOrTheNewFile) {
     std::optional<StopAt> stop;
     if (kill % 3 == 2) {
       const int turn = (kill / 3) % 8;
-      stop = StopAt{turn % 2 ? "prefs.json" : "playerFishingData", static_cast<Files::WriteStage>(turn / 2),
-                    nth(random)};
+      stop =
+          StopAt{turn % 2 ? "prefs.json" : "playerFishingData", static_cast<Files::WriteStage>(turn / 2), nth(random)};
     }
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -188,9 +188,10 @@ TEST(SaveUnderKill, EveryKillLeavesTheOldOrTheNewFile) {
   RecordProperty("kills", kKills);
   RecordProperty("kills_inside_a_save", insideSave);
   RecordProperty("kills_inside_a_preference_save", insidePrefs);
-  std::printf("%d kills survived, %d inside a save and %d inside a preference save; %d saves and %d preference "
-              "saves completed\n",
-              kKills, insideSave, insidePrefs, lastSave - 1, lastPrefs - 1);
+  std::printf(
+      "%d kills survived, %d inside a save and %d inside a preference save; %d saves and %d preference "
+      "saves completed\n",
+      kKills, insideSave, insidePrefs, lastSave - 1, lastPrefs - 1);
 }
 
 }  // namespace

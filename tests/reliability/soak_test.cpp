@@ -74,8 +74,8 @@ class Soak {
     // Fish and chests are only ever recycled. A turtle pool with none waiting makes a new turtle
     // when a chest is sold before its own turtle in one catch; that can add at most as many
     // turtles as the hook holds, and never takes one away.
-    const bool turtlesFit = census.movers >= population_.movers &&
-                            census.movers <= population_.movers + hook->hookCapacity();
+    const bool turtlesFit =
+        census.movers >= population_.movers && census.movers <= population_.movers + hook->hookCapacity();
     if (census.fish != population_.fish || census.chests != population_.chests || !turtlesFit) {
       return "the sea holds " + census.Counts() + ", it began with " + population_.Counts() +
              "; a frame before, the hook held: " + hookedBefore;
@@ -203,11 +203,12 @@ TEST(Soak, TheBotPlaysWithEveryInvariantHeldEveryFrame) {
     EXPECT_GT(record.fishCaught(), 0) << "nothing was ever sold, so the sea was never tested";
     RecordProperty("simulated_seconds", static_cast<int>(seconds));
     RecordProperty("pauses", soak.pauses());
-    std::printf("soak: %.0f simulated s in %.0f s: %d rounds, %d fish caught, %d upgrades, %d stages, %d pauses saved "
-                "and read back; the sea began with %s and ended with %s (new turtles from the pool: %d); %s\n",
-                seconds, wall, record.rounds(), record.fishCaught(), record.upgradesBought(), record.stagesCleared(),
-                soak.pauses(), soak.population().Counts().c_str(), soak.last().Counts().c_str(), soak.newTurtles(),
-                soak.Peaks().c_str());
+    std::printf(
+        "soak: %.0f simulated s in %.0f s: %d rounds, %d fish caught, %d upgrades, %d stages, %d pauses saved "
+        "and read back; the sea began with %s and ended with %s (new turtles from the pool: %d); %s\n",
+        seconds, wall, record.rounds(), record.fishCaught(), record.upgradesBought(), record.stagesCleared(),
+        soak.pauses(), soak.population().Counts().c_str(), soak.last().Counts().c_str(), soak.newTurtles(),
+        soak.Peaks().c_str());
   }
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);

@@ -34,9 +34,9 @@ TEST_F(AdsAudioTest, StartsAfterTheLastFormatAndConfiguresOnceInitialised) {
   EXPECT_EQ(manager->_adUnit, audio.lastUnit);
 
   audio.onInitializationFinished.Invoke();
-  EXPECT_EQ(audio.calls, (std::vector<std::string>{"CreateAdUnit AudioLogoAd", "Initialize key []", "SetGdprConsent true",
-                                                   "SetUsPrivacyString 1---", "SetLogLevel 2",
-                                                   "unit SetLogo 8 12 34 80"}));
+  EXPECT_EQ(audio.calls,
+            (std::vector<std::string>{"CreateAdUnit AudioLogoAd", "Initialize key []", "SetGdprConsent true",
+                                      "SetUsPrivacyString 1---", "SetLogLevel 2", "unit SetLogo 8 12 34 80"}));
 }
 
 TEST_F(AdsAudioTest, NotStartedWithoutPlayOn) {

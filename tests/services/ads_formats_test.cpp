@@ -79,7 +79,8 @@ TEST_F(AdsTest, LoadedInterstitialShowsWithThePanelUntilHiddenOrFailedThenReload
   };
   const Ending endings[] = {
       {"hidden", [&] { mediation.RaiseInterstitialHidden("is-1"); }},
-      {"display failed", [&] {
+      {"display failed",
+       [&] {
          mediation.interstitial.onAdDisplayFailed.Invoke("is-1", AdError{-1, "x"},
                                                          RecordingAdMediationClient::Info("is-1", "INTER"));
        }},

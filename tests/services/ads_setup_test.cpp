@@ -93,9 +93,7 @@ TEST_F(AdsTest, DisabledOrEmptyFormatsAndAnUninitialisedClientSetNothingUp) {
 }
 
 TEST_F(AdsTest, SettingsAssetIsFoundOnlyWhenExactlyOneIsLoaded) {
-  auto make = [&] {
-    return MakeManager([](AdsManager& m) { m._adUnitIDs = nullptr; });
-  };
+  auto make = [&] { return MakeManager([](AdsManager& m) { m._adUnitIDs = nullptr; }); };
   {
     LogCapture log;
     AdsManager* manager = make();
@@ -136,7 +134,8 @@ TEST_F(AdsTest, SecondManagerRemovesItsOwnObjectAndStartsNothing) {
 
 TEST_F(AdsTest, RevenueOfEveryFormatReachesTheHookWhenSet) {
   MakeReadyManager();
-  mediation.interstitial.onAdRevenuePaid.Invoke("is-1", RecordingAdMediationClient::Info("is-1", "INTER"));  // no hook yet
+  mediation.interstitial.onAdRevenuePaid.Invoke("is-1",
+                                                RecordingAdMediationClient::Info("is-1", "INTER"));  // no hook yet
   std::vector<std::string> seen;
   AdsManager::sendAdData = [&](const AdInfo& info) { seen.push_back(info.adFormat + " " + info.adUnitIdentifier); };
   mediation.interstitial.onAdRevenuePaid.Invoke("is-1", RecordingAdMediationClient::Info("is-1", "INTER"));

@@ -2,8 +2,8 @@
 
 #include "engine/clients/RecordingOptionalAnalyticsClient.h"
 #include "engine/core/Engine.h"
-#include "services/analytics/EventsManager.h"
 #include "service_clients_fixture.h"
+#include "services/analytics/EventsManager.h"
 
 namespace deepcast {
 namespace {

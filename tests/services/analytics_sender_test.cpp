@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "services/analytics/SingularAdDataSender.h"
 #include "service_clients_fixture.h"
+#include "services/analytics/SingularAdDataSender.h"
 
 namespace deepcast {
 namespace {

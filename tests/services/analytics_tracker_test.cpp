@@ -4,8 +4,8 @@
 
 #include "engine/clients/AdMediationRevenueModule.h"
 #include "engine/clients/RecordingAdRevenueModule.h"
-#include "services/analytics/EventTracker.h"
 #include "service_clients_fixture.h"
+#include "services/analytics/EventTracker.h"
 
 namespace deepcast {
 namespace {
@@ -30,7 +30,7 @@ TEST_F(Tracker, StageValueHasAtLeastThreeDigitsAndTheNameIsTheArgument) {
     const char* stageName;
     const char* value;
   };
-  const Case cases[] = {{0, "Stage", "Stage 000"},  {7, "Stage", "Stage 007"},   {42, "Stage", "Stage 042"},
+  const Case cases[] = {{0, "Stage", "Stage 000"},     {7, "Stage", "Stage 007"},     {42, "Stage", "Stage 042"},
                         {1000, "Stage", "Stage 1000"}, {1234, "Stage", "Stage 1234"}, {3, "Level", "Level 003"}};
   for (const Case& c : cases) {
     events.Clear();
@@ -87,7 +87,7 @@ TEST_F(Tracker, CheckCompletingOnAWorkerWiresRevenueOfAllThreeFormats) {
 
   EXPECT_TRUE(tracker->isReady());
   EXPECT_EQ(module->order(), (std::vector<AdCallbackGroup>{AdCallbackGroup::Interstitial, AdCallbackGroup::Rewarded,
-                                                            AdCallbackGroup::Banner}));
+                                                           AdCallbackGroup::Banner}));
   EXPECT_EQ(tracker->foundAdInfoType(), std::type_index(typeid(AdInfo)));
 
   events.Clear();

@@ -90,8 +90,8 @@ TEST_F(CrossPromoTest, AllZeroWeightsKeepTheIndexThatWasShowing) {
 
 TEST_F(CrossPromoTest, EntriesWithoutLinkOrClipAreDroppedAndTheRestSortedHeaviestFirst) {
   LogCapture log;
-  CPButton* button = MakeButton({Entry("light", 1), Entry("noclip", 5, false), Entry("heavy", 4),
-                                 Entry("nolink", 5, true, "")});
+  CPButton* button =
+      MakeButton({Entry("light", 1), Entry("noclip", 5, false), Entry("heavy", 4), Entry("nolink", 5, true, "")});
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Removing nolink because it does not contain store url or video",
                                                    "Removing noclip because it does not contain store url or video"}));
   ASSERT_EQ(button->_videoList->count(), 2);
@@ -152,8 +152,8 @@ TEST_F(CrossPromoTest, TapOpensTheStoreLinkOfTheEntryShowingOnlyForSafeSchemes) 
   tap->Press();
   EXPECT_EQ(Application::openedUrls(), (std::vector<std::string>{"https://store.example/game"}));
 
-  for (const char* link : {"market://details?id=com.example.game", "http://plain.example/", "file:///etc/passwd",
-                           "javascript:alert(1)"}) {
+  for (const char* link :
+       {"market://details?id=com.example.game", "http://plain.example/", "file:///etc/passwd", "javascript:alert(1)"}) {
     SCOPED_TRACE(link);
     (*button->_videoList)[0].androidUrl = link;
     tap->Press();

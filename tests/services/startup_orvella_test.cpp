@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/StartupRegistry.h"
+#include "service_clients_fixture.h"
 #include "services/startup/CustomUser.h"
 #include "services/startup/Orvella.h"
-#include "service_clients_fixture.h"
 
 namespace deepcast {
 

@@ -10,9 +10,9 @@
 #include "engine/clients/LocalEventAnalyticsClient.h"
 #include "engine/clients/LocalOptionalAnalytics.h"
 #include "engine/clients/SandboxAdMediationClient.h"
+#include "service_clients_fixture.h"
 #include "services/startup/DontDestroyObj.h"
 #include "services/startup/Orvella.h"
-#include "service_clients_fixture.h"
 
 namespace deepcast {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/platform/PreferenceStore.h"
-#include "services/startup/CustomUser.h"
 #include "service_clients_fixture.h"
+#include "services/startup/CustomUser.h"
 
 namespace deepcast {
 

@@ -1,6 +1,5 @@
 #include "engine/physics/internal/ShapeTouch.h"
 
-
 #include "engine/math/Mathf.h"
 
 namespace deepcast::detail {
@@ -60,8 +59,7 @@ Touch Of(bool touching) { return touching ? Touch::Yes : Touch::No; }
 }  // namespace
 
 Vector3 CapsuleHalfSegment(const ColliderShape& s) {
-  const Vector3 axis =
-      s.direction == 0 ? Vector3::right() : (s.direction == 2 ? Vector3::forward() : Vector3::up());
+  const Vector3 axis = s.direction == 0 ? Vector3::right() : (s.direction == 2 ? Vector3::forward() : Vector3::up());
   return s.rotation * axis * s.halfSegment;
 }
 
@@ -79,8 +77,7 @@ Touch ShapesTouch(const ColliderShape& a, const ColliderShape& b) {
         const float reach = a.radius + b.radius;
         return Of((a.center - b.center).sqrMagnitude() <= reach * reach);
       }
-      case Kind::Box:
-        return Of(SphereTouchesBox(a.center, a.radius, b));
+      case Kind::Box: return Of(SphereTouchesBox(a.center, a.radius, b));
       case Kind::Capsule: {
         Vector3 p, q;
         CapsuleCore(b, p, q);

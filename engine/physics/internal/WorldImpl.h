@@ -27,20 +27,20 @@ struct BodyRecord;
 
 struct ColliderRecord {
   Collider* collider = nullptr;
-  unsigned long long serial = 0;               // join order: the order of the world's collider list
-  const Transform* transform = nullptr;        // the collider's own, which never changes
+  unsigned long long serial = 0;         // join order: the order of the world's collider list
+  const Transform* transform = nullptr;  // the collider's own, which never changes
   std::unique_ptr<btCollisionShape> shape;
-  ColliderShape built;                         // what `shape` was made from, at the pose last placed
-  Collider::ShapeKey builtKey{};               // the collider's own settings when last looked at
+  ColliderShape built;            // what `shape` was made from, at the pose last placed
+  Collider::ShapeKey builtKey{};  // the collider's own settings when last looked at
   bool builtTrigger = false;
-  std::unique_ptr<btCollisionObject> query;    // in the query world
-  std::unique_ptr<btCollisionObject> fixed;    // solid and static: in the dynamics world
-  BodyRecord* owner = nullptr;                 // the body it moves with (triggers included)
-  BodyRecord* body = nullptr;                  // solid and attached: a child of body's compound
-  btTransform inBody;                          // pose within the body
-  unsigned long long placedVersion = ~0ull;    // transform pose the query and static objects were placed at
-  unsigned long long refreshedVersion = ~0ull; // transform pose Refresh (or the step itself) last accounted for
-  Rigidbody* attached = nullptr;               // attachedRigidbody(), as of the two versions below
+  std::unique_ptr<btCollisionObject> query;     // in the query world
+  std::unique_ptr<btCollisionObject> fixed;     // solid and static: in the dynamics world
+  BodyRecord* owner = nullptr;                  // the body it moves with (triggers included)
+  BodyRecord* body = nullptr;                   // solid and attached: a child of body's compound
+  btTransform inBody;                           // pose within the body
+  unsigned long long placedVersion = ~0ull;     // transform pose the query and static objects were placed at
+  unsigned long long refreshedVersion = ~0ull;  // transform pose Refresh (or the step itself) last accounted for
+  Rigidbody* attached = nullptr;                // attachedRigidbody(), as of the two versions below
   unsigned long long ownerBodies = ~0ull, ownerHierarchy = ~0ull;
 };
 
@@ -55,9 +55,9 @@ struct BodyRecord {
   // walk over every collider in the world.
   std::vector<ColliderRecord*> owned, solid;
   unsigned long long poseVersion = ~0ull;  // transform pose physics last read or wrote
-  bool inWorld = false;  // in Bullet's dynamics world
-  bool free = false;     // out of it, stepped by FreeBodies.cpp instead (never both)
-  unsigned long long heldPass = 0;  // the joint pass (Impl::jointPass) that last found a joint holding it
+  bool inWorld = false;                    // in Bullet's dynamics world
+  bool free = false;                       // out of it, stepped by FreeBodies.cpp instead (never both)
+  unsigned long long heldPass = 0;         // the joint pass (Impl::jointPass) that last found a joint holding it
   int proxyId = 0;  // its broadphase id, kept while it is free (Bullet orders a pair's two bodies by it)
   bool kinematic = false;
   float mass = 0;
@@ -247,13 +247,11 @@ struct PhysicsWorld::Impl {
   struct TriggerPair {
     uint64_t first = 0, second = 0;  // the two colliders' instance ids, smaller first
     Ref<Collider> a, b;
-    bool entered = false;  // new this step
-    bool live = true;      // false once it ended while this step's events were going out
+    bool entered = false;               // new this step
+    bool live = true;                   // false once it ended while this step's events were going out
     Ref<SceneObject> aObject, bObject;  // the objects a and b sit on, which hear of the pair
     bool SameKey(const TriggerPair& o) const { return first == o.first && second == o.second; }
-    bool KeyBefore(const TriggerPair& o) const {
-      return first != o.first ? first < o.first : second < o.second;
-    }
+    bool KeyBefore(const TriggerPair& o) const { return first != o.first ? first < o.first : second < o.second; }
   };
   // Current trigger overlaps, sorted by their ids. While `delivering`, ended ones are only marked.
   std::vector<TriggerPair> pairs;
@@ -265,7 +263,7 @@ struct PhysicsWorld::Impl {
     Collider* b;
     size_t found;  // in the order found, so a pair found from both sides keeps its first way round
   };
-  std::vector<Touching> touching;       // this step's overlaps, sorted by id, each once
+  std::vector<Touching> touching;          // this step's overlaps, sorted by id, each once
   std::vector<Touching> found, lastFound;  // as found, this step and the step before
   std::vector<TriggerPair> nextPairs, endedPairs;
   std::vector<const detail::ColliderRecord*> foundRecords;

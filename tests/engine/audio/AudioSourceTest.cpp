@@ -6,8 +6,8 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SilentAudioBackend.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "tests/support/Harness.h"
 
 namespace deepcast {

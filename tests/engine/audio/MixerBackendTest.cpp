@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/MixerBackend.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/MixerBackend.h"
 #include "tests/support/Harness.h"
 
 namespace deepcast {

@@ -25,9 +25,9 @@ TEST(Synth, EnvelopeRisesDecaysHoldsAndReleases) {
   struct Case {
     float t, held, level;
   };
-  for (const Case& c : {Case{0.05f, 1, 0.5f}, Case{0.1f, 1, 1.0f}, Case{0.2f, 1, 0.75f}, Case{0.6f, 1, 0.5f},
-                        Case{1.2f, 1, 0.25f}, Case{1.5f, 1, 0.0f},
-                        Case{0.25f, 0.05f, 0.25f}}) {  // let go before the attack peaked: released from 0.5
+  for (const Case& c :
+       {Case{0.05f, 1, 0.5f}, Case{0.1f, 1, 1.0f}, Case{0.2f, 1, 0.75f}, Case{0.6f, 1, 0.5f}, Case{1.2f, 1, 0.25f},
+        Case{1.5f, 1, 0.0f}, Case{0.25f, 0.05f, 0.25f}}) {  // let go before the attack peaked: released from 0.5
     EXPECT_NEAR(e.Level(c.t, c.held), c.level, 1e-5f) << "t " << c.t << " held " << c.held;
   }
 }
@@ -35,7 +35,10 @@ TEST(Synth, EnvelopeRisesDecaysHoldsAndReleases) {
 TEST(Synth, AToneHasItsPitch) {
   for (Waveform wave : {Waveform::Sine, Waveform::Triangle, Waveform::Square, Waveform::Saw}) {
     Synth synth(1.0f, 22050);
-    synth.Add({.duration = 1.0f, .frequency = 441.0f, .gain = 0.5f, .wave = wave,
+    synth.Add({.duration = 1.0f,
+               .frequency = 441.0f,
+               .gain = 0.5f,
+               .wave = wave,
                .envelope = {.attack = 0.001f, .decay = 0, .sustain = 1, .release = 0}});
     int crossings = 0;
     const auto& s = synth.samples();

@@ -57,9 +57,8 @@ class AdSandboxTest : public ::testing::Test {
     c.interstitial.onAdDisplayFailed.AddListener(
         [this](auto& id, auto&, auto&) { events.push_back("inter display failed " + id); });
     c.interstitial.onAdHidden.AddListener([this](auto& id, auto&) { events.push_back("inter hidden " + id); });
-    c.interstitial.onAdRevenuePaid.AddListener([this](auto& id, const AdInfo& info) {
-      events.push_back("inter revenue " + id + " " + info.adFormat);
-    });
+    c.interstitial.onAdRevenuePaid.AddListener(
+        [this](auto& id, const AdInfo& info) { events.push_back("inter revenue " + id + " " + info.adFormat); });
     c.rewarded.onAdLoaded.AddListener([this](auto& id, auto&) { events.push_back("reward loaded " + id); });
     c.rewarded.onAdLoadFailed.AddListener([this](auto& id, auto&) { events.push_back("reward load failed " + id); });
     c.rewarded.onAdDisplayFailed.AddListener(
@@ -69,12 +68,10 @@ class AdSandboxTest : public ::testing::Test {
     c.rewarded.onAdHidden.AddListener([this](auto& id, auto&) { events.push_back("reward hidden " + id); });
     c.rewarded.onAdReceivedReward.AddListener(
         [this](auto& id, auto&, auto&) { events.push_back("reward granted " + id); });
-    c.rewarded.onAdRevenuePaid.AddListener([this](auto& id, const AdInfo& info) {
-      events.push_back("reward revenue " + id + " " + info.adFormat);
-    });
-    c.banner.onAdRevenuePaid.AddListener([this](auto& id, const AdInfo& info) {
-      events.push_back("banner revenue " + id + " " + info.adFormat);
-    });
+    c.rewarded.onAdRevenuePaid.AddListener(
+        [this](auto& id, const AdInfo& info) { events.push_back("reward revenue " + id + " " + info.adFormat); });
+    c.banner.onAdRevenuePaid.AddListener(
+        [this](auto& id, const AdInfo& info) { events.push_back("banner revenue " + id + " " + info.adFormat); });
   }
   void Run(float seconds) {
     for (float t = 0; t < seconds - 1e-4f; t += 0.05f) engine.Tick(0.05f);

@@ -13,8 +13,8 @@ namespace {
 // The pose worked out the long way, up the parent chain, with nothing kept.
 Vector3 FreshPoint(const Transform* t, Vector3 p) {
   for (const Transform* a = t; a; a = a->parent()) {
-    p = a->localPosition() + a->localRotation() * Vector3(a->localScale().x * p.x, a->localScale().y * p.y,
-                                                          a->localScale().z * p.z);
+    p = a->localPosition() +
+        a->localRotation() * Vector3(a->localScale().x * p.x, a->localScale().y * p.y, a->localScale().z * p.z);
   }
   return p;
 }
@@ -57,25 +57,49 @@ TEST(WorldPose, KeptPoseFollowsEveryMoveAboveIt) {
     void (*apply)(SceneObject* root, SceneObject* mid, SceneObject* leaf, SceneObject* other);
   };
   const Step steps[] = {
-      {"root moved", [](SceneObject* r, SceneObject*, SceneObject*, SceneObject*) { r->transform().SetLocalPosition({5, 0, 0}); }},
-      {"root turned", [](SceneObject* r, SceneObject*, SceneObject*, SceneObject*) { r->transform().SetLocalEulerAngles({0, 0, 90}); }},
-      {"mid scaled", [](SceneObject*, SceneObject* m, SceneObject*, SceneObject*) { m->transform().SetLocalScale({2, 3, 1}); }},
-      {"mid turned", [](SceneObject*, SceneObject* m, SceneObject*, SceneObject*) { m->transform().SetRotation(Quaternion::Euler(30, 0, 0)); }},
-      {"leaf moved", [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) { l->transform().SetLocalPosition({0, 1, 1}); }},
-      {"leaf written with the pose it has", [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) {
+      {"root moved",
+       [](SceneObject* r, SceneObject*, SceneObject*, SceneObject*) {
+         r->transform().SetLocalPosition({5, 0, 0});
+       }},
+      {"root turned",
+       [](SceneObject* r, SceneObject*, SceneObject*, SceneObject*) {
+         r->transform().SetLocalEulerAngles({0, 0, 90});
+       }},
+      {"mid scaled",
+       [](SceneObject*, SceneObject* m, SceneObject*, SceneObject*) {
+         m->transform().SetLocalScale({2, 3, 1});
+       }},
+      {"mid turned", [](SceneObject*, SceneObject* m, SceneObject*,
+                        SceneObject*) { m->transform().SetRotation(Quaternion::Euler(30, 0, 0)); }},
+      {"leaf moved",
+       [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) {
+         l->transform().SetLocalPosition({0, 1, 1});
+       }},
+      {"leaf written with the pose it has",
+       [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) {
          Transform& lt = l->transform();
          lt.SetLocalPosition(lt.localPosition());
          lt.SetLocalRotation(lt.localRotation());
          lt.SetLocalScale(lt.localScale());
        }},
-      {"mid written with the pose it has", [](SceneObject*, SceneObject* m, SceneObject*, SceneObject*) {
+      {"mid written with the pose it has",
+       [](SceneObject*, SceneObject* m, SceneObject*, SceneObject*) {
          m->transform().SetPositionAndRotation(m->transform().position(), m->transform().rotation());
        }},
-      {"leaf turned in the world", [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) { l->transform().SetRotation(Quaternion::Euler(0, 20, 10)); }},
-      {"mid moved to another parent", [](SceneObject*, SceneObject* m, SceneObject*, SceneObject* o) { m->transform().SetParent(&o->transform(), false); }},
-      {"new parent turned", [](SceneObject*, SceneObject*, SceneObject*, SceneObject* o) { o->transform().SetLocalEulerAngles({0, 45, 0}); }},
-      {"old parent moved (no effect)", [](SceneObject* r, SceneObject*, SceneObject*, SceneObject*) { r->transform().SetLocalPosition({9, 9, 9}); }},
-      {"leaf taken to the top, world pose kept", [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) { l->transform().SetParent(nullptr, true); }},
+      {"leaf turned in the world", [](SceneObject*, SceneObject*, SceneObject* l,
+                                      SceneObject*) { l->transform().SetRotation(Quaternion::Euler(0, 20, 10)); }},
+      {"mid moved to another parent", [](SceneObject*, SceneObject* m, SceneObject*,
+                                         SceneObject* o) { m->transform().SetParent(&o->transform(), false); }},
+      {"new parent turned",
+       [](SceneObject*, SceneObject*, SceneObject*, SceneObject* o) {
+         o->transform().SetLocalEulerAngles({0, 45, 0});
+       }},
+      {"old parent moved (no effect)",
+       [](SceneObject* r, SceneObject*, SceneObject*, SceneObject*) {
+         r->transform().SetLocalPosition({9, 9, 9});
+       }},
+      {"leaf taken to the top, world pose kept",
+       [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) { l->transform().SetParent(nullptr, true); }},
   };
   for (const Step& s : steps) {
     (void)mid->transform().position();  // something above the leaf is kept too
@@ -83,7 +107,8 @@ TEST(WorldPose, KeptPoseFollowsEveryMoveAboveIt) {
     const std::string what = s.what;
     // The version is a sum along the chain, so a change of parent may land on the same number;
     // moves are what it promises to show.
-    const bool reparent = what.find("parent,") != std::string::npos || what.find("another parent") != std::string::npos ||
+    const bool reparent = what.find("parent,") != std::string::npos ||
+                          what.find("another parent") != std::string::npos ||
                           what.find("to the top") != std::string::npos;
     const bool leafMoves = what != "old parent moved (no effect)";
     s.apply(root, mid, leaf, other);
@@ -183,7 +208,9 @@ TEST(CacheCheck, NothingKeptGoesStaleThroughAFrameOfChanges) {
           case 0: o->transform().SetLocalEulerAngles({0, 0, 10.0f * frame}); break;
           case 1: o->SetLayer(frame % 3); break;
           case 2: o->SetActive(!o->activeSelf()); break;
-          case 3: if (i > 0 && objects[i - 1]) o->transform().SetParent(&objects[i - 1]->transform()); break;
+          case 3:
+            if (i > 0 && objects[i - 1]) o->transform().SetParent(&objects[i - 1]->transform());
+            break;
           default: o->transform().SetLocalPosition({static_cast<float>(frame), 1, 0}); break;
         }
       }

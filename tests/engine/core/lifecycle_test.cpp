@@ -36,7 +36,7 @@ TEST(Lifecycle, HooksRunInOrderFromCreationToUpdate) {
   TraceScope trace;
   h.Create("a")->AddComponent<Tracer>();
   h.Frames(2, 0.02f);
-  std::vector<std::string> want = {"t:Awake",  "t:OnEnable",   "t:Start",       "t:FixedUpdate", "t:Update",
+  std::vector<std::string> want = {"t:Awake",      "t:OnEnable",    "t:Start",  "t:FixedUpdate", "t:Update",
                                    "t:LateUpdate", "t:FixedUpdate", "t:Update", "t:LateUpdate"};
   EXPECT_EQ(trace.lines, want);
 }

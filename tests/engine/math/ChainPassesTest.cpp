@@ -29,7 +29,8 @@ Chain MakeChain(const std::vector<Vector2>& at) {
 
 // The plain reading of the passes, on this test's records.
 void PlainPass(Chain& chain, float rest, const Vector2& start, const Vector2& end) {
-  test::PlainChainPass(chain, [](auto& point) -> Vector2& { return point.at; }, rest, start, end);
+  test::PlainChainPass(
+      chain, [](auto& point) -> Vector2& { return point.at; }, rest, start, end);
 }
 
 std::vector<uint32_t> Bits(const Chain& chain) {
@@ -73,7 +74,8 @@ TEST(ChainPasses, EveryWidthGivesThePlainPassesBitForBit) {
     std::vector<Vector2> at;
     for (int i = 0; i < count; ++i) at.push_back(pick());
     const Chain chain = MakeChain(at);
-    const float rest = lattice ? static_cast<float>(rng() % 4) : (trial % 7 == 0 ? 0.0f : anywhere(rng) * anywhere(rng));
+    const float rest =
+        lattice ? static_cast<float>(rng() % 4) : (trial % 7 == 0 ? 0.0f : anywhere(rng) * anywhere(rng));
     const Vector2 start = pick(), end = pick();
     Chain plain = chain;
     for (int p = 0; p < passes; ++p) PlainPass(plain, rest, start, end);
@@ -81,8 +83,8 @@ TEST(ChainPasses, EveryWidthGivesThePlainPassesBitForBit) {
       if (!CanRunChainLanes(kAllLanes[l])) continue;
       Chain together = chain;
       RunConstraintPasses(kAllLanes[l], Points(together), count, rest, start, end, passes);
-      ASSERT_EQ(Bits(together), Bits(plain)) << "lanes " << l << ", trial " << trial << ", " << count << " points, "
-                                             << passes << " passes";
+      ASSERT_EQ(Bits(together), Bits(plain))
+          << "lanes " << l << ", trial " << trial << ", " << count << " points, " << passes << " passes";
       ++compared[l];
     }
   }

@@ -53,8 +53,7 @@ TEST(Mathf, SmoothDampStopsAtTargetInsteadOfOvershooting) {
     EXPECT_EQ(Mathf::SmoothDamp(row.current, row.target, velocity, row.smoothTime, row.deltaTime), row.target);
     EXPECT_EQ(velocity, 0.0f);
     Vector3 vecVelocity(row.velocity, 0, 0);
-    EXPECT_EQ(Vector3::SmoothDamp({row.current, 0, 0}, {row.target, 0, 0}, vecVelocity, row.smoothTime,
-                                  row.deltaTime),
+    EXPECT_EQ(Vector3::SmoothDamp({row.current, 0, 0}, {row.target, 0, 0}, vecVelocity, row.smoothTime, row.deltaTime),
               Vector3(row.target, 0, 0));
     EXPECT_EQ(vecVelocity, Vector3::zero());
   }

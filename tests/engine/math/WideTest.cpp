@@ -15,8 +15,8 @@ namespace {
 // Operands that round, overflow, underflow, divide by zero and compare unordered.
 constexpr float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kValues[] = {1.0f,   -0.0f,  0.0f,  3.0f,   0.1f,   1e-40f, -2.5f, 1e30f,
-                         kInf,   kNaN,   7.0f,  -1e-38f, 2.0f,  1e-7f,  -kInf, 16777217.0f};
+const float kValues[] = {1.0f, -0.0f, 0.0f, 3.0f,    0.1f, 1e-40f, -2.5f, 1e30f,
+                         kInf, kNaN,  7.0f, -1e-38f, 2.0f, 1e-7f,  -kInf, 16777217.0f};
 constexpr int kValueCount = 16;
 const float kLaneNumbers[] = {10, 11, 12, 13, 14, 15, 16, 17};
 

@@ -45,7 +45,7 @@ void Bits(std::string& out, const T& value) {
 struct Played {
   std::vector<std::string> trace;  // poses and velocities of each body, then the query answers, step by step
   std::string events;
-  int mostFree = 0;       // the most bodies stepped outside Bullet at once
+  int mostFree = 0;         // the most bodies stepped outside Bullet at once
   bool heldInWorld = true;  // the jointed body stayed in Bullet's world while held
 };
 

@@ -84,7 +84,8 @@ TEST(StepWorld, StepsEveryBodyExactlyAsBulletDoes) {
           const btTransform& a = bullet.bodies[i]->getWorldTransform();
           const btTransform& b = ours.bodies[i]->getWorldTransform();
           ASSERT_EQ(std::memcmp(&a, &b, sizeof(btTransform)), 0)
-              << "body " << i << " at step " << step << (damped ? ", damped" : "") << (continuous ? ", continuous" : "");
+              << "body " << i << " at step " << step << (damped ? ", damped" : "")
+              << (continuous ? ", continuous" : "");
           ASSERT_EQ(bullet.bodies[i]->getHitFraction(), ours.bodies[i]->getHitFraction());
         }
       }

@@ -98,8 +98,8 @@ TEST_F(TriggerTest, ComponentsHearTheEventsTheyTakeEveryTime) {
 TEST_F(TriggerTest, StayTagSendsStaysOnlyForTaggedOverlaps) {
   struct Case {
     const char* what;
-    bool zoneTagged;     // the stay tag sits on the zone's collider (else on the ball's)
-    bool otherHasTag;    // the other side's object carries it
+    bool zoneTagged;   // the stay tag sits on the zone's collider (else on the ball's)
+    bool otherHasTag;  // the other side's object carries it
   };
   const Case cases[] = {
       {"zone asks for hooks, ball is one", true, true},

@@ -57,8 +57,7 @@ TEST_F(ApplicationTest, OpenUrlPassesLinkAsOneArgumentAndLogsWhenHeadless) {
 TEST_F(ApplicationTest, OpenUrlRefusesNonWebLinks) {
   Application::SetHeadless(true);
   LogCapture log;
-  for (const char* url : {"", "--help", "file:///etc/passwd", "javascript:alert(1)", "no scheme",
-                          "https://a\nb"}) {
+  for (const char* url : {"", "--help", "file:///etc/passwd", "javascript:alert(1)", "no scheme", "https://a\nb"}) {
     Application::OpenURL(url);
   }
   EXPECT_TRUE(Application::openedUrls().empty());

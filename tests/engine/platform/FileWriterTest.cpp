@@ -26,7 +26,8 @@ const long kThreadsAtStart = ThreadCount();
 // The threads left once the ones that were joined are gone: an emulator lets a joined thread's own
 // thread finish a moment after the join returns, so this waits (a few seconds at most) for that.
 long ThreadsAfterJoins() {
-  for (int i = 0; i < 2000 && ThreadCount() > kThreadsAtStart; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 2000 && ThreadCount() > kThreadsAtStart; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return ThreadCount();
 }
 
@@ -140,7 +141,8 @@ TEST(FileWriter, LeavingTheBackgroundModeWritesEverythingFirst) {
   FileWriter::SetBackground(true);
   for (int i = 0; i < 50; ++i) FileWriter::Write(dir / ("file" + std::to_string(i % 7)), std::to_string(i), "a file");
   FileWriter::SetBackground(false);
-  for (int i = 43; i < 50; ++i) EXPECT_EQ(Files::ReadAllText(dir / ("file" + std::to_string(i % 7))), std::to_string(i));
+  for (int i = 43; i < 50; ++i)
+    EXPECT_EQ(Files::ReadAllText(dir / ("file" + std::to_string(i % 7))), std::to_string(i));
   EXPECT_EQ(ThreadsAfterJoins(), kThreadsAtStart) << "the writer's threads end with the background mode";
 }
 

@@ -93,16 +93,17 @@ TEST_F(DrawInterfaceTest, BuiltInPicturesHaveTheirShapes) {
     bool filled;
   };
   const Case cases[] = {
-      {"circle", {0, 0}, true},   {"circle", {90, 90}, false}, {"ring", {0, 0}, false},  {"ring", {88, 0}, true},
-      {"gear", {0, 0}, false},    {"gear", {60, 0}, true},     {"coin", {0, 0}, true},   {"coin", {90, 90}, false},
-      {"fish", {-20, 0}, true},   {"fish", {0, 90}, false},    {"finger", {-8, 60}, true},
-      {"finger", {90, 90}, false}, {"unknown", {0, 0}, true},  {"unknown", {98, 98}, false},
+      {"circle", {0, 0}, true},  {"circle", {90, 90}, false},  {"ring", {0, 0}, false},    {"ring", {88, 0}, true},
+      {"gear", {0, 0}, false},   {"gear", {60, 0}, true},      {"coin", {0, 0}, true},     {"coin", {90, 90}, false},
+      {"fish", {-20, 0}, true},  {"fish", {0, 90}, false},     {"finger", {-8, 60}, true}, {"finger", {90, 90}, false},
+      {"unknown", {0, 0}, true}, {"unknown", {98, 98}, false},
   };
   for (const Case& c : cases) {
     Image* image = Box("picture", {200, 200}, {0, 0}, Color::white());
     image->sprite = c.sprite;
     Frame();
-    EXPECT_EQ(Brightness(Ui(c.probe.x, c.probe.y)) > 300, c.filled) << c.sprite << " at " << c.probe.x << ", " << c.probe.y;
+    EXPECT_EQ(Brightness(Ui(c.probe.x, c.probe.y)) > 300, c.filled)
+        << c.sprite << " at " << c.probe.x << ", " << c.probe.y;
     image->sceneObject().SetActive(false);
   }
 }

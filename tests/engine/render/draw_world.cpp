@@ -193,16 +193,16 @@ TEST_F(DrawTest, SpriteShapesFillTheirOutline) {
     bool filled;
   };
   const Case cases[] = {
-      {SpriteShape::Rect, {0.9f, 0.9f, 0}, true},       {SpriteShape::Circle, {0.9f, 0.9f, 0}, false},
-      {SpriteShape::Circle, {0.9f, 0, 0}, true},        {SpriteShape::RoundedRect, {0.97f, 0.97f, 0}, false},
-      {SpriteShape::RoundedRect, {0.9f, 0, 0}, true},   {SpriteShape::Triangle, {0, 0.9f, 0}, true},
-      {SpriteShape::Triangle, {0.8f, 0.8f, 0}, false},  {SpriteShape::Triangle, {0.9f, -0.9f, 0}, true},
+      {SpriteShape::Rect, {0.9f, 0.9f, 0}, true},      {SpriteShape::Circle, {0.9f, 0.9f, 0}, false},
+      {SpriteShape::Circle, {0.9f, 0, 0}, true},       {SpriteShape::RoundedRect, {0.97f, 0.97f, 0}, false},
+      {SpriteShape::RoundedRect, {0.9f, 0, 0}, true},  {SpriteShape::Triangle, {0, 0.9f, 0}, true},
+      {SpriteShape::Triangle, {0.8f, 0.8f, 0}, false}, {SpriteShape::Triangle, {0.9f, -0.9f, 0}, true},
   };
   for (const Case& c : cases) {
     auto* s = Sprite("shape", {0, 0, 0}, Color::red(), {2, 2}, c.shape);
     Frame();
-    EXPECT_EQ(IsRed(PixelAt(c.probe)), c.filled) << "shape " << static_cast<int>(c.shape) << " at " << c.probe.x
-                                                 << ", " << c.probe.y;
+    EXPECT_EQ(IsRed(PixelAt(c.probe)), c.filled)
+        << "shape " << static_cast<int>(c.shape) << " at " << c.probe.x << ", " << c.probe.y;
     s->sceneObject().SetActive(false);
   }
 }

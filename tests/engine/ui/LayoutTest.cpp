@@ -23,8 +23,11 @@ TEST_F(UILayout, TheExpandCanvasHoldsTheReferenceOnEveryShape) {
   const struct {
     int w, h;
     float scale;
-  } shapes[] = {{540, 960, 0.5f}, {443, 960, 443 / 1080.0f}, {360, 800, 360 / 1080.0f},
-                {768, 1024, 1024 / 1920.0f}, {960, 540, 540 / 1920.0f}};
+  } shapes[] = {{540, 960, 0.5f},
+                {443, 960, 443 / 1080.0f},
+                {360, 800, 360 / 1080.0f},
+                {768, 1024, 1024 / 1920.0f},
+                {960, 540, 540 / 1920.0f}};
   for (const auto& s : shapes) {
     Screen::SetSize(s.w, s.h);
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), s.scale) << s.w << "x" << s.h;

@@ -64,8 +64,8 @@ TEST(GameSounds, TheMusicIsThreeLoopingTracks) {
 
 TEST(GameSounds, TheEffectsAreShortAudibleAndDoNotLoop) {
   auto effects = GameSounds::Effects();
-  EXPECT_EQ(Names(effects), (std::vector<std::string>{"cast", "splash", "reel", "catch", "coin", "button", "purchase", "refuse",
-                                                      "firstcatch"}));
+  EXPECT_EQ(Names(effects), (std::vector<std::string>{"cast", "splash", "reel", "catch", "coin", "button", "purchase",
+                                                      "refuse", "firstcatch"}));
   for (const Sound& e : effects) {
     ASSERT_TRUE(e.clip) << e.name;
     EXPECT_FALSE(e.loop || e.bgm) << e.name;

@@ -14,7 +14,9 @@ TEST(CatchLogFile, ReadsBackWhatItWritesAndRefusesWhatIsNotALog) {
   data.deepest = 90.5f;
   data.guideDone = true;
   const std::string text = CatchLogToJson(data);
-  EXPECT_EQ(text, R"({"deepest":90.5,"guideDone":true,"species":{"101":{"caught":1,"deepest":87.0},"3":{"caught":4,"deepest":13.2}}})");
+  EXPECT_EQ(
+      text,
+      R"({"deepest":90.5,"guideDone":true,"species":{"101":{"caught":1,"deepest":87.0},"3":{"caught":4,"deepest":13.2}}})");
   std::optional<CatchLogData> back = ParseCatchLog(text);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->species.size(), 2u);

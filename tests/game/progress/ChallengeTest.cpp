@@ -105,8 +105,8 @@ TEST(Challenges, TheDisplayModelStandsStillAndFits) {
     EXPECT_FALSE(model->GetComponent<Fish>()->enabled());
     EXPECT_FALSE(model->GetComponent<Animator>()->enabled());
     const auto& swimming = s.r.pools->generatedFishList;
-    EXPECT_TRUE(std::none_of(swimming.begin(), swimming.end(),
-                             [&](const Ref<Fish>& f) { return &f->sceneObject() == model; }));
+    EXPECT_TRUE(
+        std::none_of(swimming.begin(), swimming.end(), [&](const Ref<Fish>& f) { return &f->sceneObject() == model; }));
   }
 }
 

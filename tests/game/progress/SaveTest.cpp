@@ -26,8 +26,8 @@ TEST(GameData, WritesTheFileFormatExactly) {
     float value;
     const char* text;
   };
-  for (const Case c : {Case{1.0f, "1.0"}, Case{0.0f, "0.0"}, Case{-2.0f, "-2.0"}, Case{0.1f, "0.1"},
-                       Case{0.7f, "0.7"}, Case{1e-7f, "1.0e-07"}, Case{3e20f, "3.0e+20"}}) {
+  for (const Case c : {Case{1.0f, "1.0"}, Case{0.0f, "0.0"}, Case{-2.0f, "-2.0"}, Case{0.1f, "0.1"}, Case{0.7f, "0.7"},
+                       Case{1e-7f, "1.0e-07"}, Case{3e20f, "3.0e+20"}}) {
     EXPECT_EQ(FloatToJson(c.value), c.text);
   }
 }
@@ -73,13 +73,12 @@ TEST(GameData, SwitchesTakeTheNearestFloatOfAnyNumber) {
     const char* text;
     float sound;
   };
-  for (const Case c : {Case{R"({"sound":1e39})", kMax}, Case{R"({"sound":-1e39})", -kMax},
-                       Case{R"({"sound":1e400})", kMax},
-                       Case{R"( { "note" : "1e400 \" 1e400", "sound" : -1E+999 } )", -kMax},
-                       Case{R"({"sound":123456789012345678901234567890e380})", kMax},
-                       Case{R"({"sound":3.4028235677973366e38})", kMax}, Case{R"({"sound":1e-50})", 0.0f},
-                       Case{R"({"sound":-1e-50})", -0.0f}, Case{R"({"sound":1.5e-45})", 1.4e-45f},
-                       Case{R"({"sound":100000000000000000000000000000000000000000})", kMax}}) {
+  for (const Case c :
+       {Case{R"({"sound":1e39})", kMax}, Case{R"({"sound":-1e39})", -kMax}, Case{R"({"sound":1e400})", kMax},
+        Case{R"( { "note" : "1e400 \" 1e400", "sound" : -1E+999 } )", -kMax},
+        Case{R"({"sound":123456789012345678901234567890e380})", kMax}, Case{R"({"sound":3.4028235677973366e38})", kMax},
+        Case{R"({"sound":1e-50})", 0.0f}, Case{R"({"sound":-1e-50})", -0.0f}, Case{R"({"sound":1.5e-45})", 1.4e-45f},
+        Case{R"({"sound":100000000000000000000000000000000000000000})", kMax}}) {
     SCOPED_TRACE(c.text);
     const auto d = ParseGameData(c.text);
     ASSERT_TRUE(d);
@@ -89,15 +88,15 @@ TEST(GameData, SwitchesTakeTheNearestFloatOfAnyNumber) {
 }
 
 TEST(GameData, RefusesWhatIsNotTheRecord) {
-  for (const char* text : {"", "not json", "[1,2]", "500", R"({"money":500)", R"({"money":"500"})",
-                           R"({"money":1.5})", R"({"money":3000000000})", R"({"lineUpgrade":null})",
-                           R"({"sound":"loud"})", R"({"haptic":true})", "{} {}",
-                           // Integers out of range or with a fraction, in any spelling.
-                           R"({"money":1e39})", R"({"needleUpgrade":2.5})", R"({"lineUpgrade":-2147483649})",
-                           R"({"reelUpgrade":2147483648.0})", R"({"money":1e400})",
-                           // Not numbers, however large they look.
-                           R"({"sound":01e400})", R"({"sound":1.e400})", R"({"sound":-.5e400})",
-                           R"({"sound":1e400x})", R"({"sound":1e+-400})"}) {
+  for (const char* text :
+       {"", "not json", "[1,2]", "500", R"({"money":500)", R"({"money":"500"})", R"({"money":1.5})",
+        R"({"money":3000000000})", R"({"lineUpgrade":null})", R"({"sound":"loud"})", R"({"haptic":true})", "{} {}",
+        // Integers out of range or with a fraction, in any spelling.
+        R"({"money":1e39})", R"({"needleUpgrade":2.5})", R"({"lineUpgrade":-2147483649})",
+        R"({"reelUpgrade":2147483648.0})", R"({"money":1e400})",
+        // Not numbers, however large they look.
+        R"({"sound":01e400})", R"({"sound":1.e400})", R"({"sound":-.5e400})", R"({"sound":1e400x})",
+        R"({"sound":1e+-400})"}) {
     std::string problem;
     EXPECT_FALSE(ParseGameData(text, &problem)) << text;
     EXPECT_FALSE(problem.empty()) << text;
@@ -222,8 +221,7 @@ TEST(DataManager, DeveloperResetWritesTwiceAndEndsAtZeros) {
   }
 
   s.data->ResetSaveData();
-  EXPECT_EQ(s.SaveText(),
-            R"({"money":0,"needleUpgrade":0,"lineUpgrade":0,"reelUpgrade":0,"sound":0.0,"haptic":1.0})");
+  EXPECT_EQ(s.SaveText(), R"({"money":0,"needleUpgrade":0,"lineUpgrade":0,"reelUpgrade":0,"sound":0.0,"haptic":1.0})");
   EXPECT_EQ(s.r.moneyText->text, "0");
   EXPECT_EQ(s.lineLevel->text, "LV. 0");
   EXPECT_EQ(s.r.rod->maxLine, maxLine) << "effects already applied stay";

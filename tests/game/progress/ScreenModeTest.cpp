@@ -51,16 +51,16 @@ TEST(ScreenModes, AllDeveloperKeysInOneFrameActInTableOrder) {
   s.r.services.calls.clear();
   LogCapture log;
 
-  PressKeys(s, {KeyCode::Alpha6, KeyCode::Alpha5, KeyCode::Alpha4, KeyCode::Alpha3, KeyCode::Alpha2,
-                KeyCode::Alpha1, KeyCode::Alpha0});
+  PressKeys(s, {KeyCode::Alpha6, KeyCode::Alpha5, KeyCode::Alpha4, KeyCode::Alpha3, KeyCode::Alpha2, KeyCode::Alpha1,
+                KeyCode::Alpha0});
 
-  EXPECT_TRUE(s.ui->pictureMode);                                                    // 0
-  EXPECT_EQ(s.r.services.calls, std::vector<std::string>{"ClearStage 2 Stage"});     // 1 before 3
+  EXPECT_TRUE(s.ui->pictureMode);                                                 // 0
+  EXPECT_EQ(s.r.services.calls, std::vector<std::string>{"ClearStage 2 Stage"});  // 1 before 3
   EXPECT_TRUE(s.challenges->challengeSuccessPanelOn);
-  EXPECT_EQ(s.r.hook->money, 0);                                                     // 2 before 3
-  EXPECT_EQ(s.prefs().GetInt("ChallengeNum"), 1);                                    // 3
-  EXPECT_EQ(s.r.hook->hookCapacity(), 3);                                            // 5
-  EXPECT_EQ(s.upgrades->hookMaxUpgrade.currentLevel, 0);                             // 5 before 6
+  EXPECT_EQ(s.r.hook->money, 0);                          // 2 before 3
+  EXPECT_EQ(s.prefs().GetInt("ChallengeNum"), 1);         // 3
+  EXPECT_EQ(s.r.hook->hookCapacity(), 3);                 // 5
+  EXPECT_EQ(s.upgrades->hookMaxUpgrade.currentLevel, 0);  // 5 before 6
   EXPECT_EQ(s.SaveText(), R"({"money":0,"needleUpgrade":0,"lineUpgrade":0,"reelUpgrade":0,"sound":1.0,"haptic":1.0})");
   const auto lines = log.Lines();
   const auto stage = std::find(lines.begin(), lines.end(), "Current Stage : 1");

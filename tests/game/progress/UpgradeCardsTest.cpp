@@ -51,8 +51,8 @@ TEST(UpgradeCards, EachCardSaysWhatItsNextLevelGivesAtTheStartMidWayAndTheEnd) {
       } else if (kind == kLine) {
         expected = Metres(line - tip) + " \u2192 " + Metres(line + record.upgradeValue - tip);
       } else if (kind == kCount) {
-        expected = std::to_string(capacity) + " \u2192 " + std::to_string(capacity + static_cast<int>(record.upgradeValue)) +
-                   " fish";
+        expected = std::to_string(capacity) + " \u2192 " +
+                   std::to_string(capacity + static_cast<int>(record.upgradeValue)) + " fish";
       } else {
         expected = "+" + std::to_string(std::lround(record.upgradeValue / speed * 100.0f)) + " %";
       }

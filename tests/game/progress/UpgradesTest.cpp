@@ -12,15 +12,12 @@ struct Kind {
   Buy buy;
   Upgrades::UpgradeRecord& (*record)(Upgrades&);
 };
-const Kind kLine{"line", &Upgrades::UpgradeLineLength, [](Upgrades& u) -> Upgrades::UpgradeRecord& {
-                   return u.lineLengthUpgrade;
-                 }};
-const Kind kCount{"count", &Upgrades::UpgradeHookMaxCount, [](Upgrades& u) -> Upgrades::UpgradeRecord& {
-                    return u.hookMaxUpgrade;
-                  }};
-const Kind kSpeed{"speed", &Upgrades::UpgradeHookMoveSpeed, [](Upgrades& u) -> Upgrades::UpgradeRecord& {
-                    return u.hookMoveSpeedUpgrade;
-                  }};
+const Kind kLine{"line", &Upgrades::UpgradeLineLength,
+                 [](Upgrades& u) -> Upgrades::UpgradeRecord& { return u.lineLengthUpgrade; }};
+const Kind kCount{"count", &Upgrades::UpgradeHookMaxCount,
+                  [](Upgrades& u) -> Upgrades::UpgradeRecord& { return u.hookMaxUpgrade; }};
+const Kind kSpeed{"speed", &Upgrades::UpgradeHookMoveSpeed,
+                  [](Upgrades& u) -> Upgrades::UpgradeRecord& { return u.hookMoveSpeedUpgrade; }};
 
 TEST(Upgrades, PricesRiseByTheirIncreaseAndEffectsApplyPerLevel) {
   struct Case {
@@ -84,8 +81,8 @@ TEST(Upgrades, PurchasePriceRoundsHalvesToEvenThenTruncatesToTens) {
     float multiplier;
     int expected;
   };
-  for (const Case c : {Case{25, 4, 2.5f, 70},     // 72.5 -> 72 -> 70
-                       Case{100, 39, 0.5f, 70},   // 69.5 -> 70
+  for (const Case c : {Case{25, 4, 2.5f, 70},    // 72.5 -> 72 -> 70
+                       Case{100, 39, 0.5f, 70},  // 69.5 -> 70
                        Case{20, 40, 1.0f, 60}}) {
     Upgrades::CountUpgrade record;
     record.upgradeNeedyCost = c.price;

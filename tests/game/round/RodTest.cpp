@@ -38,8 +38,8 @@ TEST(RodLine, TheIdleHookIsPulledHomeOnlyFartherThanOnePointFive) {
     bool isStart;
     bool pulled;
   };
-  for (const Case c : {Case{2.0f, false, true}, Case{1.5f, false, false}, Case{25.0f, false, true},
-                       Case{2.0f, true, false}}) {
+  for (const Case c :
+       {Case{2.0f, false, true}, Case{1.5f, false, false}, Case{25.0f, false, true}, Case{2.0f, true, false}}) {
     SCOPED_TRACE(testing::Message() << c.distance << (c.isStart ? " thrown" : " idle"));
     RoundScene r;
     r.Frame();

@@ -9,7 +9,7 @@
 namespace deepcast::test {
 
 struct ServiceFakes : StageEvents, InterstitialPacing, InterstitialAds {
-  bool timePassed = false;     // CheckTime's answer
+  bool timePassed = false;  // CheckTime's answer
   bool interstitialReady = false;
   std::vector<std::string> calls;
 

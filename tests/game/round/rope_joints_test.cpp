@@ -151,7 +151,8 @@ TEST(RopeRoot, EveryFrameCopiesTheBodiesOntoTheVisualObjectsWithTheOffsets) {
   for (size_t i = 0; i < 3; ++i) {
     const Transform& body = *r.chain->CopySource[i];
     ExpectNear(visuals[i]->position(), body.position() + Vector3(0, 0, 1));
-    EXPECT_TRUE(Quaternion::Approximately(visuals[i]->rotation(), body.rotation() * Quaternion::Euler(0, 90, 0), 1e-4f));
+    EXPECT_TRUE(
+        Quaternion::Approximately(visuals[i]->rotation(), body.rotation() * Quaternion::Euler(0, 90, 0), 1e-4f));
   }
 }
 

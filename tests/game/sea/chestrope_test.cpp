@@ -8,11 +8,11 @@
 
 #include "engine/core/Time.h"
 #include "engine/math/ChainPasses.h"
-#include "tests/support/PlainChain.h"
 #include "engine/render/LineRenderer.h"
 #include "game/sea/FishPool.h"
 #include "game/sea/RopeBridge.h"
 #include "tests/support/Harness.h"
+#include "tests/support/PlainChain.h"
 
 namespace deepcast::test {
 namespace {
@@ -42,7 +42,8 @@ struct RopeScene {
 
 // The plain reading of the passes, on this test's records.
 void PlainPass(std::vector<RopeSegment>& rope, float rest, const Vector2& start, const Vector2& end) {
-  test::PlainChainPass(rope, [](auto& point) -> Vector2& { return point.posNow; }, rest, start, end);
+  test::PlainChainPass(
+      rope, [](auto& point) -> Vector2& { return point.posNow; }, rest, start, end);
 }
 
 // One physics step read plainly: every point but the first moves on by its last step's motion and
