@@ -606,6 +606,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
   b.kinematic = kinematic;
   b.mass = body.mass();
   b.shapeDirty = false;
+  ++rebuilds;
 }
 
 void PhysicsWorld::Refresh() {

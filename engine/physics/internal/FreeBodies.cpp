@@ -19,6 +19,7 @@
 // (sphere and box pairs) starts each step afresh.
 #include <algorithm>
 
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/internal/WorldImpl.h"
@@ -96,22 +97,36 @@ void PhysicsWorld::Impl::LeaveWorld(BodyRecord& b) {
 
 void PhysicsWorld::Impl::HoldJointedBodies() {
   ++jointPass;
+  size_t count = 0;
   for (auto& j : joints) {
     CharacterJoint& joint = *j->joint;
     for (Rigidbody* held : {joint.GetComponent<Rigidbody>(), joint.connectedBody.get()}) {
       BodyRecord* b = held ? held->physicsRecord() : nullptr;
-      if (!b) continue;
+      if (!b || b->heldPass == jointPass) continue;
+      // Held now and not at the pass before: the set changed (as it did if fewer are held).
+      if (b->heldPass != jointPass - 1) ++heldChanges;
       b->heldPass = jointPass;
-      EnterWorld(*b);
+      ++count;
+      if (b->free) {
+        EnterWorld(*b);
+        --freeCount;
+      }
     }
   }
+  if (count != heldCount) ++heldChanges;
+  heldCount = count;
 }
 
 void PhysicsWorld::Impl::SortFreeBodies(float dt) {
   if (!freeBodies) {
     for (auto& b : bodies) EnterWorld(*b);
+    freeCount = 0;
     return;
   }
+  // Nothing the freedom depends on changed, and no free body has to keep clear of anything.
+  const SortKey key{bodiesVersion, rebuilds, heldChanges, SceneObject::layersVersion(), pairedLayers};
+  if (key == sorted && freeLayers == 0) return;
+  sorted = key;
   // The layers of the bodies that may be free and have something solid, and those with two or more.
   int solidCount[kLayerCount] = {};
   unsigned eligibleLayers = 0;
@@ -136,7 +151,8 @@ void PhysicsWorld::Impl::SortFreeBodies(float dt) {
     }
   }
   std::stable_sort(order, order + kLayerCount, [&](int a, int b) { return solidCount[a] > solidCount[b]; });
-  unsigned freeLayers = 0, blocked = 0;
+  unsigned blocked = 0;
+  freeLayers = 0;
   for (const int l : order) {
     if (!(eligibleLayers & (1u << l))) break;
     const bool self = (collides[l] & (1u << l)) && solidCount[l] > 1;
@@ -181,6 +197,7 @@ void PhysicsWorld::Impl::SortFreeBodies(float dt) {
     }
   }
 
+  freeCount = 0;
   for (auto& bp : bodies) {
     BodyRecord& b = *bp;
     if (!mayBeFree(b)) {
@@ -202,6 +219,7 @@ void PhysicsWorld::Impl::SortFreeBodies(float dt) {
     } else {
       LeaveWorld(b);
     }
+    freeCount += b.free ? 1 : 0;
   }
 }
 
@@ -209,8 +227,10 @@ void PhysicsWorld::Impl::StepFreeBodies(float dt) {
   // btDiscreteDynamicsWorld::stepSimulation with no substeps takes no step at all for a time step
   // it reads as zero, and only clears the forces.
   const bool steps = !btFuzzyZero(dt);
-  for (auto& bp : bodies) {
+  for (size_t i = 0, left = freeCount; left > 0 && i < bodies.size(); ++i) {
+    const auto& bp = bodies[i];
     if (!bp->free) continue;
+    --left;
     btRigidBody& rb = *bp->rb;
     if (steps && rb.isActive() && !rb.isStaticOrKinematicObject()) {
       // Gravity joins the body's forces; our damping is zero and the predicted move the step

@@ -224,6 +224,17 @@ struct PhysicsWorld::Impl {
   // Bodies that can meet nothing solid step outside Bullet's world (FreeBodies.cpp).
   bool freeBodies = true;
   unsigned long long jointPass = 0;  // bumped by each HoldJointedBodies
+  // What the bodies' freedom depends on, besides their layers and the matrix: the compounds
+  // rebuilt (kinematic, solid parts) and the set of bodies the joints hold.
+  unsigned long long rebuilds = 0, heldChanges = 0;
+  size_t heldCount = 0;
+  struct SortKey {
+    unsigned long long bodies = ~0ull, rebuilds = ~0ull, held = ~0ull, layers = ~0ull, matrix = ~0ull;
+    bool operator==(const SortKey&) const = default;
+  };
+  SortKey sorted;           // as of the last full sort
+  unsigned freeLayers = 0;  // layers whose solid bodies were free then
+  size_t freeCount = 0;     // bodies stepped outside the world
   // What SortFreeBodies found last: per layer, a box around every solid thing in Bullet's world
   // on that layer that a free body could run into.
   struct LayerBox {
