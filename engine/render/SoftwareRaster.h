@@ -22,9 +22,11 @@ class SoftwareRaster {
   // Three indices a triangle, `count` indices in all.
   void Triangles(const DrawVertex* vertices, int vertexCount, const int* indices, int count, bool blend);
   void Rect(const DrawBatch::FilledRect& rect, bool blend);
-  // Off: every pixel one at a time, the plain reading the four-at-a-time spans must match to the
-  // bit (on by default, and only where the processor has them: SSE2 on x86-64).
-  void SetWide(bool wide) { wide_ = wide; }
+  // Pixels a span fills at once: 1 is the plain reading the wider spans match to the bit, 4 takes
+  // SSE2 (x86-64) and 8 AVX2 where the processor has it. Asked for more than the processor has, it
+  // gives what it has; the widest is the default.
+  void SetLanes(int lanes);
+  static int MostLanes();
 
  private:
   void Triangle(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, bool blend);
@@ -34,7 +36,7 @@ class SoftwareRaster {
 
   uint32_t* pixels_;
   int width_, height_, pitch_;
-  bool wide_ = true;
+  int lanes_ = MostLanes();
 };
 
 }  // namespace deepcast

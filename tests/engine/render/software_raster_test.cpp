@@ -1,6 +1,7 @@
-// The software fill's four-pixels-at-a-time spans against its one-pixel-at-a-time reading: the
-// same triangles and rectangles over the same picture must leave the same words, whatever the
-// colours, the run lengths (tails of one to three pixels) and the clipping at the picture's edges.
+// The software fill's four- and eight-pixels-at-a-time spans against its one-pixel-at-a-time
+// reading: the same triangles and rectangles over the same picture must leave the same words,
+// whatever the colours, the run lengths (every tail length) and the clipping at the picture's edges.
+// Eight lanes are checked only on a processor that has them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,9 +23,9 @@ struct Picture {
     // Opaque underneath, as every frame is after its clear.
     for (uint32_t& p : pixels) p = 0xFF000000u | (random() & 0x00FFFFFFu);
   }
-  SoftwareRaster Raster(bool wide) {
+  SoftwareRaster Raster(int lanes) {
     SoftwareRaster raster(pixels.data(), kWidth, kHeight, kWidth * 4);
-    raster.SetWide(wide);
+    raster.SetLanes(lanes);
     return raster;
   }
 };
@@ -59,10 +60,13 @@ TEST(SoftwareRaster, WideSpansMatchThePlainReadingToTheBit) {
         vertices.push_back({x(random), y(random), c.shaded ? Colour(random, c.opaque) : flat});
       std::vector<int> indices;
       for (int i = 0; i + 2 < 12; ++i) indices.insert(indices.end(), {i, i + 1, i + 2});
-      Picture plain(seed), wide(seed);
-      plain.Raster(false).Triangles(vertices.data(), 12, indices.data(), static_cast<int>(indices.size()), c.blend);
-      wide.Raster(true).Triangles(vertices.data(), 12, indices.data(), static_cast<int>(indices.size()), c.blend);
-      ASSERT_EQ(plain.pixels, wide.pixels) << c.what << ", seed " << seed;
+      Picture plain(seed);
+      plain.Raster(1).Triangles(vertices.data(), 12, indices.data(), static_cast<int>(indices.size()), c.blend);
+      for (int lanes : {4, 8}) {
+        Picture wide(seed);
+        wide.Raster(lanes).Triangles(vertices.data(), 12, indices.data(), static_cast<int>(indices.size()), c.blend);
+        ASSERT_EQ(plain.pixels, wide.pixels) << c.what << ", seed " << seed << ", " << lanes << " lanes";
+      }
     }
   }
 }
@@ -75,10 +79,13 @@ TEST(SoftwareRaster, WideRectanglesMatchThePlainReading) {
                                      static_cast<float>(size(random)), static_cast<float>(size(random)),
                                      Colour(random, seed % 4 == 0)};
     for (bool blend : {false, true}) {
-      Picture plain(seed), wide(seed);
-      plain.Raster(false).Rect(rect, blend);
-      wide.Raster(true).Rect(rect, blend);
-      ASSERT_EQ(plain.pixels, wide.pixels) << "seed " << seed << (blend ? ", blended" : "");
+      Picture plain(seed);
+      plain.Raster(1).Rect(rect, blend);
+      for (int lanes : {4, 8}) {
+        Picture wide(seed);
+        wide.Raster(lanes).Rect(rect, blend);
+        ASSERT_EQ(plain.pixels, wide.pixels) << "seed " << seed << (blend ? ", blended" : "") << ", " << lanes;
+      }
     }
   }
 }
@@ -87,7 +94,7 @@ TEST(SoftwareRaster, BlendsByTheUsualRounding) {
   // Half-way blue over red, and the extremes of alpha, one pixel each.
   Picture picture(1);
   for (uint32_t& p : picture.pixels) p = 0xFFFF0000u;
-  SoftwareRaster raster = picture.Raster(true);
+  SoftwareRaster raster = picture.Raster(SoftwareRaster::MostLanes());
   raster.Rect({0, 0, kWidth, 1, {0, 0, 255, 128}}, true);
   raster.Rect({0, 1, kWidth, 1, {0, 0, 255, 255}}, true);
   raster.Rect({0, 2, kWidth, 1, {0, 0, 255, 0}}, true);
