@@ -103,7 +103,7 @@ int LayerOf(const btCollisionObject* object) {
     return static_cast<const BodyRecord*>(object->getUserPointer())->body->sceneObject().layer();
   }
   if (object->getUserIndex() == kColliderRecord) {
-    return static_cast<const ColliderRecord*>(object->getUserPointer())->collider->sceneObject().layer();
+    return ColliderLayer(*static_cast<const ColliderRecord*>(object->getUserPointer()));
   }
   return 0;
 }
@@ -298,6 +298,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   if (collider.record_) return;
   auto rec = std::make_unique<ColliderRecord>();
   rec->collider = &collider;
+  rec->id = collider.instanceId();
   rec->serial = ++impl_->colliderSerials;
   rec->transform = &collider.transform();
   collider.world_ = this;
@@ -455,6 +456,12 @@ std::vector<ColliderRecord*>& PhysicsWorld::Impl::CollidersIn(int layerMask) {
 std::string PhysicsWorld::StaleCache() const {
   const Impl& m = *impl_;
   const long long frame = Time::frameCount();
+  for (const auto& c : m.colliders) {
+    if (c->id != c->collider->instanceId()) return "a collider's id";
+    if (c->layerSeen == SceneObject::layersVersion() && c->layer != c->collider->sceneObject().layer()) {
+      return "a collider's layer";
+    }
+  }
   for (const Impl::QueryLayers& q : m.queryLayers) {
     if (q.frame != frame || q.version != m.collidersVersion || q.layers != SceneObject::layersVersion()) continue;
     std::vector<const ColliderRecord*> fresh;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -39,12 +40,26 @@ struct ColliderRecord {
   unsigned long long ownerBodies = ~0ull, ownerHierarchy = ~0ull;
   Collider::ShapeKey builtKey{};  // the collider's own settings when last looked at
   bool builtTrigger = false;
-  bool belowBody = false;         // moves with a body from an object below the body's
+  bool belowBody = false;  // moves with a body from an object below the body's
+  // The collider's instance id, and its object's layer as of SceneObject::layersVersion()
+  // `layerSeen`: the trigger pass asks both of every collider a trigger's box meets, and reading
+  // them here spares a walk to the collider and its object for each (ColliderLayer).
+  uint64_t id = 0;
+  mutable int layer = 0;
+  mutable unsigned long long layerSeen = ~0ull;
   unsigned long long serial = 0;  // join order: the order of the world's collider list
   ColliderShape built;            // what `shape` was made from, at the pose last placed
   BodyRecord* body = nullptr;     // solid and attached: a child of body's compound
   btTransform inBody;             // pose within the body
 };
+
+inline int ColliderLayer(const ColliderRecord& c) {
+  if (c.layerSeen != SceneObject::layersVersion()) {
+    c.layer = c.collider->sceneObject().layer();
+    c.layerSeen = SceneObject::layersVersion();
+  }
+  return c.layer;
+}
 
 struct BodyRecord {
   // What every step reads, side by side, so that a step over a sea of bodies touches as few
