@@ -113,6 +113,9 @@ DEEPCAST_FORWARD(gSdl, int, SDL_RenderGeometryRaw,
 DEEPCAST_FORWARD(gSdl, void, SDL_RenderGetScale, (SDL_Renderer * renderer, float* scaleX, float* scaleY),
                  (renderer, scaleX, scaleY))
 DEEPCAST_FORWARD(gSdl, void, SDL_RenderPresent, (SDL_Renderer * renderer), (renderer))
+DEEPCAST_FORWARD(gSdl, void, SDL_RenderLogicalToWindow,
+                 (SDL_Renderer * renderer, float logicalX, float logicalY, int* windowX, int* windowY),
+                 (renderer, logicalX, logicalY, windowX, windowY))
 DEEPCAST_FORWARD(gSdl, int, SDL_RenderReadPixels,
                  (SDL_Renderer * renderer, const SDL_Rect* rect, Uint32 format, void* pixels, int pitch),
                  (renderer, rect, format, pixels, pitch))
