@@ -17,6 +17,9 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UISystem.h"
 #include "game/round/FishingHook.h"
@@ -157,6 +160,20 @@ TEST_F(GameSceneTest, ATapCastsIntoTheSeaAndHoldingReelsItHome) {
   // It sinks on towards the end of the line.
   h_->Seconds(3.0f);
   EXPECT_LT(FishingHook::instance->transform().position().y, -8.0f);
+  // Down there the hook's lamp is lit and both depth overlays have faded in, each on a material
+  // of its own.
+  SceneObject* lamp = engine().FindObject("HookLight");
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_GT(lamp->GetComponent<Light>()->intensity, 0.0f);
+  std::set<const Material*> overlays;
+  for (const char* name : {"DepthMask", "DepthSprite"}) {
+    SceneObject* o = engine().FindObject(name);
+    ASSERT_NE(o, nullptr) << name;
+    const auto& material = o->GetComponent<Renderer>()->materials.front();
+    EXPECT_GT(material->color().a, 0.0f) << name;
+    overlays.insert(material.get());
+  }
+  EXPECT_EQ(overlays.size(), 2u);
   EXPECT_FALSE(FindNamedInterfaceObject("StartButton")->activeSelf());
 
   const Vector2 field = UISystem::CanvasToScreenPoint({540, 1500});
