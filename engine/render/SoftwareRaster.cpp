@@ -165,6 +165,7 @@ DEEPCAST_AVX2_FUNCTION int BlendEight(uint32_t* row, int n, const FlatBlend& c) 
 
 void BlendSpan(uint32_t* row, int n, const FlatBlend& c, int lanes) {
   int x = 0;
+  (void)lanes;  // one at a time only, without SSE2
 #if defined(DEEPCAST_RASTER_AVX2)
   if (lanes >= 8 && n >= 8) x = BlendEight(row, n, c);
 #endif

@@ -124,20 +124,28 @@ struct WindowTarget::Impl {
     }
   }
 
-  // With SDL's software renderer the frame is the window's surface itself, so while the drawing
-  // maps one to one onto it (no stretching to a bigger window) the canvas fills its triangles
-  // straight into it, as the offscreen picture does. Asked again every frame: a resize makes a new
-  // surface, and a stretched window goes back to SDL's own drawing until it fits again.
+  // With SDL's software renderer the frame is the window's surface itself, so the canvas fills
+  // its triangles straight into it, as the offscreen picture does, placed as SDL places the
+  // drawing on the window (scaled up to a bigger window, centred). Asked again every frame: a
+  // resize makes a new surface and a new scale.
   void PickDirectSurface() {
     if (!software || !canvas) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    int ow = 0, oh = 0;
+    int ow = 0, oh = 0, ww = 0, wh = 0, left = 0, top = 0;
     float sx = 0, sy = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_GetWindowSize(window, &ww, &wh);
     SDL_RenderGetScale(renderer, &sx, &sy);
-    const bool oneToOne = surface && ow == canvas->width() && oh == canvas->height() && surface->w == ow &&
-                          surface->h == oh && sx == 1.0f && sy == 1.0f;
-    canvas->DrawDirectlyInto(oneToOne ? surface : nullptr);
+    // Where the drawing's corner lands: in window points, which are the surface's pixels here.
+    SDL_RenderLogicalToWindow(renderer, 0, 0, &left, &top);
+    // SDL keeps the drawing's shape, so it scales both ways alike; anything else is left to SDL.
+    const bool placeable =
+        surface && surface->w == ow && surface->h == oh && ow == ww && oh == wh && sx > 0 && sx == sy;
+    if (placeable) {
+      canvas->DrawDirectlyInto(surface, sx, static_cast<float>(left), static_cast<float>(top));
+    } else {
+      canvas->DrawDirectlyInto(nullptr);
+    }
   }
 
   void Capture() {

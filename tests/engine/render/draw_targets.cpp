@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -237,8 +238,8 @@ TEST_F(WindowTargetTest, DrawsFramesAndCapturesOne) {
 }
 
 // A window drawn by SDL's software renderer fills its triangles straight into its own surface, as
-// the offscreen picture does, while the drawing maps one to one onto it; a resize gives the window
-// a new surface, and a window stretched past its drawing size goes back to SDL's drawing.
+// the offscreen picture does; a resize gives the window a new surface, and a window bigger than its
+// drawing shows it scaled up and centred as SDL shows it.
 TEST_F(DrawTest, ASoftwareWindowShowsTheOffscreenPictureThroughResizes) {
   auto window = std::make_shared<WindowTarget>(540, 960, "Deepcast test");
   if (!window->valid() || window->rendererName() != "software") GTEST_SKIP() << "no software-drawn window here";
@@ -267,11 +268,15 @@ TEST_F(DrawTest, ASoftwareWindowShowsTheOffscreenPictureThroughResizes) {
     const int w = window->width(), h = window->height();
     OffscreenTarget fresh(w, h);
     ASSERT_TRUE(draw().DrawFrame(fresh));
-    const int sx = shown->w / w, sy = shown->h / h;
+    // Each drawing pixel's centre on the window: scaled to fit, centred.
+    const float scale = std::min(static_cast<float>(shown->w) / w, static_cast<float>(shown->h) / h);
+    const float left = 0.5f * (shown->w - w * scale), top = 0.5f * (shown->h - h * scale);
     int differing = 0;
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        const auto* p = static_cast<const uint8_t*>(shown->pixels) + (y * sy) * shown->pitch + (x * sx) * 4;
+        const int px = std::clamp(static_cast<int>(left + (x + 0.5f) * scale), 0, shown->w - 1);
+        const int py = std::clamp(static_cast<int>(top + (y + 0.5f) * scale), 0, shown->h - 1);
+        const auto* p = static_cast<const uint8_t*>(shown->pixels) + py * shown->pitch + px * 4;
         const Pixel want = fresh.ReadPixel(x, y);
         if (std::abs(p[0] - want[0]) > 6 || std::abs(p[1] - want[1]) > 6 || std::abs(p[2] - want[2]) > 6) ++differing;
         if (expectedDiffering == 0 && (p[0] != want[0] || p[1] != want[1] || p[2] != want[2])) ++differing;
@@ -289,10 +294,13 @@ TEST_F(DrawTest, ASoftwareWindowShowsTheOffscreenPictureThroughResizes) {
   window->PumpEvents();
   ASSERT_EQ(window->width(), 600);
   compare("widened", 0);
-  SDL_SetWindowSize(sdlWindow, 1080, 1920);  // stretched: SDL scales the drawing up
+  SDL_SetWindowSize(sdlWindow, 1080, 1920);  // stretched: the drawing scaled up, as SDL scales it
   window->PumpEvents();
   ASSERT_EQ(window->width(), 540);
   compare("stretched", 540 * 960 / 200);
+  SDL_SetWindowSize(sdlWindow, 1001, 1920);  // a shape the drawing fits only to a pixel: a thin border
+  window->PumpEvents();
+  compare("stretched into a border", 501 * 960 / 200);
   SDL_SetWindowSize(sdlWindow, 540, 960);
   window->PumpEvents();
   compare("back to its first size", 0);
