@@ -273,9 +273,11 @@ struct PhysicsWorld::Impl {
     unsigned long long bodies = ~0ull, rebuilds = ~0ull, held = ~0ull, layers = ~0ull, matrix = ~0ull;
     bool operator==(const SortKey&) const = default;
   };
-  SortKey sorted;           // as of the last full sort
-  unsigned freeLayers = 0;  // layers whose solid bodies were free then
-  size_t freeCount = 0;     // bodies stepped outside the world
+  SortKey sorted;                // as of the last full sort
+  unsigned freeLayers = 0;       // layers whose solid bodies were free then
+  unsigned blockedLayers = 0;    // layers whose solid bodies stay in the world
+  unsigned collidesOf[32] = {};  // per free or blocked layer, the layers it collides with
+  size_t freeCount = 0;          // bodies stepped outside the world
   // What SortFreeBodies found last: per layer, a box around every solid thing in Bullet's world
   // on that layer that a free body could run into.
   struct LayerBox {
@@ -288,6 +290,8 @@ struct PhysicsWorld::Impl {
   // Before the step: bodies that can meet nothing solid this step leave Bullet's world; free
   // bodies that now might meet something join it.
   void SortFreeBodies(float dt);
+  // Works out freeLayers, blockedLayers and collidesOf from the bodies (SortFreeBodies).
+  void SortLayers();
   // The step Bullet would have given each free body.
   void StepFreeBodies(float dt);
   void EnterWorld(detail::BodyRecord& b);
