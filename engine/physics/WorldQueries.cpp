@@ -27,7 +27,7 @@ const ColliderRecord* RecordOfObject(const btCollisionObject* o) {
 }
 
 bool InMask(const ColliderRecord& c, int layerMask) {
-  const int layer = c.collider->sceneObject().layer();
+  const int layer = detail::ColliderLayer(c);
   return layer >= 0 && layer < 32 && (layerMask & (1 << layer)) != 0;
 }
 
@@ -264,10 +264,10 @@ void PhysicsWorld::DeliverTriggers() {
     m.FindTouching(*t.query, t.built, ~0, m.foundRecords, [&](const ColliderRecord& o) {
       if (!t.owner && !o.owner) return false;           // an event needs a body on one side
       if (t.owner && t.owner == o.owner) return false;  // parts of one body do not meet
-      return LayersCollide(layer, o.collider->sceneObject().layer());
+      return LayersCollide(layer, detail::ColliderLayer(o));
     });
     for (const ColliderRecord* o : m.foundRecords) {
-      const uint64_t ia = t.collider->instanceId(), ib = o->collider->instanceId();
+      const uint64_t ia = t.id, ib = o->id;
       found.push_back({std::min(ia, ib), std::max(ia, ib), t.collider, o->collider, found.size()});
     }
   }
