@@ -44,12 +44,16 @@ void SweptBox(const btCollisionObject& o, const btRigidBody* rb, btScalar dt, bt
     btVector3 lowEnd = low + move, highEnd = high + move;
     low.setMin(lowEnd);
     high.setMax(highEnd);
-    // A kinematic body sweeps from its last pose to its new one.
-    btVector3 fromLow, fromHigh;
-    o.getCollisionShape()->getAabb(rb->getInterpolationWorldTransform(), fromLow, fromHigh);
-    low.setMin(fromLow);
-    high.setMax(fromHigh);
-    grow += rb->getAngularVelocity().length() * dt * (high - low).length() * 0.5f;
+    // A kinematic body sweeps from its last pose to its new one (a dynamic one starts the step
+    // where it stands).
+    if (rb->isKinematicObject()) {
+      btVector3 fromLow, fromHigh;
+      o.getCollisionShape()->getAabb(rb->getInterpolationWorldTransform(), fromLow, fromHigh);
+      low.setMin(fromLow);
+      high.setMax(fromHigh);
+    }
+    const btVector3& w = rb->getAngularVelocity();
+    if (!w.isZero()) grow += w.length() * dt * (high - low).length() * 0.5f;
   }
   const btVector3 g(grow, grow, grow);
   low -= g;
@@ -117,17 +121,8 @@ void PhysicsWorld::Impl::HoldJointedBodies() {
   heldCount = count;
 }
 
-void PhysicsWorld::Impl::SortFreeBodies(float dt) {
-  if (!freeBodies) {
-    for (auto& b : bodies) EnterWorld(*b);
-    freeCount = 0;
-    return;
-  }
-  // Nothing the freedom depends on changed, and no free body has to keep clear of anything.
-  const SortKey key{bodiesVersion, rebuilds, heldChanges, SceneObject::layersVersion(), pairedLayers};
-  if (key == sorted && freeLayers == 0) return;
-  sorted = key;
-  // The layers of the bodies that may be free and have something solid, and those with two or more.
+void PhysicsWorld::Impl::SortLayers() {
+  // The layers of the bodies that may be free and have something solid, and how many each holds.
   int solidCount[kLayerCount] = {};
   unsigned eligibleLayers = 0;
   for (auto& bp : bodies) {
@@ -141,27 +136,45 @@ void PhysicsWorld::Impl::SortFreeBodies(float dt) {
   // Layers are given the freedom in turn, the most crowded first: one whose solid bodies could
   // meet those of a layer already free (or each other) keeps its bodies in the world, where they
   // are solid things the free ones keep clear of. A sea of fish stays free beside a rope or two.
-  unsigned collides[kLayerCount] = {};
   int order[kLayerCount];
   for (int l = 0; l < kLayerCount; ++l) {
     order[l] = l;
+    collidesOf[l] = 0;
     if (!(eligibleLayers & (1u << l))) continue;
     for (int k = 0; k < kLayerCount; ++k) {
-      if (owner->LayersCollide(l, k)) collides[l] |= 1u << k;
+      if (owner->LayersCollide(l, k)) collidesOf[l] |= 1u << k;
     }
   }
   std::stable_sort(order, order + kLayerCount, [&](int a, int b) { return solidCount[a] > solidCount[b]; });
-  unsigned blocked = 0;
+  blockedLayers = 0;
   freeLayers = 0;
   for (const int l : order) {
     if (!(eligibleLayers & (1u << l))) break;
-    const bool self = (collides[l] & (1u << l)) && solidCount[l] > 1;
-    if (self || (collides[l] & freeLayers)) {
-      blocked |= 1u << l;
+    const bool self = (collidesOf[l] & (1u << l)) && solidCount[l] > 1;
+    if (self || (collidesOf[l] & freeLayers)) {
+      blockedLayers |= 1u << l;
     } else {
       freeLayers |= 1u << l;
     }
   }
+}
+
+void PhysicsWorld::Impl::SortFreeBodies(float dt) {
+  if (!freeBodies) {
+    for (auto& b : bodies) EnterWorld(*b);
+    freeCount = 0;
+    return;
+  }
+  // Which layers are free depends on nothing but the key; while it holds, the sort only looks at
+  // what came near, and not even that while no free body has anything solid of its own.
+  const SortKey key{bodiesVersion, rebuilds, heldChanges, SceneObject::layersVersion(), pairedLayers};
+  if (key == sorted && freeLayers == 0) return;
+  if (!(key == sorted)) {
+    sorted = key;
+    SortLayers();
+  }
+  const unsigned blocked = blockedLayers;
+  const unsigned* collides = collidesOf;
   const auto mayBeFree = [&](const BodyRecord& b) {
     if (!Eligible(b, jointPass)) return false;
     if (b.solid.empty()) return true;

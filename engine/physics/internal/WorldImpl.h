@@ -38,6 +38,12 @@ struct ColliderRecord {
   unsigned long long refreshedVersion = ~0ull;  // transform pose Refresh (or the step itself) last accounted for
   Rigidbody* attached = nullptr;                // attachedRigidbody(), as of the two versions below
   unsigned long long ownerBodies = ~0ull, ownerHierarchy = ~0ull;
+  bool attachedElsewhere = false;  // `attached` sits on another object than the collider's
+  // Which trigger hooks (bits 1 << TriggerEvent) some component on the collider's object
+  // overrides, as of that object's componentsVersion() `hearsVersion`: an object where nothing
+  // listens (a fish) is passed by without a look at its components.
+  mutable unsigned long long hearsVersion = 0;
+  mutable unsigned char hears = 0;
   Collider::ShapeKey builtKey{};  // the collider's own settings when last looked at
   bool builtTrigger = false;
   bool belowBody = false;  // moves with a body from an object below the body's
@@ -267,9 +273,11 @@ struct PhysicsWorld::Impl {
     unsigned long long bodies = ~0ull, rebuilds = ~0ull, held = ~0ull, layers = ~0ull, matrix = ~0ull;
     bool operator==(const SortKey&) const = default;
   };
-  SortKey sorted;           // as of the last full sort
-  unsigned freeLayers = 0;  // layers whose solid bodies were free then
-  size_t freeCount = 0;     // bodies stepped outside the world
+  SortKey sorted;                // as of the last full sort
+  unsigned freeLayers = 0;       // layers whose solid bodies were free then
+  unsigned blockedLayers = 0;    // layers whose solid bodies stay in the world
+  unsigned collidesOf[32] = {};  // per free or blocked layer, the layers it collides with
+  size_t freeCount = 0;          // bodies stepped outside the world
   // What SortFreeBodies found last: per layer, a box around every solid thing in Bullet's world
   // on that layer that a free body could run into.
   struct LayerBox {
@@ -282,6 +290,8 @@ struct PhysicsWorld::Impl {
   // Before the step: bodies that can meet nothing solid this step leave Bullet's world; free
   // bodies that now might meet something join it.
   void SortFreeBodies(float dt);
+  // Works out freeLayers, blockedLayers and collidesOf from the bodies (SortFreeBodies).
+  void SortLayers();
   // The step Bullet would have given each free body.
   void StepFreeBodies(float dt);
   void EnterWorld(detail::BodyRecord& b);
