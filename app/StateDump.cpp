@@ -209,7 +209,7 @@ json Sea() {
       continue;
     }
     ++active;
-    ++byTier[fish->fishType.tier];
+    ++byTier[fish->fishType.tier];  // NOLINT(clang-analyzer-core.NonNullParamChecker): no null fish listed
   }
   json tiers = json::object();
   for (auto [tier, count] : byTier) tiers[std::to_string(tier)] = count;

@@ -50,7 +50,7 @@ class InterfacePainter {
  private:
   void PaintTree(const SceneObject& object);
   static bool Box(const Canvas& root, const SceneObject& object, BoxMap& box);
-  void PaintImage(const Image& image, const BoxMap& box);
+  void PaintImage(const Image& image, const BoxMap& whole);
   void PaintText(const Text& text, const BoxMap& box);
   void PaintSlider(const Slider& slider, const BoxMap& box);
   void PaintVideo(const VideoPlayer& player, const BoxMap& box);

@@ -97,7 +97,7 @@ TEST_P(InterfaceLayout, EverythingShownIsOnScreenApartAndFits) {
     ScriptRunner(session, *script, [&](const std::string& note) { notes.push_back(note); }).Run();
     EXPECT_TRUE(notes.empty()) << notes.front();
     const nlohmann::ordered_json state = CaptureState(session);
-    ASSERT_EQ(state["screen"], nlohmann::json::array({w, h}));
+    ASSERT_EQ(state["screen"], nlohmann::ordered_json::array({w, h}));
 
     // Every shown named object, as the dump reports it, lies on the screen.
     ASSERT_TRUE(state["layout"].is_object());
