@@ -318,6 +318,17 @@ struct BareSea {
   }
 };
 
+// The timed steps, apart from the settling ones, so an instruction count (callgrind's
+// --toggle-collect on these two) sees only what the clock sees.
+[[gnu::noinline]] void TimedStep(OurSea& sea, const Layout& layout, long step) {
+  sea.Step(layout, step);
+  benchmark::ClobberMemory();  // no tail call, so the count sees the call
+}
+[[gnu::noinline]] void TimedStep(BareSea& sea, const Layout& layout, long step) {
+  sea.Step(layout, step);
+  benchmark::ClobberMemory();  // no tail call, so the count sees the call
+}
+
 void Compare(benchmark::State& state, bool triggers, Anchor anchor) {
   QuietEngine quiet;
   const Layout layout(static_cast<int>(state.range(0)), triggers);
@@ -333,9 +344,9 @@ void Compare(benchmark::State& state, bool triggers, Anchor anchor) {
   double oursSeconds = 0, bareSeconds = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    ours.Step(layout, step);
+    TimedStep(ours, layout, step);
     const auto t1 = Clock::now();
-    bare.Step(layout, step);
+    TimedStep(bare, layout, step);
     const auto t2 = Clock::now();
     ++step;
     const double a = std::chrono::duration<double>(t1 - t0).count();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/Log.h"
 
@@ -32,6 +33,18 @@ void ProgrammerError(std::string_view what) {
     std::fprintf(stderr, "programmer error: %.*s\n", static_cast<int>(what.size()), what.data());
     std::abort();
   }
+}
+
+bool CheckWired(std::string_view owner, std::string_view object, std::initializer_list<Wire> wires) {
+  std::string missing;
+  for (const Wire& w : wires) {
+    if (w.wired) continue;
+    if (!missing.empty()) missing += ", ";
+    missing += w.field;
+  }
+  if (missing.empty()) return true;
+  ProgrammerError(std::string(owner) + " " + std::string(object) + " is not wired: " + missing);
+  return false;
 }
 
 }  // namespace deepcast

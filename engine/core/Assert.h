@@ -10,6 +10,7 @@
 //
 // Tests that provoke such an error on purpose (to see the release branch hold) do it inside a
 // ToleratedProgrammerErrors scope, which turns the debug stop into the release line.
+#include <initializer_list>
 #include <string_view>
 
 namespace deepcast {
@@ -20,6 +21,17 @@ void ProgrammerError(std::string_view what);
 
 // True in builds that stop at a programmer error (debug builds, unless tolerated).
 bool ProgrammerErrorsStop();
+
+// One reference a component needs its scene to wire, by the field's name.
+struct Wire {
+  std::string_view field;
+  bool wired;
+};
+
+// The check a component makes as it starts of the references its scene must have wired: true
+// when they all are, otherwise one programmer error naming the missing ones
+// ("[FishingRod] Rod is not wired: pivot, touchField") and false, so the caller returns.
+bool CheckWired(std::string_view owner, std::string_view object, std::initializer_list<Wire> wires);
 
 class ToleratedProgrammerErrors {
  public:

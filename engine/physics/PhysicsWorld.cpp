@@ -274,6 +274,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   body.record_ = rec.get();
   m.bodies.push_back(std::move(rec));
   ++m.bodiesVersion;
+  m.bodiesToCheck = true;
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
@@ -315,6 +316,7 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderRecord& c) {
   std::erase(b->children, &c);
   std::erase(b->solid, &c);
   b->shapeDirty = true;
+  bodiesToCheck = true;
   if (b->rb->getBroadphaseHandle()) {
     world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(b->rb->getBroadphaseHandle(), &dispatcher);
   }
@@ -333,6 +335,8 @@ void PhysicsWorld::Impl::RemoveFromWorlds(ColliderRecord& c) {
     c.query.reset();
   }
   c.shape.reset();
+  if (c.belowBody) --collidersBelowBodies;
+  c.belowBody = false;
   if (c.owner) std::erase(c.owner->owned, &c);
   c.owner = nullptr;
 }
@@ -346,6 +350,8 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
   c.builtTrigger = trigger;
   c.owner = body;
   if (body) detail::InsertInJoinOrder(body->owned, &c);
+  c.belowBody = body && c.transform != body->transform;
+  if (c.belowBody) ++collidersBelowBodies;
   c.inBody = inBody;
   c.query = std::make_unique<btCollisionObject>();
   c.query->setCollisionShape(c.shape.get());
@@ -359,6 +365,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
     c.body = body;
     detail::InsertInJoinOrder(body->solid, &c);
     body->shapeDirty = true;
+    bodiesToCheck = true;
     return;
   }
   c.fixed = std::make_unique<btCollisionObject>();
@@ -404,6 +411,8 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
 }
 
 void PhysicsWorld::Impl::PlaceQueryObjects(bool afterStep, bool queryObjects) {
+  // Right after a step only bodies moved; with nothing to place, nothing is left to account for.
+  if (afterStep && !queryObjects && collidersBelowBodies == 0) return;
   for (auto& c : colliders) {
     const unsigned long long pose = c->transform->poseVersion();
     if (!c->query || pose == c->placedVersion) continue;
@@ -465,6 +474,27 @@ std::string PhysicsWorld::StaleCache() const {
     }
     if (!std::equal(fresh.begin(), fresh.end(), m.triggers.begin(), m.triggers.end())) return "the trigger list";
   }
+  // What the step keeps of each body until a setter, a force or a layer change says otherwise.
+  const bool layersSeen = m.bodyLayersSeen == SceneObject::layersVersion();
+  for (const auto& b : m.bodies) {
+    const Rigidbody& r = *b->body;
+    if (!m.bodiesToCheck && (b->shapeDirty || !b->inWorld || r.isKinematic() != b->kinematic || r.mass() != b->mass)) {
+      return "a body's build (its compound, mass or kinematic flag)";
+    }
+    if (!b->settingsChanged && (b->drag != r.drag() || b->angularDrag != r.angularDrag() ||
+                                b->useGravity != r.useGravity() || b->constraints != r.constraints())) {
+      return "a body's settings";
+    }
+    const Vector3 none;
+    if (!b->forcesQueued && !(r.force_ == none && r.acceleration_ == none && r.impulse_ == none &&
+                              r.velocityChange_ == none && r.torque_ == none && r.angularAcceleration_ == none &&
+                              r.torqueImpulse_ == none && r.angularVelocityChange_ == none)) {
+      return "a body's queued forces";
+    }
+    if (layersSeen && b->inWorld && detail::PairedLayer(*b->rb) != r.sceneObject().layer()) {
+      return "the layer a body's pairs were made for";
+    }
+  }
   return {};
 }
 
@@ -483,7 +513,8 @@ void PhysicsWorld::PrepareQuery(int layerMask) {
     const unsigned long long pose = c.transform->poseVersion();
     const bool regrouped = c.ownerBodies != bodies || c.ownerHierarchy != hierarchy;
     if (!c.shape || regrouped || collider.isTrigger() != c.builtTrigger ||
-        !SameKey(collider.LocalShapeKey(), c.builtKey) || (pose != c.refreshedVersion && c.body)) {
+        !SameKey(collider.LocalShapeKey(), c.builtKey) ||
+        (c.body && pose != c.refreshedVersion && !Impl::MovedWithBody(c, pose))) {
       Refresh();
       m.PlaceQueryObjects(false, true);
       return;
@@ -624,12 +655,14 @@ void PhysicsWorld::Refresh() {
       c.ownerHierarchy = hierarchy;
     }
     Rigidbody* owner = c.attached;
-    BodyRecord* body = owner ? owner->record_ : nullptr;
+    // A body joins or leaves only with bodiesVersion bumped, and a collider on a body that left
+    // has no shape: while neither, the record built with is still the body's record.
+    BodyRecord* body = regrouped || !c.shape ? (owner ? owner->record_ : nullptr) : c.owner;
     const unsigned long long pose = c.transform->poseVersion();
     const Collider::ShapeKey key = collider.LocalShapeKey();
     // Not moved since last looked at, same settings, same body: nothing to bring in line.
-    if (c.shape && !regrouped && pose == c.refreshedVersion && trigger == c.builtTrigger && body == c.owner &&
-        SameKey(key, c.builtKey)) {
+    if (c.shape && !regrouped && (pose == c.refreshedVersion || Impl::MovedWithBody(c, pose)) &&
+        trigger == c.builtTrigger && body == c.owner && SameKey(key, c.builtKey)) {
       continue;
     }
     c.builtKey = key;
@@ -663,10 +696,13 @@ void PhysicsWorld::Refresh() {
     }
     c.refreshedVersion = pose;
   }
-  for (auto& b : m.bodies) {
-    if (b->shapeDirty || !b->inWorld || b->body->isKinematic() != b->kinematic || b->body->mass() != b->mass) {
-      m.RebuildCompound(*b);
+  if (m.bodiesToCheck) {
+    for (auto& b : m.bodies) {
+      if (b->shapeDirty || !b->inWorld || b->body->isKinematic() != b->kinematic || b->body->mass() != b->mass) {
+        m.RebuildCompound(*b);
+      }
     }
+    m.bodiesToCheck = false;
   }
   for (auto& j : m.joints) m.RefreshJoint(*j);
 }
@@ -683,12 +719,17 @@ void PhysicsWorld::OnFixedStep(float dt) {
     m.pairedLayers = layersVersion_;
   }
   const btVector3 g = ToBt(gravity_);
+  // Read in place of the forces of a body with none waiting, so the sums below stay the same.
+  static const Vector3 kNone;
+  const bool layersMoved = m.bodyLayersSeen != SceneObject::layersVersion();
+  m.bodyLayersSeen = SceneObject::layersVersion();
   for (auto& bp : m.bodies) {
     BodyRecord& b = *bp;
     Rigidbody& body = *b.body;
     btRigidBody& rb = *b.rb;
     Transform& t = *b.transform;
-    if (const int layer = body.sceneObject().layer(); layer != detail::PairedLayer(rb)) {
+    if (const int layer = layersMoved ? body.sceneObject().layer() : detail::PairedLayer(rb);
+        layer != detail::PairedLayer(rb)) {
       detail::SetPairedLayer(rb, layer);
       if (b.inWorld) m.Repair(rb);
     }
@@ -709,7 +750,14 @@ void PhysicsWorld::OnFixedStep(float dt) {
       rb.setWorldTransform(pose);
       if (!b.kinematic) rb.setInterpolationWorldTransform(pose);
     }
-    if (const RigidbodyConstraints k = body.constraints(); !b.factorsKept || k != b.factorsFrom) {
+    if (b.settingsChanged) {
+      b.drag = body.drag();
+      b.angularDrag = body.angularDrag();
+      b.useGravity = body.useGravity();
+      b.constraints = body.constraints();
+      b.settingsChanged = false;
+    }
+    if (const RigidbodyConstraints k = b.constraints; !b.factorsKept || k != b.factorsFrom) {
       rb.setLinearFactor(btVector3(HasFlag(k, RigidbodyConstraints::FreezePositionX) ? 0.f : 1.f,
                                    HasFlag(k, RigidbodyConstraints::FreezePositionY) ? 0.f : 1.f,
                                    HasFlag(k, RigidbodyConstraints::FreezePositionZ) ? 0.f : 1.f));
@@ -721,7 +769,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
     }
     const btVector3& linearFactor = rb.getLinearFactor();
     const btVector3& angularFactor = rb.getAngularFactor();
-    const btVector3 gravity = !b.kinematic && body.useGravity() ? g : btVector3(0, 0, 0);
+    const btVector3 gravity = !b.kinematic && b.useGravity ? g : btVector3(0, 0, 0);
     if (!b.gravityKept || rb.getInvMass() != b.gravityInvMass ||
         std::memcmp(gravity.m_floats, b.gravitySet.m_floats, 3 * sizeof(btScalar)) != 0) {
       rb.setGravity(gravity);
@@ -729,18 +777,30 @@ void PhysicsWorld::OnFixedStep(float dt) {
       b.gravityInvMass = rb.getInvMass();
       b.gravityKept = true;
     }
+    const bool queued = b.forcesQueued;
     if (!b.kinematic) {
-      const float m1 = body.mass();
-      btVector3 v = rb.getLinearVelocity() * std::max(0.0f, 1.0f - body.drag() * dt);
-      v += ToBt((body.force_ / m1 + body.acceleration_) * dt + body.impulse_ / m1 + body.velocityChange_);
+      const float m1 = b.mass;  // the Rigidbody's own: Refresh rebuilt the body if it differed
+      const Vector3& force = queued ? body.force_ : kNone;
+      const Vector3& acceleration = queued ? body.acceleration_ : kNone;
+      const Vector3& impulse = queued ? body.impulse_ : kNone;
+      const Vector3& velocityChange = queued ? body.velocityChange_ : kNone;
+      const Vector3& torque = queued ? body.torque_ : kNone;
+      const Vector3& angularAcceleration = queued ? body.angularAcceleration_ : kNone;
+      const Vector3& torqueImpulse = queued ? body.torqueImpulse_ : kNone;
+      const Vector3& angularVelocityChange = queued ? body.angularVelocityChange_ : kNone;
+      btVector3 v = rb.getLinearVelocity() * std::max(0.0f, 1.0f - b.drag * dt);
+      v += ToBt((force / m1 + acceleration) * dt + impulse / m1 + velocityChange);
       rb.setLinearVelocity(v * linearFactor);
-      btVector3 w = rb.getAngularVelocity() * std::max(0.0f, 1.0f - body.angularDrag() * dt);
-      w += rb.getInvInertiaTensorWorld() * ToBt(body.torque_ * dt + body.torqueImpulse_);
-      w += ToBt(body.angularAcceleration_ * dt + body.angularVelocityChange_);
+      btVector3 w = rb.getAngularVelocity() * std::max(0.0f, 1.0f - b.angularDrag * dt);
+      w += rb.getInvInertiaTensorWorld() * ToBt(torque * dt + torqueImpulse);
+      w += ToBt(angularAcceleration * dt + angularVelocityChange);
       rb.setAngularVelocity(w * angularFactor);
     }
-    body.force_ = body.acceleration_ = body.impulse_ = body.velocityChange_ = Vector3();
-    body.torque_ = body.angularAcceleration_ = body.torqueImpulse_ = body.angularVelocityChange_ = Vector3();
+    if (queued) {
+      body.force_ = body.acceleration_ = body.impulse_ = body.velocityChange_ = Vector3();
+      body.torque_ = body.angularAcceleration_ = body.torqueImpulse_ = body.angularVelocityChange_ = Vector3();
+      b.forcesQueued = false;
+    }
   }
 
   m.world.stepSimulation(dt, 0);

@@ -61,7 +61,14 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
   }
 }
 
+void Rigidbody::NoteSettings() {
+  if (!record_) return;  // a body joining the world reads everything afresh
+  record_->settingsChanged = true;
+  world_->impl().bodiesToCheck = true;
+}
+
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+  if (record_) record_->forcesQueued = true;
   switch (mode) {
     case ForceMode::Force: force_ += force; break;
     case ForceMode::Acceleration: acceleration_ += force; break;
@@ -71,6 +78,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+  if (record_) record_->forcesQueued = true;
   switch (mode) {
     case ForceMode::Force: torque_ += torque; break;
     case ForceMode::Acceleration: angularAcceleration_ += torque; break;
@@ -85,6 +93,7 @@ void Rigidbody::SetDrag(float drag) {
     return;
   }
   drag_ = drag;
+  NoteSettings();
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
@@ -93,6 +102,7 @@ void Rigidbody::SetAngularDrag(float drag) {
     return;
   }
   angularDrag_ = drag;
+  NoteSettings();
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -101,11 +111,23 @@ void Rigidbody::SetMass(float mass) {
     mass = kMinMass;
   }
   mass_ = mass;
+  NoteSettings();
 }
 
-void Rigidbody::SetIsKinematic(bool kinematic) { isKinematic_ = kinematic; }
+void Rigidbody::SetUseGravity(bool use) {
+  useGravity_ = use;
+  NoteSettings();
+}
 
-void Rigidbody::SetConstraints(RigidbodyConstraints c) { constraints_ = c; }
+void Rigidbody::SetIsKinematic(bool kinematic) {
+  isKinematic_ = kinematic;
+  NoteSettings();
+}
+
+void Rigidbody::SetConstraints(RigidbodyConstraints c) {
+  constraints_ = c;
+  NoteSettings();
+}
 
 Vector3 Rigidbody::position() const {
   return record_ ? FromBt(record_->rb->getWorldTransform().getOrigin()) : transform().position();

@@ -68,7 +68,7 @@ class Rigidbody : public Component {
   float mass() const { return mass_; }  // kilograms, default 1
   void SetMass(float mass);
   bool useGravity() const { return useGravity_; }
-  void SetUseGravity(bool use) { useGravity_ = use; }
+  void SetUseGravity(bool use);
   bool isKinematic() const { return isKinematic_; }
   void SetIsKinematic(bool kinematic);
   RigidbodyConstraints constraints() const { return constraints_; }
@@ -99,6 +99,8 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
+  // Tells the physics world a setting changed: it reads them from here only after this.
+  void NoteSettings();
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
   float mass_ = 1.0f;

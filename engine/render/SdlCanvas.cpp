@@ -49,8 +49,15 @@ void SdlCanvas::Clear(const Color& color) {
   ++drawCalls_;
 }
 
-void SdlCanvas::DrawDirectlyInto(SDL_Surface* surface) {
-  direct_ = surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 ? surface : nullptr;
+void SdlCanvas::DrawDirectlyInto(SDL_Surface* surface, float scale, float offsetX, float offsetY) {
+  directScale_ = scale;
+  directX_ = offsetX;
+  directY_ = offsetY;
+  // A window's surface is often the same words with the top byte unused (RGB888); the fill's
+  // opaque alpha there is simply ignored.
+  const bool words = surface && (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                                 surface->format->format == SDL_PIXELFORMAT_RGB888);
+  direct_ = words ? surface : nullptr;
 }
 
 void SdlCanvas::FindRunEnds(const DrawBatch& batch) {
@@ -102,12 +109,31 @@ void SdlCanvas::DrawDirect(const DrawBatch& batch) {
   SDL_RenderFlush(renderer_);
   if (SDL_MUSTLOCK(direct_) && SDL_LockSurface(direct_) != 0) return;
   SoftwareRaster raster(static_cast<uint32_t*>(direct_->pixels), direct_->w, direct_->h, direct_->pitch);
+  const DrawBatch* drawn = &batch;
+  if (directScale_ != 1 || directX_ != 0 || directY_ != 0) {
+    // Stretched: every point moves onto the surface's pixels; rectangles snap to whole pixels
+    // there, as SDL's own fill of a scaled rectangle does.
+    placed_.vertices.resize(batch.vertices.size());
+    for (size_t k = 0; k < batch.vertices.size(); ++k) {
+      const DrawVertex& v = batch.vertices[k];
+      placed_.vertices[k] = {v.x * directScale_ + directX_, v.y * directScale_ + directY_, v.color};
+    }
+    placed_.rects.resize(batch.rects.size());
+    for (size_t k = 0; k < batch.rects.size(); ++k) {
+      const DrawBatch::FilledRect& r = batch.rects[k];
+      const float x0 = std::round(r.x * directScale_ + directX_), y0 = std::round(r.y * directScale_ + directY_);
+      const float x1 = std::round((r.x + r.width) * directScale_ + directX_);
+      const float y1 = std::round((r.y + r.height) * directScale_ + directY_);
+      placed_.rects[k] = {x0, y0, x1 - x0, y1 - y0, r.color};
+    }
+    drawn = &placed_;
+  }
   for (size_t i = 0; i < batch.runs.size(); ++i) {
     const DrawBatch::Run& run = batch.runs[i];
     if (run.rects) {
-      for (int k = run.first; k < runEnds_[i]; ++k) raster.Rect(batch.rects[static_cast<size_t>(k)], run.blended);
+      for (int k = run.first; k < runEnds_[i]; ++k) raster.Rect(drawn->rects[static_cast<size_t>(k)], run.blended);
     } else {
-      raster.Triangles(batch.vertices.data(), batch.vertexCount(), batch.indices.data() + run.first,
+      raster.Triangles(drawn->vertices.data(), drawn->vertexCount(), batch.indices.data() + run.first,
                        runEnds_[i] - run.first, run.blended);
     }
   }

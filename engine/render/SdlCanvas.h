@@ -38,8 +38,10 @@ class SdlCanvas {
 
   SDL_Renderer* renderer() const { return renderer_; }
   // For a software renderer on a 32-bit ARGB surface: triangles and rectangles are then filled
-  // straight into the surface (see SoftwareRaster), labels and pictures still go through SDL.
-  void DrawDirectlyInto(SDL_Surface* surface);
+  // straight into the surface (see SoftwareRaster), labels and pictures still go through SDL. A
+  // drawing pixel (x, y) lands on the surface at (x × scale + offsetX, y × scale + offsetY), as
+  // SDL itself maps a window's drawing onto a bigger window.
+  void DrawDirectlyInto(SDL_Surface* surface, float scale = 1, float offsetX = 0, float offsetY = 0);
   // The drawing size: what Screen reports and what cameras project to.
   int width() const { return width_; }
   int height() const { return height_; }
@@ -77,6 +79,8 @@ class SdlCanvas {
 
   SDL_Renderer* renderer_;
   SDL_Surface* direct_ = nullptr;
+  float directScale_ = 1, directX_ = 0, directY_ = 0;
+  DrawBatch placed_;  // a batch moved onto the surface's pixels, when they are not the drawing's
   int width_, height_;
   TextCache texts_;
   std::unordered_map<const void*, PictureEntry> pictures_;

@@ -39,6 +39,7 @@ struct WindowTarget::Impl {
   std::array<bool, kMaxFingers> fingerUsed{};
   std::string capturePath;
   bool captureSaved = false;
+  bool software = false;  // SDL's software renderer, drawing into the window's own surface
 
   ~Impl() {
     canvas.reset();
@@ -123,6 +124,30 @@ struct WindowTarget::Impl {
     }
   }
 
+  // With SDL's software renderer the frame is the window's surface itself, so the canvas fills
+  // its triangles straight into it, as the offscreen picture does, placed as SDL places the
+  // drawing on the window (scaled up to a bigger window, centred). Asked again every frame: a
+  // resize makes a new surface and a new scale.
+  void PickDirectSurface() {
+    if (!software || !canvas) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    int ow = 0, oh = 0, ww = 0, wh = 0, left = 0, top = 0;
+    float sx = 0, sy = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    // Where the drawing's corner lands: in window points, which are the surface's pixels here.
+    SDL_RenderLogicalToWindow(renderer, 0, 0, &left, &top);
+    // SDL keeps the drawing's shape, so it scales both ways alike; anything else is left to SDL.
+    const bool placeable =
+        surface && surface->w == ow && surface->h == oh && ow == ww && oh == wh && sx > 0 && sx == sy;
+    if (placeable) {
+      canvas->DrawDirectlyInto(surface, sx, static_cast<float>(left), static_cast<float>(top));
+    } else {
+      canvas->DrawDirectlyInto(nullptr);
+    }
+  }
+
   void Capture() {
     captureSaved = false;
     int w = 0, h = 0;
@@ -166,6 +191,7 @@ WindowTarget::WindowTarget(int width, int height, const std::string& title) : im
     return;
   }
   impl_->canvas = std::make_unique<SdlCanvas>(impl_->renderer, width, height);
+  impl_->software = rendererName() == "software";
   impl_->FitDrawingToWindow();
   Log::Info("[Draw] Window {} × {} drawn by the {} renderer", width, height, rendererName());
 }
@@ -175,7 +201,10 @@ WindowTarget::~WindowTarget() = default;
 bool WindowTarget::valid() const { return impl_->canvas != nullptr; }
 int WindowTarget::width() const { return impl_->canvas ? impl_->canvas->width() : 0; }
 int WindowTarget::height() const { return impl_->canvas ? impl_->canvas->height() : 0; }
-SdlCanvas* WindowTarget::canvas() { return impl_->canvas.get(); }
+SdlCanvas* WindowTarget::canvas() {
+  impl_->PickDirectSurface();
+  return impl_->canvas.get();
+}
 
 void WindowTarget::FinishFrame() {
   if (!impl_->renderer) return;

@@ -1,10 +1,15 @@
 #include "game/round/CinemachineController.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 namespace deepcast {
 
 void CinemachineController::Awake() { instance = this; }
+
+void CinemachineController::Start() {
+  CheckWired("[CinemachineController]", name(), {{"cvc_Hook", bool(cvc_Hook)}, {"cvc_Player", bool(cvc_Player)}});
+}
 
 void CinemachineController::OnDestroy() {
   if (instance == this) instance = nullptr;

@@ -32,6 +32,7 @@ class CinemachineController : public Component {
   void ChnageOffset(const Vector3& offset);
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 };
 

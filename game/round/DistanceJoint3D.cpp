@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "engine/core/Log.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 
@@ -10,7 +10,7 @@ namespace deepcast {
 
 void DistanceJoint3D::Awake() {
   Rigidbody = GetComponent<deepcast::Rigidbody>();
-  if (!Rigidbody) Log::Warning("[DistanceJoint3D] {} has no rigid body to hold", name());
+  CheckWired("[DistanceJoint3D]", name(), {{"Rigidbody", bool(Rigidbody)}});
 }
 
 void DistanceJoint3D::Start() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/anim/Tween.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -42,6 +43,15 @@ std::shared_ptr<ChallengeManager::IChallenge> CurrentChallenge() {
 }  // namespace
 
 void FishingHook::Awake() { instance = this; }
+
+void FishingHook::Start() {
+  CheckWired("[FishingHook]", name(),
+             {{"rigid", bool(rigid)},
+              {"hook", bool(hook)},
+              {"rod", bool(rod)},
+              {"startPoint", bool(startPoint)},
+              {"hookedTransforms", !hookedTransforms.empty() && hookedTransforms.front()}});
+}
 
 void FishingHook::OnDestroy() {
   if (instance == this) instance = nullptr;

@@ -92,6 +92,7 @@ class FishingHook : public Component {
   float hookZoom() const { return currentHookZoomSpeed; }
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
   void FixedUpdate() override;
   void OnTriggerStay(Collider& other) override;

@@ -1,12 +1,12 @@
 #include "game/round/FishingLine.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/Assert.h"
 
 namespace deepcast {
 
 void FishingLine::Awake() {
-  if (!line || !startPoint || !endPoint) {
-    Log::Warning("[FishingLine] {} needs its line, rod tip and hook", name());
+  if (!CheckWired("[FishingLine]", name(),
+                  {{"line", bool(line)}, {"startPoint", bool(startPoint)}, {"endPoint", bool(endPoint)}})) {
     return;
   }
   // A line authored without its two points would refuse every point written to it.

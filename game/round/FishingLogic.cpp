@@ -1,11 +1,17 @@
 #include "game/round/FishingLogic.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "game/round/FishingRod.h"
 
 namespace deepcast {
 
 void FishingLogic::Awake() { instance = this; }
+
+void FishingLogic::Start() {
+  CheckWired("[FishingLogic]", name(),
+             {{"fishingRod", bool(fishingRod)}, {"hook", bool(hook)}, {"hookRigid", bool(hookRigid)}});
+}
 
 void FishingLogic::OnDestroy() {
   if (instance == this) instance = nullptr;

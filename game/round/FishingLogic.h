@@ -44,6 +44,7 @@ class FishingLogic : public Component {
   void Catch();
 
   void Awake() override;
+  void Start() override;
   void Update() override;
   void OnDestroy() override;
 

@@ -1,5 +1,6 @@
 #include "game/round/FishingRod.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
@@ -27,6 +28,14 @@ Vector3 FishingRod::AimAt(const Ref<Transform>& target) const {
 }
 
 bool FishingRod::Wired() const { return hookRigid && pivot && fishingHook && touchField; }
+
+void FishingRod::Start() {
+  CheckWired("[FishingRod]", name(),
+             {{"hookRigid", bool(hookRigid)},
+              {"pivot", bool(pivot)},
+              {"fishingHook", bool(fishingHook)},
+              {"touchField", bool(touchField)}});
+}
 
 Routine FishingRod::ReleaseHook() {
   if (!Wired()) {
@@ -68,12 +77,7 @@ Routine FishingRod::ReleaseHook() {
 }
 
 void FishingRod::FixedUpdate() {
-  if (!Wired()) {
-    if (!warnedUnwired_)
-      Log::Warning("[FishingRod] the hook, its rigid body, the pivot or the touch field is not wired");
-    warnedUnwired_ = true;
-    return;
-  }
+  if (!Wired()) return;  // said once, at Start
   const Vector3 tip = pivot->position();
   const float d = Vector3::Distance(tip, hookRigid->position());
   // The line pulls towards the tip as seen in the sea plane (z = 0), where the hook lives.

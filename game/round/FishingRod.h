@@ -48,6 +48,7 @@ class FishingRod : public Component {
   // Read-only view of the reload counter, for the interface and the tests.
   int pullCount() const { return currentpullCount; }
 
+  void Start() override;
   void FixedUpdate() override;
 
  private:
@@ -57,7 +58,6 @@ class FishingRod : public Component {
   // Unit direction from the hook to a throw target (zero when it sits on it).
   Vector3 AimAt(const Ref<Transform>& target) const;
   bool Wired() const;
-  bool warnedUnwired_ = false;
 };
 
 }  // namespace deepcast

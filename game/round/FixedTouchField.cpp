@@ -1,5 +1,6 @@
 #include "game/round/FixedTouchField.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -48,6 +49,11 @@ void FixedTouchField::HideJoystick() {
 }
 
 void FixedTouchField::UpgradeHookMoveSpeed(float value) { hookMoveSpeed += value; }
+
+void FixedTouchField::Start() {
+  CheckWired("[FixedTouchField]", name(),
+             {{"hook", bool(hook)}, {"logic", bool(logic)}, {"canvas", bool(canvas)}, {"newCamera", bool(newCamera)}});
+}
 
 void FixedTouchField::FixedUpdate() {
   if (!Pressed) {

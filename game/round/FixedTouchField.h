@@ -40,6 +40,7 @@ class FixedTouchField : public Component, public IPointerDownHandler, public IPo
   void HideJoystick();
   void UpgradeHookMoveSpeed(float value);
 
+  void Start() override;
   void FixedUpdate() override;
 
  private:

@@ -1,12 +1,12 @@
 #include "game/round/FrictionJoint3D.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/Assert.h"
 
 namespace deepcast {
 
 void FrictionJoint3D::Awake() {
   Rigidbody = GetComponent<deepcast::Rigidbody>();
-  if (!Rigidbody) Log::Warning("[FrictionJoint3D] {} has no rigid body to slow", name());
+  CheckWired("[FrictionJoint3D]", name(), {{"Rigidbody", bool(Rigidbody)}});
 }
 
 void FrictionJoint3D::FixedUpdate() {

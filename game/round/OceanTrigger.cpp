@@ -1,5 +1,6 @@
 #include "game/round/OceanTrigger.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Quaternion.h"
 #include "game/round/FishingHook.h"
@@ -23,6 +24,10 @@ Rigidbody* FishBody(Collider& c) {
 }  // namespace
 
 bool OceanTrigger::RoundUnderWay() const { return rod && rod->isStart; }
+
+void OceanTrigger::Start() {
+  CheckWired("[OceanTrigger]", name(), {{"rigid", bool(rigid)}, {"hook", bool(hook)}, {"rod", bool(rod)}});
+}
 
 void OceanTrigger::Splash(const Vector3& at) const {
   if (!waterSplashParticle) return;

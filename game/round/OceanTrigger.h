@@ -25,6 +25,7 @@ class OceanTrigger : public Component {
   Ref<FishingHook> hook;
   Ref<FishingRod> rod;  // its isStart tells whether a round is under way
 
+  void Start() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerStay(Collider& other) override;
   void OnTriggerExit(Collider& other) override;

@@ -1,6 +1,6 @@
 #include "game/sea/EnviromentEditor.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/Assert.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/RenderSettings.h"
 
@@ -20,11 +20,9 @@ Color WithAlpha(Color c, float alpha) {
 }  // namespace
 
 void EnviromentEditor::Awake() {
-  if (!hook) Log::Warning("[EnviromentEditor] no hook to follow: the sea keeps its look");
-  if (!depthMaskMat) {
-    Log::Warning("[EnviromentEditor] no overlay material to copy");
-    return;
-  }
+  // With no hook the sea keeps its look; with no overlay material there is nothing to copy.
+  CheckWired("[EnviromentEditor]", name(), {{"hook", bool(hook)}, {"depthMaskMat", bool(depthMaskMat)}});
+  if (!depthMaskMat) return;
   // Each overlay fades on its own copy, so the shared material stays as authored.
   if (depthMask) depthMask->SetMaterial(depthMaskMat->Clone());
   if (depthSprite) depthSprite->SetMaterial(depthMaskMat->Clone());

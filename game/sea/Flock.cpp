@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
@@ -64,8 +64,7 @@ void Flock::SetState(size_t i, FlockUnit* unit) {
 void Flock::GenerateUnits() {
   allUnits.assign(static_cast<size_t>(flockSize > 0 ? flockSize : 0), Ref<FlockUnit>());
   if (allUnits.empty()) return;
-  if (!flockUnitPrefab) {
-    Log::Warning("[Flock] {} has no unit template to spawn from", name());
+  if (!CheckWired("[Flock]", name(), {{"flockUnitPrefab", bool(flockUnitPrefab)}})) {
     allUnits.clear();
     return;
   }

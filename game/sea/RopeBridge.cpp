@@ -1,5 +1,6 @@
 #include "game/sea/RopeBridge.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/ChainPasses.h"
@@ -26,7 +27,7 @@ Vector2 InPlane(const Transform& t) {
 
 void RopeBridge::Awake() {
   lineRenderer = GetComponent<LineRenderer>();
-  if (!lineRenderer) Log::Warning("[RopeBridge] {} has no line renderer to draw into", name());
+  CheckWired("[RopeBridge]", name(), {{"lineRenderer", bool(lineRenderer)}});
   if (segmentLength < 1) {
     Log::Warning("[RopeBridge] {} needs at least one point, not {}", name(), segmentLength);
     ropeSegments.clear();

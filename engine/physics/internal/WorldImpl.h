@@ -26,60 +26,71 @@ enum RecordKind : int { kBodyRecord = 1, kColliderRecord = 2 };
 struct BodyRecord;
 
 struct ColliderRecord {
+  // What Refresh reads of every collider every step comes first, side by side.
   Collider* collider = nullptr;
-  unsigned long long serial = 0;         // join order: the order of the world's collider list
   const Transform* transform = nullptr;  // the collider's own, which never changes
   std::unique_ptr<btCollisionShape> shape;
-  ColliderShape built;            // what `shape` was made from, at the pose last placed
-  Collider::ShapeKey builtKey{};  // the collider's own settings when last looked at
-  bool builtTrigger = false;
   std::unique_ptr<btCollisionObject> query;     // in the query world
   std::unique_ptr<btCollisionObject> fixed;     // solid and static: in the dynamics world
   BodyRecord* owner = nullptr;                  // the body it moves with (triggers included)
-  BodyRecord* body = nullptr;                   // solid and attached: a child of body's compound
-  btTransform inBody;                           // pose within the body
   unsigned long long placedVersion = ~0ull;     // transform pose the query and static objects were placed at
   unsigned long long refreshedVersion = ~0ull;  // transform pose Refresh (or the step itself) last accounted for
   Rigidbody* attached = nullptr;                // attachedRigidbody(), as of the two versions below
   unsigned long long ownerBodies = ~0ull, ownerHierarchy = ~0ull;
+  Collider::ShapeKey builtKey{};  // the collider's own settings when last looked at
+  bool builtTrigger = false;
+  bool belowBody = false;         // moves with a body from an object below the body's
+  unsigned long long serial = 0;  // join order: the order of the world's collider list
+  ColliderShape built;            // what `shape` was made from, at the pose last placed
+  BodyRecord* body = nullptr;     // solid and attached: a child of body's compound
+  btTransform inBody;             // pose within the body
 };
 
 struct BodyRecord {
+  // What every step reads, side by side, so that a step over a sea of bodies touches as few
+  // cache lines per body as it can (the Rigidbody itself only after a setter or a force).
   Rigidbody* body = nullptr;
-  Transform* transform = nullptr;  // the body's own, which never changes
-  std::unique_ptr<btCompoundShape> compound;
+  Transform* transform = nullptr;             // the body's own, which never changes
+  std::unique_ptr<btCompoundShape> compound;  // before the body, which may collide with it
   std::unique_ptr<btRigidBody> rb;
+  unsigned long long poseVersion = ~0ull;                    // transform pose physics last read or wrote
+  unsigned long long writtenVersion = ~0ull;                 // transform pose right after the last read back
+  unsigned long long seenVersion = ~0ull, seenStep = ~0ull;  // see seenPosition below
+  bool inWorld = false;
+  bool kinematic = false;
+  bool shapeDirty = true;
+  bool hasMovePosition = false, hasMoveRotation = false;
+  // A setter of the Rigidbody has run since the step last copied its settings (below), and forces
+  // or torques wait on it: until then the step reads neither from the Rigidbody.
+  bool settingsChanged = true;
+  bool forcesQueued = true;
+  bool useGravity = true;
+  bool gravityKept = false;
+  bool factorsKept = false;
+  bool readKept = false;
+  RigidbodyConstraints constraints = RigidbodyConstraints::None;
+  RigidbodyConstraints factorsFrom = RigidbodyConstraints::None;  // the factors were last set from
+  float mass = 0;  // the mass the body was built with (the Rigidbody's own after each Refresh)
+  float drag = 0, angularDrag = 0;
+  // The gravity last handed to the body and its inverse mass then (Bullet scales one by the other).
+  btScalar gravityInvMass = 0;
+  btVector3 gravitySet{0, 0, 0};
+  // The body's basis as last read back after a step, and the turn worked out from it: a body
+  // nothing turned keeps its basis from step to step, and its turn need not be worked out again.
+  btVector3 readRows[3];
+  Quaternion readRotation;
+
   std::vector<ColliderRecord*> children;  // in compound order
   // The colliders that move with this body (triggers included), and of those the solid ones that
   // are parts of its compound, each in join order: a body's own colliders are found without a
   // walk over every collider in the world.
   std::vector<ColliderRecord*> owned, solid;
-  unsigned long long poseVersion = ~0ull;  // transform pose physics last read or wrote
-  bool inWorld = false;
-  bool kinematic = false;
-  float mass = 0;
-  bool shapeDirty = true;
-  bool hasMovePosition = false, hasMoveRotation = false;
   Vector3 movePosition;
   Quaternion moveRotation;
   // The transform's world pose as Refresh read it at the start of step `seenStep`, at transform
   // pose `seenVersion`: a body moved by hand is placed from it without reading it again.
   Vector3 seenPosition;
   Quaternion seenRotation;
-  unsigned long long seenVersion = ~0ull, seenStep = ~0ull;
-  // The gravity last handed to the body and its inverse mass then (Bullet scales one by the other).
-  btVector3 gravitySet{0, 0, 0};
-  btScalar gravityInvMass = 0;
-  bool gravityKept = false;
-  // The constraints the body's linear and angular factors were last set from.
-  RigidbodyConstraints factorsFrom = RigidbodyConstraints::None;
-  bool factorsKept = false;
-  // The body's basis as last read back after a step, and the turn worked out from it: a body
-  // nothing turned keeps its basis from step to step, and its turn need not be worked out again.
-  btVector3 readRows[3];
-  Quaternion readRotation;
-  bool readKept = false;
-  unsigned long long writtenVersion = ~0ull;  // transform pose right after the last read back
 };
 
 struct JointConfig {
@@ -194,6 +205,15 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<detail::BodyRecord>> bodies;
   std::vector<std::unique_ptr<detail::ColliderRecord>> colliders;
   std::vector<std::unique_ptr<detail::JointRecord>> joints;
+  // Some body may need its compound rebuilt or its settings looked at again (a body joined, a
+  // collider joined or left one, or a Rigidbody setter ran): until then Refresh passes the bodies by.
+  bool bodiesToCheck = true;
+  // SceneObject::layersVersion() when the step last compared the bodies' layers with those their
+  // pairs were made for: no object changed layer since, and none of them need be read.
+  unsigned long long bodyLayersSeen = ~0ull;
+  // Colliders built with belowBody: without any, the step moves only colliders on their bodies'
+  // own objects, which it leaves accounted for (MovedWithBody), and need not walk the colliders.
+  size_t collidersBelowBodies = 0;
   unsigned long long colliderSerials = 0;   // the last serial given to a joining collider
   unsigned long long bodiesVersion = 0;     // bumped when a body joins or leaves
   unsigned long long steps = 0;             // fixed steps begun
@@ -248,6 +268,12 @@ struct PhysicsWorld::Impl {
   std::vector<const btCollisionObject*> candidates;  // FindTouching's broadphase hits (it calls no script)
 
   detail::BodyRecord* RecordOf(const Rigidbody* body) const;
+  // Whether the collider, its transform now at `pose`, sits on its body's own object and has not
+  // moved since the step wrote the body back: the step moved it with its body, and there is
+  // nothing to rebuild (as if Refresh had seen it at `pose`).
+  static bool MovedWithBody(const detail::ColliderRecord& c, unsigned long long pose) {
+    return c.owner && c.transform == c.owner->transform && pose == c.owner->writtenVersion;
+  }
   void DetachFromBody(detail::ColliderRecord& c);
   void RemoveFromWorlds(detail::ColliderRecord& c);
   // Moves the collider's query object (and its static object) to `shape`, its transform being at

@@ -1,4 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "engine/core/Assert.h"
 #include "tests/support/Harness.h"
@@ -6,29 +9,63 @@
 namespace deepcast {
 namespace {
 
+// Each kind of programmer error: what provokes it and the line it writes.
+struct Kind {
+  const char* what;
+  std::function<void()> provoke;
+  const char* line;
+  bool release = true;  // a release build checks it too (an empty Ref is checked in debug builds only)
+};
+const Kind kKinds[] = {
+    {"a plain report", [] { ProgrammerError("[Test] the widget is not wired"); }, "[Test] the widget is not wired"},
+    {"an empty reference dereferenced",
+     [] {
+       Ref<SceneObject> empty;
+       EXPECT_EQ(empty.operator->(), nullptr) << "the release branch hands back nothing to reach through";
+     },
+     "[Ref] an empty reference was dereferenced", false},
+    {"a wiring fault at start",
+     [] {
+       EXPECT_FALSE(CheckWired("[Widget]", "Knob", {{"dial", true}, {"spring", false}, {"stop", false}}));
+     },
+     "[Widget] Knob is not wired: spring, stop"},
+};
+
 // Release builds write one line and go on; inside a tolerated scope a debug build does the same.
 TEST(ProgrammerError, ToleratedWritesOneErrorLineAndReturns) {
-  LogCapture log;
+  for (const Kind& k : kKinds) {
+    SCOPED_TRACE(k.what);
+    LogCapture log;
+    ToleratedProgrammerErrors tolerated;
+    EXPECT_FALSE(ProgrammerErrorsStop());
+    k.provoke();
+#ifdef NDEBUG
+    if (!k.release) {
+      EXPECT_EQ(tolerated.count(), 0);
+      EXPECT_TRUE(log.entries().empty());
+      continue;
+    }
+#endif
+    EXPECT_EQ(tolerated.count(), 1);
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
+    EXPECT_THAT(log.entries()[0].text, testing::StartsWith(k.line));
+  }
+  // All wired is no error at all.
   ToleratedProgrammerErrors tolerated;
-  EXPECT_FALSE(ProgrammerErrorsStop());
-  ProgrammerError("[Test] the widget is not wired");
-  EXPECT_EQ(tolerated.count(), 1);
-  ASSERT_EQ(log.entries().size(), 1u);
-  EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
-  EXPECT_EQ(log.entries()[0].text, "[Test] the widget is not wired");
+  EXPECT_TRUE(CheckWired("[Widget]", "Knob", {{"dial", true}}));
+  EXPECT_EQ(tolerated.count(), 0);
 }
 
 #ifndef NDEBUG
 // A debug build stops at the first programmer error, naming it.
 TEST(ProgrammerErrorDeathTest, DebugBuildStops) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(ProgrammerError("[Test] the widget is not wired"), "the widget is not wired");
-  EXPECT_DEATH(
-      {
-        Ref<SceneObject> empty;
-        (void)empty->name;
-      },
-      "empty reference was dereferenced");
+  for (const Kind& k : kKinds) {
+    SCOPED_TRACE(k.what);
+    EXPECT_DEATH(k.provoke(), testing::HasSubstr(k.line));
+  }
+  // With no engine there is nothing to hand back, so even a release build stops here.
   EXPECT_DEATH((void)Engine::Current(), "called with no engine");
 }
 #endif

@@ -89,6 +89,70 @@ TEST_F(RigidbodyTest, GravityPullsAlikeAfterTheMassChanges) {
   ExpectNear(rb->velocity(), {0, -9.81f * 2 * kStep, 0});
 }
 
+TEST_F(RigidbodyTest, SettingsChangedBetweenStepsActAtTheNextStep) {
+  // The step keeps a body's settings and reads them again only after a setter has run: each
+  // change below comes after steps that settled the body, and must act at the very next step.
+  struct Case {
+    const char* what;
+    void (*change)(Rigidbody&);
+    Vector3 velocity;  // after the next step, from (2, 0, 0) and a spin of (0, 0, 10)
+    float spin;        // about z, after the next step
+  };
+  const float keptSpin = 10 * (1 - 0.05f * kStep);  // the default angular drag
+  const Case cases[] = {
+      {"drag", [](Rigidbody& b) { b.SetDrag(5); }, {2 * 0.9f, 0, 0}, keptSpin},
+      {"angular drag", [](Rigidbody& b) { b.SetAngularDrag(5); }, {2, 0, 0}, 10 * 0.9f},
+      {"gravity", [](Rigidbody& b) { b.SetUseGravity(true); }, {2, -9.81f * kStep, 0}, keptSpin},
+      {"frozen x", [](Rigidbody& b) { b.SetConstraints(RigidbodyConstraints::FreezePositionX); }, {0, 0, 0}, keptSpin},
+      {"frozen turn", [](Rigidbody& b) { b.SetConstraints(RigidbodyConstraints::FreezeRotation); }, {2, 0, 0}, 0},
+      {"force",
+       [](Rigidbody& b) {
+         b.AddForce({100, 0, 0});
+       },
+       {2 + 100 * kStep, 0, 0},
+       keptSpin},
+      {"mass, then force",
+       [](Rigidbody& b) {
+         b.SetMass(4);
+         b.AddForce({100, 0, 0});
+       },
+       {2 + 25 * kStep, 0, 0},
+       keptSpin},
+      {"torque",
+       [](Rigidbody& b) {
+         b.AddTorque({0, 0, 1}, ForceMode::VelocityChange);
+       },
+       {2, 0, 0},
+       keptSpin + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneObject* o = Make("body");
+    Rigidbody* rb = Body(o);
+    Sphere(o, 0.5f);
+    rb->SetVelocity({2, 0, 0});
+    Step(3);
+    rb->SetVelocity({2, 0, 0});
+    rb->SetAngularVelocity({0, 0, 10});
+    c.change(*rb);
+    Step();
+    ExpectNear(rb->velocity(), c.velocity);
+    EXPECT_NEAR(rb->angularVelocity().z, c.spin, 1e-4f);
+    Destroy(o);
+    Step();
+  }
+  // Made kinematic after moving as a dynamic body: it stays with its transform from the next step.
+  SceneObject* o = Make("body");
+  Rigidbody* rb = Body(o);
+  rb->SetVelocity({2, 0, 0});
+  Step(3);
+  rb->SetIsKinematic(true);
+  const Vector3 at = o->transform().position();
+  Step(2);
+  ExpectNear(o->transform().position(), at);
+  ExpectNear(rb->position(), at);
+}
+
 TEST_F(RigidbodyTest, ScriptVelocityIsIntegratedNextStep) {
   SceneObject* o = Make("body", {1, 2, 0});
   Rigidbody* rb = Body(o);

@@ -263,6 +263,31 @@ TEST_F(QueryTest, QueriesSeeBodiesWhereTheStepsLeftThem) {
   }
 }
 
+TEST_F(QueryTest, QueriesSeeCollidersChangedOrHungBelowMovingBodies) {
+  // No trigger about: the step leaves a body's own colliders to the queries, accounted for as
+  // moved with their body. A collider on a child object is still followed, and a collider
+  // resized between steps is rebuilt, whichever way its body last moved.
+  SceneObject* ball = Make("ball");
+  Body(ball)->SetVelocity({5, 0, 0});  // 0.1 per step
+  SphereCollider* own = Sphere(ball, 0.5f);
+  SceneObject* lamp = Make("lamp", {0, 3, 0});
+  lamp->transform().SetParent(&ball->transform());
+  Sphere(lamp, 0.25f);
+  Step(10);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({-5, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_EQ(hit.collider->name(), "ball");
+  EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+  ASSERT_TRUE(Physics::Raycast({-5, 3, 0}, {1, 0, 0}, hit));
+  EXPECT_EQ(hit.collider->name(), "lamp");
+  EXPECT_NEAR(hit.distance, 5.75f, 1e-3f);
+  own->radius = 0.75f;
+  Step();
+  ASSERT_TRUE(Physics::Raycast({-5, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_NEAR(hit.distance, 5 + 1.1f - 0.75f, 1e-3f);  // the ball is at 1.1 after 11 steps
+  EXPECT_EQ(Physics::OverlapSphere({1.1f + 0.8f, 0, 0}, 0.1f).size(), 1u);
+}
+
 TEST(PhysicsLookup, EachNewEngineIsAskedAboutItsOwnWorld) {
   // Engines made one after another often reuse the same memory, and a world made on its own
   // between them is likely to sit where the last engine's world was.

@@ -1,6 +1,8 @@
 // The targets a frame goes to, and a frame with pieces of the scene missing.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -232,6 +234,76 @@ TEST_F(WindowTargetTest, DrawsFramesAndCapturesOne) {
   engine.Tick(1 / 60.0f);
   EXPECT_TRUE(window->lastCaptureSaved());
   EXPECT_GT(std::filesystem::file_size(path), 100u);
+  std::filesystem::remove(path);
+}
+
+// A window drawn by SDL's software renderer fills its triangles straight into its own surface, as
+// the offscreen picture does; a resize gives the window a new surface, and a window bigger than its
+// drawing shows it scaled up and centred as SDL shows it.
+TEST_F(DrawTest, ASoftwareWindowShowsTheOffscreenPictureThroughResizes) {
+  auto window = std::make_shared<WindowTarget>(540, 960, "Deepcast test");
+  if (!window->valid() || window->rendererName() != "software") GTEST_SKIP() << "no software-drawn window here";
+  SDL_Window* sdlWindow = nullptr;
+  for (Uint32 id = 1; id < 1000 && !sdlWindow; ++id) sdlWindow = SDL_GetWindowFromID(id);
+  ASSERT_NE(sdlWindow, nullptr);
+
+  auto* sky = Sprite("sky", {0, 2, 1}, Color(0.4f, 0.7f, 1, 1), {8, 6}, SpriteShape::Gradient);
+  sky->gradientEnd = Color(1, 0.8f, 0.6f, 1);
+  Sprite("glow", {-1, -1, 0}, Color(1, 1, 0.5f, 0.5f), {3, 3}, SpriteShape::Glow);
+  auto* fish = Square("fish", {1, 1, -0.5f}, Color::white());
+  fish->mesh()->colors = {Color::red(), Color::green(), Color::blue(), Color(1, 1, 1, 0.6f)};
+  fish->transform().SetEulerAngles({0, 0, 30});
+
+  const auto path = std::filesystem::temp_directory_path() / "deepcast-window-direct.png";
+  // The window's frame as shown, against a fresh offscreen picture of the drawing's size.
+  auto compare = [&](const char* what, int expectedDiffering) {
+    window->CaptureNextFrame(path.string());
+    ASSERT_TRUE(draw().DrawFrame(*window));
+    ASSERT_TRUE(window->lastCaptureSaved()) << what;
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    ASSERT_NE(loaded, nullptr) << what;
+    SDL_Surface* shown = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(shown, nullptr);
+    const int w = window->width(), h = window->height();
+    OffscreenTarget fresh(w, h);
+    ASSERT_TRUE(draw().DrawFrame(fresh));
+    // Each drawing pixel's centre on the window: scaled to fit, centred.
+    const float scale = std::min(static_cast<float>(shown->w) / w, static_cast<float>(shown->h) / h);
+    const float left = 0.5f * (shown->w - w * scale), top = 0.5f * (shown->h - h * scale);
+    int differing = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const int px = std::clamp(static_cast<int>(left + (x + 0.5f) * scale), 0, shown->w - 1);
+        const int py = std::clamp(static_cast<int>(top + (y + 0.5f) * scale), 0, shown->h - 1);
+        const auto* p = static_cast<const uint8_t*>(shown->pixels) + py * shown->pitch + px * 4;
+        const Pixel want = fresh.ReadPixel(x, y);
+        if (std::abs(p[0] - want[0]) > 6 || std::abs(p[1] - want[1]) > 6 || std::abs(p[2] - want[2]) > 6) ++differing;
+        if (expectedDiffering == 0 && (p[0] != want[0] || p[1] != want[1] || p[2] != want[2])) ++differing;
+      }
+    }
+    SDL_FreeSurface(shown);
+    if (expectedDiffering == 0) {
+      EXPECT_EQ(differing, 0) << what;
+    } else {
+      EXPECT_LT(differing, expectedDiffering) << what;
+    }
+  };
+  compare("at its first size", 0);
+  SDL_SetWindowSize(sdlWindow, 600, 960);  // wider: more of the world, still one to one
+  window->PumpEvents();
+  ASSERT_EQ(window->width(), 600);
+  compare("widened", 0);
+  SDL_SetWindowSize(sdlWindow, 1080, 1920);  // stretched: the drawing scaled up, as SDL scales it
+  window->PumpEvents();
+  ASSERT_EQ(window->width(), 540);
+  compare("stretched", 540 * 960 / 200);
+  SDL_SetWindowSize(sdlWindow, 1001, 1920);  // a shape the drawing fits only to a pixel: a thin border
+  window->PumpEvents();
+  compare("stretched into a border", 501 * 960 / 200);
+  SDL_SetWindowSize(sdlWindow, 540, 960);
+  window->PumpEvents();
+  compare("back to its first size", 0);
   std::filesystem::remove(path);
 }
 

@@ -71,8 +71,13 @@ TEST(Challenges, MarkersGlowOnActiveTargetFish) {
   SceneObject& marker = *c->targetMarkerList[0];
   EXPECT_EQ(marker.transform().parent(), &a->transform());
   EXPECT_EQ(marker.GetComponent<SkinnedMeshRenderer>()->sharedMaterial(), s.outline);
-  EXPECT_FLOAT_EQ(marker.GetComponentInChildren<ParticleSystem>()->startSize, 2.5f);
-  EXPECT_FLOAT_EQ(c->targetMarkerList[1]->GetComponentInChildren<ParticleSystem>()->startSize, 5.0f);
+  // Each marker carries its own copy of the glow template, sized to its fish.
+  const ParticleSystem* glow = marker.GetComponentInChildren<ParticleSystem>();
+  const ParticleSystem* secondGlow = c->targetMarkerList[1]->GetComponentInChildren<ParticleSystem>();
+  ASSERT_TRUE(glow && secondGlow) << "a marker without the glow";
+  EXPECT_NE(&glow->sceneObject(), s.glowTemplate);
+  EXPECT_FLOAT_EQ(glow->startSize, 2.5f);
+  EXPECT_FLOAT_EQ(secondGlow->startSize, 5.0f);
 
   s.challenges->ChallengeChange();
   s.Frame();

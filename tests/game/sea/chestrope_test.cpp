@@ -168,8 +168,11 @@ TEST(ChestRope, ThePoolsTieTheFirstRopeOnTheChestOrBelowIt) {
     chest = s.CreateObject("Chest");
     mover = s.CreateObject("Mover");
     SceneObject* holder = s.CreateObject("Rope Holder", &chest->transform());
-    first = s.CreateObject("Rope", &holder->transform())->AddComponent<RopeBridge>();
-    second = s.CreateObject("Spare Rope", &holder->transform())->AddComponent<RopeBridge>();
+    for (RopeBridge** rope : {&first, &second}) {
+      SceneObject* o = s.CreateObject(rope == &first ? "Rope" : "Spare Rope", &holder->transform());
+      o->AddComponent<LineRenderer>();
+      *rope = o->AddComponent<RopeBridge>();
+    }
   });
   FishPool::TieChestRope(*chest, mover->transform());
   EXPECT_EQ(first->StartPoint.get(), &chest->transform());
