@@ -4,9 +4,10 @@ cmake_minimum_required(VERSION 3.25)
 # engine/physics, SDL in the SDL-backed folders, OpenSSL in engine/platform. Every source of ours
 # is read for its includes; a file outside those folders that includes one of the library's
 # headers, or one of our headers that brings one in (directly or through other headers of ours),
-# stops the build with the file, the line and the rule. The build runs this whenever a source
-# changes (the `layers` target); linking the libraries privately keeps their include paths off
-# every other target as well.
+# stops the build with the file and the rule. So do the few includes of ours that would turn the
+# layering round (`edges`: drawing including the interface, shipped code including the tests'
+# fakes). The build runs this whenever a source changes (the `layers` target); linking the
+# libraries privately keeps their include paths off every other target as well.
 
 # Each rule: a name, the includes that belong to it, the folders that may include them.
 set(rules Bullet SDL OpenSSL)
@@ -26,6 +27,13 @@ set(exceptions
   "SDL:tests/engine/render/draw_targets.cpp:draws through a bare SDL renderer and sends SDL events to the window"
   "SDL:tests/engine/render/draw_interface.cpp:counts the draw backend's cached labels"
   "SDL:tests/app/window_test.cpp:reads the program's screenshot back with SDL_image")
+
+# Includes of ours that one folder must not make: "from|to|why".
+set(edges
+  "engine/render/|engine/ui/|drawing knows nothing of the interface, which paints through OverlayPainter")
+foreach(shipped engine/ game/ services/ content/ app/ bench/)
+  list(APPEND edges "${shipped}|tests/|the tests' fakes and helpers are for the tests only")
+endforeach()
 
 set(files)
 foreach(dir engine game services content app tests bench)
@@ -110,6 +118,17 @@ foreach(f ${files})
     endif()
   endforeach()
   foreach(inc ${ours_${f}})
+    foreach(edge ${edges})
+      string(REPLACE "|" ";" parts "${edge}")
+      list(GET parts 0 from)
+      list(GET parts 1 to)
+      list(GET parts 2 why)
+      string(FIND "${f}" "${from}" atFrom)
+      string(FIND "${inc}" "${to}" atTo)
+      if(atFrom EQUAL 0 AND atTo EQUAL 0)
+        list(APPEND faults "${f} includes \"${inc}\": nothing in ${from} includes ${to} (${why})")
+      endif()
+    endforeach()
     foreach(rule ${brings_${inc}})
       allowed(${rule} ${f} ok)
       if(NOT ok)
@@ -123,11 +142,11 @@ endforeach()
 
 if(faults)
   list(JOIN faults "\n  " shown)
-  message(FATAL_ERROR "layers: a third-party library reached outside the engine folder that wraps it "
+  message(FATAL_ERROR "layers: an include crosses a line the layering draws "
                       "(cmake/CheckLayers.cmake lists the rules and the few exceptions):\n  ${shown}")
 endif()
 list(LENGTH files count)
-message(STATUS "layers: ${count} files keep Bullet, SDL and OpenSSL in their folders")
+message(STATUS "layers: ${count} files keep Bullet, SDL and OpenSSL in their folders and the layering one way")
 if(STAMP)
   file(TOUCH ${STAMP})
 endif()
