@@ -70,7 +70,7 @@ int RunWindow(const SessionSettings& settings, const WindowPlaySettings& play, s
   engine.System<DrawSystem>().SetTarget(window);
   if (engine.System<AudioSystem>().OpenDevice()) {
     // Heard from the game scene on: rendered meanwhile, while the splash shows.
-    GameSounds::RenderMusicAhead();
+    GameSounds::RenderAhead();
   } else {
     err << "deepcast: no sound device; playing silent\n";
   }

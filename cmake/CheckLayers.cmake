@@ -14,7 +14,7 @@ set(rules Bullet SDL OpenSSL)
 set(Bullet_match "^(btBullet[A-Za-z]*Common\\.h|bt[A-Z][A-Za-z0-9]*\\.h|bullet/|BulletCollision/|BulletDynamics/|BulletSoftBody/|LinearMath/)")
 set(Bullet_folders engine/physics/)
 set(SDL_match "^(SDL2/|SDL\\.h$|SDL_[A-Za-z0-9_]*\\.h$)")
-set(SDL_folders engine/platform/ engine/render/ engine/audio/)
+set(SDL_folders engine/sdl/ engine/platform/ engine/render/ engine/audio/)
 set(OpenSSL_match "^openssl/")
 set(OpenSSL_folders engine/platform/)
 
@@ -23,6 +23,7 @@ set(exceptions
   "Bullet:bench/PhysicsBench.cpp:the bare Bullet world our physics step is measured against"
   "Bullet:tests/engine/physics/stepworld_test.cpp:steps our world and a bare Bullet world side by side"
   "Bullet:tests/engine/physics/rigidbody_test.cpp:reads the Bullet bodies behind our rigidbodies"
+  "Bullet:tests/engine/physics/freebody_test.cpp:plays a scene with free bodies on and off and reads Bullet's world"
   "SDL:tests/engine/platform/InputTest.cpp:maps SDL's key codes to ours"
   "SDL:tests/engine/render/draw_targets.cpp:draws through a bare SDL renderer and sends SDL events to the window"
   "SDL:tests/engine/render/draw_interface.cpp:counts the draw backend's cached labels"

@@ -1,6 +1,6 @@
 #pragma once
 // Where the playing sources end up. Each frame the audio system hands the backend the full
-// list of voices that should be heard now; the backend makes them audible (the SDL_mixer
+// list of voices that should be heard now; the backend makes them audible (SDL's audio
 // device, MixerBackend.h) or keeps the list and stays quiet (SilentAudioBackend.h, used headless
 // and in tests).
 #include <cstdint>

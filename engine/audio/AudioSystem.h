@@ -22,7 +22,7 @@ class AudioSystem : public EngineSystem {
   int order() const override { return 100; }
   void OnUpdate(float dt) override;
 
-  // Tries the SDL_mixer device; true when it opened. Without one the game stays silent.
+  // Tries the audio device; true when it opened. Without one the game stays silent.
   bool OpenDevice();
   // Replaces the backend; nullptr means the silent one.
   void SetBackend(std::unique_ptr<AudioBackend> backend);

@@ -1,8 +1,9 @@
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/MixerBackend.h"
@@ -19,56 +20,73 @@ constexpr int kChunkFrames = 1024;  // about 23 ms: small enough that a button's
 
 bool gDeviceOpen = false;
 
-// SDL_mixer's device with our own mixer hooked in where its music player would sit: the hook
-// fills the whole buffer from the voice list, so pitch, seeking and per-frame gains all behave
-// exactly as the game's sources say.
+// SDL's own audio device with our mixer as its callback: the callback fills the whole buffer from
+// the voice list, so pitch, seeking and per-frame gains all behave exactly as the game's sources
+// say. SDL converts our float samples to whatever the hardware takes.
 class MixerBackend final : public AudioBackend {
  public:
-  MixerBackend(int frequency, int channels, Uint16 format) : mixer_(frequency, channels), format_(format) {
-    gDeviceOpen = true;
-    Mix_HookMusic(&MixerBackend::Fill, this);
-  }
+  MixerBackend() = default;
   ~MixerBackend() override {
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_CloseAudio();
+    if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a callback under way
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     gDeviceOpen = false;
   }
   MixerBackend(const MixerBackend&) = delete;
   MixerBackend& operator=(const MixerBackend&) = delete;
 
-  std::string_view name() const override { return "SDL_mixer"; }
+  // Opens the default output; false (and one log line) when there is none.
+  bool Open() {
+    SDL_AudioSpec want{};
+    want.freq = kFrequency;
+    want.format = AUDIO_F32SYS;
+    want.channels = kChannels;
+    want.samples = kChunkFrames;
+    want.callback = &MixerBackend::Fill;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device_ == 0) {
+      Log::Info("[Audio] No audio device opened ({}); playing silently", SDL_GetError());
+      return false;
+    }
+    if (have.format != AUDIO_F32SYS || have.freq <= 0 || have.channels == 0) {
+      Log::Warning("[Audio] The audio device opened in a format we do not mix (0x{:x}); playing silently", have.format);
+      return false;
+    }
+    mixer_.emplace(have.freq, have.channels);
+    gDeviceOpen = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    Log::Info("[Audio] Audio out through {} at {} Hz, {} channels", driver ? driver : "an unnamed driver", have.freq,
+              have.channels);
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  std::string_view name() const override { return "SDL audio"; }
   bool audible() const override { return true; }
   void Submit(const std::vector<AudioVoice>& voices) override {
     std::vector<AudioVoice> copy = voices;
     std::lock_guard lock(mutex_);
-    mixer_.SetVoices(std::move(copy));
+    mixer_->SetVoices(std::move(copy));
   }
 
  private:
   // Audio thread. Holds the lock only while mixing one buffer, a few microseconds.
   static void Fill(void* self, Uint8* stream, int len) {
     auto& b = *static_cast<MixerBackend*>(self);
-    const int channels = b.mixer_.outputChannels();
-    const int bytesPerSample = b.format_ == AUDIO_F32SYS ? 4 : 2;
-    const int frames = len / (bytesPerSample * channels);
-    b.scratch_.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels));
-    {
-      std::lock_guard lock(b.mutex_);
-      b.mixer_.Mix(b.scratch_.data(), frames);
+    std::lock_guard lock(b.mutex_);
+    if (!b.mixer_) {
+      std::memset(stream, 0, static_cast<size_t>(len));
+      return;
     }
-    if (b.format_ == AUDIO_F32SYS) {
-      SDL_memcpy(stream, b.scratch_.data(), b.scratch_.size() * sizeof(float));
-    } else {
-      auto* out = reinterpret_cast<Sint16*>(stream);
-      for (size_t i = 0; i < b.scratch_.size(); ++i) out[i] = static_cast<Sint16>(b.scratch_[i] * 32767.0f);
-    }
+    const int frames = len / static_cast<int>(sizeof(float) * static_cast<size_t>(b.mixer_->outputChannels()));
+    b.mixer_->Mix(reinterpret_cast<float*>(stream), frames);
   }
 
+  SDL_AudioDeviceID device_ = 0;
   std::mutex mutex_;
-  VoiceMixer mixer_;
-  Uint16 format_;
-  std::vector<float> scratch_;  // audio thread only
+  std::optional<VoiceMixer> mixer_;  // made once the device says its rate and channels
 };
 
 }  // namespace
@@ -82,25 +100,9 @@ std::unique_ptr<AudioBackend> OpenMixerBackend() {
     Log::Info("[Audio] No audio on this system ({}); playing silently", SDL_GetError());
     return std::make_unique<SilentAudioBackend>();
   }
-  if (Mix_OpenAudio(kFrequency, AUDIO_F32SYS, kChannels, kChunkFrames) != 0) {
-    Log::Info("[Audio] No audio device opened ({}); playing silently", Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return std::make_unique<SilentAudioBackend>();
-  }
-  int frequency = 0;
-  int channels = 0;
-  Uint16 format = 0;
-  Mix_QuerySpec(&frequency, &format, &channels);
-  if ((format != AUDIO_F32SYS && format != AUDIO_S16SYS) || frequency <= 0 || channels <= 0) {
-    Log::Warning("[Audio] The audio device opened in a format we do not mix (0x{:x}); playing silently", format);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return std::make_unique<SilentAudioBackend>();
-  }
-  const char* driver = SDL_GetCurrentAudioDriver();
-  Log::Info("[Audio] Audio out through {} at {} Hz, {} channels", driver ? driver : "an unnamed driver", frequency,
-            channels);
-  return std::make_unique<MixerBackend>(frequency, channels, format);
+  auto backend = std::make_unique<MixerBackend>();
+  if (!backend->Open()) return std::make_unique<SilentAudioBackend>();
+  return backend;
 }
 
 }  // namespace deepcast

@@ -2,8 +2,9 @@
 // Read by: the local sandbox clients of the analytics and attribution services.
 //
 // Appends one JSON object a line to a file under the data directory, stamped with the engine's
-// realtime clock. The file is opened and closed for every line, so a crash loses nothing that
-// was already written and two clients may share one file. Safe from any thread; a line written
+// realtime clock. The line is handed to the file writer (engine/platform/FileWriter), which in
+// the game appends it off the frame thread, in order, and has it on disk by every pause, quit,
+// exit and stop signal; two clients may share one file. Safe from any thread; a line written
 // from a worker thread carries the clock as the main thread last saw it, because the clock
 // itself is the main thread's.
 #include <atomic>
@@ -35,7 +36,6 @@ class JsonLinesLog {
   std::filesystem::path path_;
   std::thread::id mainThread_;
   std::atomic<double> lastMainTime_{0};
-  bool warned_ = false;  // guarded by the one lock all logs share: several write one file
 };
 
 }  // namespace deepcast

@@ -103,7 +103,7 @@ int LayerOf(const btCollisionObject* object) {
     return static_cast<const BodyRecord*>(object->getUserPointer())->body->sceneObject().layer();
   }
   if (object->getUserIndex() == kColliderRecord) {
-    return static_cast<const ColliderRecord*>(object->getUserPointer())->collider->sceneObject().layer();
+    return ColliderLayer(*static_cast<const ColliderRecord*>(object->getUserPointer()));
   }
   return 0;
 }
@@ -299,6 +299,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   if (collider.record_) return;
   auto rec = std::make_unique<ColliderRecord>();
   rec->collider = &collider;
+  rec->id = collider.instanceId();
   rec->serial = ++impl_->colliderSerials;
   rec->transform = &collider.transform();
   collider.world_ = this;
@@ -394,7 +395,14 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
   // the object stays inside it the tree need not hear of the move. Every query tests the shapes
   // themselves, so a roomy box costs only a few more candidates.
   btVector3 low, high;
-  c.query->getCollisionShape()->getAabb(pose, low, high);
+  if (c.built.kind == ColliderShape::Kind::Sphere) {
+    // Bullet's own sphere box (its margin is its radius, scaled by 1), without a look at the shape.
+    const btVector3 extent(c.built.radius, c.built.radius, c.built.radius);
+    low = pose.getOrigin() - extent;
+    high = pose.getOrigin() + extent;
+  } else {
+    c.query->getCollisionShape()->getAabb(pose, low, high);
+  }
   const btScalar near = gContactBreakingThreshold;
   const btVector3 margin(near, near, near), room(kQueryRoom, kQueryRoom, kQueryRoom);
   auto* proxy = static_cast<btDbvtProxy*>(c.query->getBroadphaseHandle());
@@ -456,6 +464,12 @@ std::vector<ColliderRecord*>& PhysicsWorld::Impl::CollidersIn(int layerMask) {
 std::string PhysicsWorld::StaleCache() const {
   const Impl& m = *impl_;
   const long long frame = Time::frameCount();
+  for (const auto& c : m.colliders) {
+    if (c->id != c->collider->instanceId()) return "a collider's id";
+    if (c->layerSeen == SceneObject::layersVersion() && c->layer != c->collider->sceneObject().layer()) {
+      return "a collider's layer";
+    }
+  }
   for (const Impl::QueryLayers& q : m.queryLayers) {
     if (q.frame != frame || q.version != m.collidersVersion || q.layers != SceneObject::layersVersion()) continue;
     std::vector<const ColliderRecord*> fresh;
@@ -478,7 +492,8 @@ std::string PhysicsWorld::StaleCache() const {
   const bool layersSeen = m.bodyLayersSeen == SceneObject::layersVersion();
   for (const auto& b : m.bodies) {
     const Rigidbody& r = *b->body;
-    if (!m.bodiesToCheck && (b->shapeDirty || !b->inWorld || r.isKinematic() != b->kinematic || r.mass() != b->mass)) {
+    if (!m.bodiesToCheck &&
+        (b->shapeDirty || !(b->inWorld || b->free) || r.isKinematic() != b->kinematic || r.mass() != b->mass)) {
       return "a body's build (its compound, mass or kinematic flag)";
     }
     if (!b->settingsChanged && (b->drag != r.drag() || b->angularDrag != r.angularDrag() ||
@@ -609,30 +624,36 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
     world.removeRigidBody(&rb);
     b.inWorld = false;
   }
+  if (kinematic) b.free = false;
   int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   rb.setCollisionFlags(flags);
   rb.setMassProps(mass, inertia);
   rb.updateInertiaTensor();
   if (kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
-  if (!b.inWorld) {
+  if (!b.inWorld && !b.free) {
     detail::SetPairedLayer(rb, body.sceneObject().layer());
     if (kinematic) {
       world.addRigidBody(
           &rb, btBroadphaseProxy::KinematicFilter,
           btBroadphaseProxy::AllFilter ^ (btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter));
+    } else if (freeBodies) {
+      b.free = true;  // joins Bullet's world once something could meet it (FreeBodies.cpp)
+      b.proxyId = ++broadphase.m_gid;
     } else {
       world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     }
-    b.inWorld = true;
+    b.inWorld = !b.free;
+    if (b.inWorld) b.proxyId = rb.getBroadphaseHandle()->m_uniqueId;
   } else if (rb.getBroadphaseHandle()) {
     world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(), &dispatcher);
   }
   rb.setActivationState(DISABLE_DEACTIVATION);
-  world.updateSingleAabb(&rb);
+  if (b.inWorld) world.updateSingleAabb(&rb);
   b.kinematic = kinematic;
   b.mass = body.mass();
   b.shapeDirty = false;
+  ++rebuilds;
 }
 
 void PhysicsWorld::Refresh() {
@@ -651,6 +672,7 @@ void PhysicsWorld::Refresh() {
     const bool regrouped = c.ownerBodies != m.bodiesVersion || c.ownerHierarchy != hierarchy;
     if (regrouped) {
       c.attached = collider.attachedRigidbody();
+      c.attachedElsewhere = c.attached && &c.attached->sceneObject() != &collider.sceneObject();
       c.ownerBodies = m.bodiesVersion;
       c.ownerHierarchy = hierarchy;
     }
@@ -698,12 +720,14 @@ void PhysicsWorld::Refresh() {
   }
   if (m.bodiesToCheck) {
     for (auto& b : m.bodies) {
-      if (b->shapeDirty || !b->inWorld || b->body->isKinematic() != b->kinematic || b->body->mass() != b->mass) {
+      if (b->shapeDirty || !(b->inWorld || b->free) || b->body->isKinematic() != b->kinematic ||
+          b->body->mass() != b->mass) {
         m.RebuildCompound(*b);
       }
     }
     m.bodiesToCheck = false;
   }
+  m.HoldJointedBodies();
   for (auto& j : m.joints) m.RefreshJoint(*j);
 }
 
@@ -803,7 +827,9 @@ void PhysicsWorld::OnFixedStep(float dt) {
     }
   }
 
+  m.SortFreeBodies(dt);
   m.world.stepSimulation(dt, 0);
+  m.StepFreeBodies(dt);
 
   // Parents first, so a body below another body lands where physics put it. The order is kept
   // while the bodies and their depths stay as they were, and depths change only with a parent.

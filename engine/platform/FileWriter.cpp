@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +11,10 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Notice.h"
@@ -25,14 +29,28 @@ struct Entry {
   bool onlyIfChanged = false;
 };
 
+// Records waiting to be appended to one file, oldest first.
+struct AppendBatch {
+  std::vector<std::string> records;
+  std::string what;
+};
+
+// What waits, oldest first: a whole text for a path, or the records for a path.
+struct Job {
+  std::filesystem::path path;
+  bool append = false;
+};
+
 struct WriterState {
   std::mutex mutex;
   std::condition_variable wake;     // the worker: something to write, or stop
   std::condition_variable settled;  // Flush(): a write ended
   std::map<std::filesystem::path, Entry> pending;
-  std::deque<std::filesystem::path> order;  // pending paths, oldest first
+  std::map<std::filesystem::path, AppendBatch> appending;
+  std::deque<Job> order;
   std::map<std::filesystem::path, Entry> failed;
   std::map<std::filesystem::path, std::string> lastError;  // said once per problem
+  std::set<std::filesystem::path> appendWarned;            // a run of failed appends is said once
   int writing = 0;                                         // writes under way outside the lock
   bool background = false;
   bool stop = false;
@@ -75,6 +93,54 @@ bool WriteNow(WriterState& s, const std::filesystem::path& path, Entry& entry) {
   return ok;
 }
 
+// Every append and every cut holds this, whichever thread does it: several logs share a file,
+// and a cut must never land in the middle of a record being written.
+std::mutex gAppendMutex;
+
+// The records in order, in one opening of the file, one write each. Says a run of failures once.
+void AppendNow(WriterState& s, const std::filesystem::path& path, const AppendBatch& batch) {
+  std::vector<bool> fitted;
+  std::string why;  // the newest failure
+  {
+    std::lock_guard append(gAppendMutex);
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+      why = std::generic_category().message(errno);
+      fitted.assign(batch.records.size(), false);
+    } else {
+      for (const std::string& record : batch.records) {
+        struct stat st {};
+        const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+        ssize_t n;
+        do {
+          n = ::write(fd, record.data(), record.size());
+        } while (n < 0 && errno == EINTR);
+        const bool whole = n == static_cast<ssize_t>(record.size());
+        if (!whole) {
+          why = n < 0 ? std::generic_category().message(errno) : "only part of the record fitted";
+          if (n > 0 && before >= 0) (void)!::ftruncate(fd, before);
+        }
+        fitted.push_back(whole);
+      }
+      ::close(fd);
+    }
+  }
+  bool say = false;
+  {
+    std::lock_guard lock(s.mutex);
+    for (bool whole : fitted) {
+      if (whole) {
+        s.appendWarned.erase(path);
+      } else if (s.appendWarned.insert(path).second) {
+        say = true;
+      }
+    }
+  }
+  if (say) Notice::Warning("{} Could not append to {}: {}; the record is dropped", batch.what, path.string(), why);
+}
+
 void Settle(WriterState& s, const std::filesystem::path& path, Entry&& entry, bool ok) {
   // A newer text that arrived meanwhile supersedes a failed one.
   if (!ok && s.pending.count(path) == 0) s.failed[path] = std::move(entry);
@@ -86,8 +152,20 @@ void WorkerLoop() {
   for (;;) {
     s.wake.wait(lock, [&] { return s.stop || !s.order.empty(); });
     if (s.order.empty()) return;  // stopping, and nothing left
-    const std::filesystem::path path = s.order.front();
+    const Job job = s.order.front();
     s.order.pop_front();
+    const std::filesystem::path& path = job.path;
+    if (job.append) {
+      AppendBatch batch = std::move(s.appending[path]);
+      s.appending.erase(path);
+      ++s.writing;
+      lock.unlock();
+      AppendNow(s, path, batch);
+      lock.lock();
+      --s.writing;
+      s.settled.notify_all();
+      continue;
+    }
     Entry entry = std::move(s.pending[path]);
     s.pending.erase(path);
     ++s.writing;
@@ -179,7 +257,7 @@ bool FileWriter::Write(const std::filesystem::path& path, std::string text, std:
     s.failed.erase(path);
     if (s.background) {
       auto it = s.pending.find(path);
-      if (it == s.pending.end()) s.order.push_back(path);
+      if (it == s.pending.end()) s.order.push_back({path, false});
       s.pending[path] = std::move(entry);
       s.wake.notify_one();
       return true;
@@ -191,6 +269,60 @@ bool FileWriter::Write(const std::filesystem::path& path, std::string text, std:
   return ok;
 }
 
+void FileWriter::Append(const std::filesystem::path& path, std::string record, std::string what) {
+  WriterState& s = State();
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.background) {
+      auto [it, fresh] = s.appending.try_emplace(path);
+      if (fresh) {
+        s.order.push_back({path, true});
+        it->second.what = std::move(what);
+      }
+      it->second.records.push_back(std::move(record));
+      s.wake.notify_one();
+      return;
+    }
+  }
+  AppendBatch batch;
+  batch.records.push_back(std::move(record));
+  batch.what = std::move(what);
+  AppendNow(s, path, batch);
+}
+
+long long FileWriter::CutToLastWholeLine(const std::filesystem::path& path) {
+  std::lock_guard append(gAppendMutex);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return 0;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) {
+    ::close(fd);
+    return 0;
+  }
+  // Back from the end, a block at a time, to the last newline.
+  const off_t end = st.st_size;
+  off_t keep = 0;
+  char buffer[4096];
+  bool found = false;
+  for (off_t at = end; at > 0 && !found;) {
+    const off_t from = at > static_cast<off_t>(sizeof buffer) ? at - static_cast<off_t>(sizeof buffer) : 0;
+    const ssize_t n = ::pread(fd, buffer, static_cast<size_t>(at - from), from);
+    if (n <= 0) break;
+    for (ssize_t i = n - 1; i >= 0; --i) {
+      if (buffer[i] == '\n') {
+        keep = from + i + 1;
+        found = true;
+        break;
+      }
+    }
+    at = from;
+  }
+  long long cut = 0;
+  if (keep < end && ::ftruncate(fd, keep) == 0) cut = static_cast<long long>(end - keep);
+  ::close(fd);
+  return cut;
+}
+
 bool FileWriter::Flush() {
   WriterState& s = State();
   std::unique_lock lock(s.mutex);
@@ -198,7 +330,7 @@ bool FileWriter::Flush() {
     // Failed texts go back in line behind everything newer.
     for (auto& [path, entry] : s.failed) {
       if (s.pending.count(path) == 0) {
-        s.order.push_back(path);
+        s.order.push_back({path, false});
         s.pending[path] = std::move(entry);
       }
     }

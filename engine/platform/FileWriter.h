@@ -11,6 +11,11 @@
 // lost. A write that fails is said once (through Notice) and kept; it is tried again at the
 // next flush, unless a newer text for that file replaces it first.
 //
+// Logs that grow a line at a time (the analytics records) are appended the same way: the
+// records of a file keep their order and are appended by the worker, several in one opening of
+// the file when they have piled up, each with its own write so that a record is whole or, when
+// the disk is full, taken back whole. Flush() waits for them too.
+//
 // Without the background mode (the default: tests and tools) every write happens at once, in
 // the caller, with the same failure rules.
 #include <filesystem>
@@ -30,6 +35,17 @@ using Done = std::function<void(bool written)>;
 // only when the write happened at once and failed.
 bool Write(const std::filesystem::path& path, std::string text, std::string what, Done done = nullptr,
            bool onlyIfChanged = false);
+
+// Appends `record` (whole lines, each ending in a newline) to `path`, after every record
+// appended to it before; the folder is made when missing. A record that cannot be appended whole
+// is taken back and dropped, and a run of failures for one file is said once (through Notice) as
+// "`what` Could not append to PATH: WHY; the record is dropped".
+void Append(const std::filesystem::path& path, std::string record, std::string what);
+
+// Cuts `path` back to the end of its last whole line: a record a crash or a full disk cut short
+// would have the next one glued onto it. In step with the appends (never in the middle of one).
+// The number of bytes cut; 0 when the file ends in a whole line or does not exist.
+long long CutToLastWholeLine(const std::filesystem::path& path);
 
 // Waits until every text handed over is written or has failed, trying failed ones again first.
 // True when none is left failed.

@@ -9,7 +9,7 @@ constexpr float kEffectPeak = 0.8f;
 
 // The line whipping out: a quick rising swish with a breath of air behind it.
 AudioClipPtr RenderCast() {
-  Synth synth(0.5f, kSampleRate);
+  Synth synth(kCastSeconds, kSampleRate);
   synth.Add({.duration = 0.16f,
              .frequency = 250.0f,
              .endFrequency = 1000.0f,
@@ -32,7 +32,7 @@ AudioClipPtr RenderCast() {
 
 // The hook entering the water: a falling plop, a short wash and a few droplets.
 AudioClipPtr RenderSplash() {
-  Synth synth(0.7f, kSampleRate);
+  Synth synth(kSplashSeconds, kSampleRate);
   synth.Add({.duration = 0.14f,
              .frequency = 600.0f,
              .endFrequency = 140.0f,
@@ -60,7 +60,7 @@ AudioClipPtr RenderSplash() {
 
 // The reel's ratchet: a run of small ticks, alternately pitched like the two sides of a pawl.
 AudioClipPtr RenderReel() {
-  Synth synth(0.6f, kSampleRate);
+  Synth synth(kReelSeconds, kSampleRate);
   constexpr int kTicks = 14;
   constexpr float kTickEvery = 0.04f;
   for (int i = 0; i < kTicks; ++i) {
@@ -82,7 +82,7 @@ AudioClipPtr RenderReel() {
 
 // A fish on the hook: a bright C-major arpeggio with a sparkle on top.
 AudioClipPtr RenderCatch() {
-  Synth synth(1.0f, kSampleRate);
+  Synth synth(kCatchSeconds, kSampleRate);
   Score score(synth, 60.0f);  // one beat a second, so beats read as seconds
   const Tone bell{.gain = 0.22f, .envelope = {0.003f, 0.5f, 0.0f, 0.2f}};
   const Tone shimmer{.gain = 0.06f, .envelope = {0.003f, 0.3f, 0.0f, 0.15f}};
@@ -98,7 +98,7 @@ AudioClipPtr RenderCatch() {
 
 // Money in: the classic two-note coin, B then a held E.
 AudioClipPtr RenderCoin() {
-  Synth synth(0.5f, kSampleRate);
+  Synth synth(kCoinSeconds, kSampleRate);
   Score score(synth, 60.0f);
   score.Note(0.0f, 83, 0.07f, {.gain = 0.16f, .wave = Waveform::Square, .envelope = {0.002f, 0.05f, 0.8f, 0.01f}},
              1.0f);
@@ -108,7 +108,7 @@ AudioClipPtr RenderCoin() {
 
 // A soft tap for interface buttons.
 AudioClipPtr RenderButton() {
-  Synth synth(0.12f, kSampleRate);
+  Synth synth(kButtonSeconds, kSampleRate);
   synth.Add({.duration = 0.04f,
              .frequency = 1200.0f,
              .endFrequency = 900.0f,
@@ -124,7 +124,7 @@ AudioClipPtr RenderButton() {
 
 // An upgrade bought: a quick rising fifth with a bright sparkle, brighter than a button's tap.
 AudioClipPtr RenderPurchase() {
-  Synth synth(0.5f, kSampleRate);
+  Synth synth(kPurchaseSeconds, kSampleRate);
   Score score(synth, 60.0f);
   const Tone bell{.gain = 0.2f, .envelope = {0.003f, 0.25f, 0.0f, 0.12f}};
   score.Note(0.0f, 79, 0.18f, bell, 1.0f);
@@ -135,7 +135,7 @@ AudioClipPtr RenderPurchase() {
 
 // A tap on what cannot be bought: a low, short, muffled thud that falls away.
 AudioClipPtr RenderRefuse() {
-  Synth synth(0.25f, kSampleRate);
+  Synth synth(kRefuseSeconds, kSampleRate);
   synth.Add({.duration = 0.12f,
              .frequency = 180.0f,
              .endFrequency = 110.0f,
@@ -154,7 +154,7 @@ AudioClipPtr RenderRefuse() {
 
 // A species caught for the first time: a short chime, a rising major triad that rings on.
 AudioClipPtr RenderFirstCatch() {
-  Synth synth(1.0f, kSampleRate);
+  Synth synth(kFirstCatchSeconds, kSampleRate);
   Score score(synth, 60.0f);
   const Tone chime{.gain = 0.2f, .envelope = {0.002f, 0.6f, 0.0f, 0.25f}};
   float at = 0.0f;

@@ -37,23 +37,23 @@ struct Entry {
   AudioClipPtr (*render)();
   float volume;
   bool music;
-  float bpm = 0;  // music: the loop's tempo, which sets its length before it is rendered
+  float seconds;  // the clip's length, which is known before it is rendered
 };
 
 const std::map<std::string, Entry>& Catalogue() {
   static const std::map<std::string, Entry> catalogue = {
-      {GameSounds::kMainTheme, {&sound::RenderMainTheme, 0.6f, true, sound::kMainThemeBpm}},
-      {GameSounds::kBoss2, {&sound::RenderBoss2, 0.6f, true, sound::kBoss2Bpm}},
-      {GameSounds::kBoss3, {&sound::RenderBoss3, 0.6f, true, sound::kBoss3Bpm}},
-      {GameSounds::kCast, {&sound::RenderCast, 0.8f, false}},
-      {GameSounds::kSplash, {&sound::RenderSplash, 0.9f, false}},
-      {GameSounds::kReel, {&sound::RenderReel, 0.7f, false}},
-      {GameSounds::kCatch, {&sound::RenderCatch, 0.9f, false}},
-      {GameSounds::kCoin, {&sound::RenderCoin, 0.8f, false}},
-      {GameSounds::kButton, {&sound::RenderButton, 0.7f, false}},
-      {GameSounds::kPurchase, {&sound::RenderPurchase, 0.8f, false}},
-      {GameSounds::kRefuse, {&sound::RenderRefuse, 0.8f, false}},
-      {GameSounds::kFirstCatch, {&sound::RenderFirstCatch, 0.9f, false}},
+      {GameSounds::kMainTheme, {&sound::RenderMainTheme, 0.6f, true, sound::LoopSeconds(sound::kMainThemeBpm)}},
+      {GameSounds::kBoss2, {&sound::RenderBoss2, 0.6f, true, sound::LoopSeconds(sound::kBoss2Bpm)}},
+      {GameSounds::kBoss3, {&sound::RenderBoss3, 0.6f, true, sound::LoopSeconds(sound::kBoss3Bpm)}},
+      {GameSounds::kCast, {&sound::RenderCast, 0.8f, false, sound::kCastSeconds}},
+      {GameSounds::kSplash, {&sound::RenderSplash, 0.9f, false, sound::kSplashSeconds}},
+      {GameSounds::kReel, {&sound::RenderReel, 0.7f, false, sound::kReelSeconds}},
+      {GameSounds::kCatch, {&sound::RenderCatch, 0.9f, false, sound::kCatchSeconds}},
+      {GameSounds::kCoin, {&sound::RenderCoin, 0.8f, false, sound::kCoinSeconds}},
+      {GameSounds::kButton, {&sound::RenderButton, 0.7f, false, sound::kButtonSeconds}},
+      {GameSounds::kPurchase, {&sound::RenderPurchase, 0.8f, false, sound::kPurchaseSeconds}},
+      {GameSounds::kRefuse, {&sound::RenderRefuse, 0.8f, false, sound::kRefuseSeconds}},
+      {GameSounds::kFirstCatch, {&sound::RenderFirstCatch, 0.9f, false, sound::kFirstCatchSeconds}},
   };
   return catalogue;
 }
@@ -70,10 +70,10 @@ Sound Record(const std::string& name, const AudioMixerGroupPtr& group) {
   return s;
 }
 
-// Renders the music on its own thread. The thread is not waited for when the program ends (a
+// Renders clips on their own thread. The thread is not waited for when the program ends (a
 // window closed during the splash must not wait for the music): it touches only the clips it
 // holds and the synthesiser's tables, which are never freed.
-void StartMusicWorker(std::vector<AudioClipPtr> clips) {
+void StartRenderWorker(std::vector<AudioClipPtr> clips) {
   std::thread([clips = std::move(clips)] {
     for (const AudioClipPtr& c : clips) {
       if (c) c->Render();
@@ -84,35 +84,32 @@ void StartMusicWorker(std::vector<AudioClipPtr> clips) {
 }  // namespace
 
 AudioClipPtr GameSounds::Clip(const std::string& name) {
-  // Made once per run on first use; the game's thread is the only caller. Effects are short and
-  // rendered at once. A music track (the three take most of a start-up's time) is a clip of known
-  // length whose samples are rendered when first played through a device, or ahead of that by
-  // RenderMusicAhead; a headless run, which plays it silently, never renders it.
+  // Made once per run on first use; the game's thread is the only caller. Every clip, music or
+  // effect, is made at its known length and its samples are rendered when first played through a
+  // device, or ahead of that by RenderAhead; a headless run, which plays them silently, never
+  // renders them (the effects alone were a sixth of a headless start-up).
   static std::map<std::string, AudioClipPtr> made;
   auto done = made.find(name);
   if (done != made.end()) return done->second;
   auto it = Catalogue().find(name);
   if (it == Catalogue().end()) return nullptr;
   const Entry& e = it->second;
-  AudioClipPtr clip;
-  if (e.music) {
-    const auto frames = static_cast<int>(Synth::SampleCount(sound::LoopSeconds(e.bpm), sound::kSampleRate));
-    clip = AudioClip::CreateRendered(name, 1, sound::kSampleRate, frames, [render = e.render] {
-      const AudioClipPtr whole = render();
-      return whole ? whole->samples() : std::vector<float>();
-    });
-  } else {
-    clip = e.render();
-  }
+  const auto frames = static_cast<int>(Synth::SampleCount(e.seconds, sound::kSampleRate));
+  AudioClipPtr clip = AudioClip::CreateRendered(name, 1, sound::kSampleRate, frames, [render = e.render] {
+    const AudioClipPtr whole = render();
+    return whole ? whole->samples() : std::vector<float>();
+  });
   made.emplace(name, clip);
   return clip;
 }
 
-void GameSounds::RenderMusicAhead() {
+void GameSounds::RenderAhead() {
   static bool started = false;
   if (started) return;
   started = true;
-  StartMusicWorker({Clip(kMainTheme), Clip(kBoss2), Clip(kBoss3)});
+  // The effects first: they are short, and a button may be pressed while the splash shows.
+  StartRenderWorker({Clip(kButton), Clip(kCast), Clip(kSplash), Clip(kReel), Clip(kCatch), Clip(kCoin), Clip(kPurchase),
+                     Clip(kRefuse), Clip(kFirstCatch), Clip(kMainTheme), Clip(kBoss2), Clip(kBoss3)});
 }
 
 std::vector<Sound> GameSounds::MusicTracks(const AudioMixerGroupPtr& group) {

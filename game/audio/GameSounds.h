@@ -1,8 +1,7 @@
 #pragma once
-// The game's own music and effects, rendered by the synthesiser and shared. Effects are rendered
-// the first time they are asked for (a few milliseconds); music, most of what a start-up would
-// cost, only when it is first heard through a device, or ahead of that on a worker
-// (RenderMusicAhead). Music: a calm main theme and two boss tracks, each a seamless loop.
+// The game's own music and effects, rendered by the synthesiser and shared. Each is rendered
+// only when it is first heard through a device, or ahead of that on a worker (RenderAhead); a
+// run without a device never renders them. Music: a calm main theme and two boss tracks, each a seamless loop.
 // Effects: the cast, the splash, the reel, a catch, a coin, a button press, an upgrade bought, a
 // tap on what cannot be bought, and a species' first catch.
 #include <string>
@@ -35,9 +34,10 @@ class GameSounds {
   static std::vector<Sound> Effects(const AudioMixerGroupPtr& group = nullptr);
   // One clip by its name; none for a name the game does not have.
   static AudioClipPtr Clip(const std::string& name);
-  // Starts rendering the music on a worker thread, so that the first track played through a
-  // device is ready by then (the splash lasts longer than the rendering). Once per run.
-  static void RenderMusicAhead();
+  // Starts rendering the effects and the music on a worker thread, so that the first sound
+  // played through a device is ready by then (the splash lasts longer than the rendering).
+  // Once per run.
+  static void RenderAhead();
 };
 
 }  // namespace deepcast

@@ -38,6 +38,18 @@ constexpr float kBoss2Bpm = 140.0f;
 constexpr float kBoss3Bpm = 126.0f;
 float LoopSeconds(float bpm);
 
+// The effects' lengths, known before they are rendered (a clip is made at its length and rendered
+// when first heard).
+constexpr float kCastSeconds = 0.5f;
+constexpr float kSplashSeconds = 0.7f;
+constexpr float kReelSeconds = 0.6f;
+constexpr float kCatchSeconds = 1.0f;
+constexpr float kCoinSeconds = 0.5f;
+constexpr float kButtonSeconds = 0.12f;
+constexpr float kPurchaseSeconds = 0.5f;
+constexpr float kRefuseSeconds = 0.25f;
+constexpr float kFirstCatchSeconds = 1.0f;
+
 AudioClipPtr RenderMainTheme();
 AudioClipPtr RenderBoss2();
 AudioClipPtr RenderBoss3();

@@ -2,6 +2,7 @@
 // code 2 before anything runs; good ones write what they promise.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -9,6 +10,7 @@
 #include "app/Program.h"
 #include "engine/platform/Files.h"
 #include "tests/app/GameRun.h"
+#include "tests/app/ProgramWords.h"
 
 namespace deepcast::test {
 namespace {
@@ -182,6 +184,23 @@ TEST_F(Program, AScriptCanEndWithAScreenshotOfItsLastFrame) {
   char magic[8] = {};
   in.read(magic, 8);
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+// SDL, SDL_ttf and SDL_image are opened when a window, a picture or a sound first needs them, not
+// by the system's loader at start-up: a headless run never pays for them. A function of theirs
+// called without going through engine/sdl would have the loader open them again.
+TEST(ProgramStart, TheLoaderOpensNoSdlLibraryAtStart) {
+  if (kProgram.empty()) GTEST_SKIP() << "the program is not built beside the tests";
+  if (!kProgramRunner.empty()) GTEST_SKIP() << "under an emulator the loader lists the emulator's libraries";
+  // The loader lists what it opens and stops before main (were it not to, --version only prints).
+  std::FILE* pipe = ::popen(("LD_TRACE_LOADED_OBJECTS=1 " + ProgramForShell() + "--version 2>&1").c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string listing;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) listing.append(buffer, n);
+  ::pclose(pipe);
+  if (listing.find("libc.so") == std::string::npos) GTEST_SKIP() << "this loader does not list: " << listing;
+  EXPECT_EQ(listing.find("libSDL2"), std::string::npos) << listing;
 }
 
 }  // namespace

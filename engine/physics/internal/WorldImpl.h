@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -37,14 +38,34 @@ struct ColliderRecord {
   unsigned long long refreshedVersion = ~0ull;  // transform pose Refresh (or the step itself) last accounted for
   Rigidbody* attached = nullptr;                // attachedRigidbody(), as of the two versions below
   unsigned long long ownerBodies = ~0ull, ownerHierarchy = ~0ull;
+  bool attachedElsewhere = false;  // `attached` sits on another object than the collider's
+  // Which trigger hooks (bits 1 << TriggerEvent) some component on the collider's object
+  // overrides, as of that object's componentsVersion() `hearsVersion`: an object where nothing
+  // listens (a fish) is passed by without a look at its components.
+  mutable unsigned long long hearsVersion = 0;
+  mutable unsigned char hears = 0;
   Collider::ShapeKey builtKey{};  // the collider's own settings when last looked at
   bool builtTrigger = false;
-  bool belowBody = false;         // moves with a body from an object below the body's
+  bool belowBody = false;  // moves with a body from an object below the body's
+  // The collider's instance id, and its object's layer as of SceneObject::layersVersion()
+  // `layerSeen`: the trigger pass asks both of every collider a trigger's box meets, and reading
+  // them here spares a walk to the collider and its object for each (ColliderLayer).
+  uint64_t id = 0;
+  mutable int layer = 0;
+  mutable unsigned long long layerSeen = ~0ull;
   unsigned long long serial = 0;  // join order: the order of the world's collider list
   ColliderShape built;            // what `shape` was made from, at the pose last placed
   BodyRecord* body = nullptr;     // solid and attached: a child of body's compound
   btTransform inBody;             // pose within the body
 };
+
+inline int ColliderLayer(const ColliderRecord& c) {
+  if (c.layerSeen != SceneObject::layersVersion()) {
+    c.layer = c.collider->sceneObject().layer();
+    c.layerSeen = SceneObject::layersVersion();
+  }
+  return c.layer;
+}
 
 struct BodyRecord {
   // What every step reads, side by side, so that a step over a sea of bodies touches as few
@@ -56,7 +77,10 @@ struct BodyRecord {
   unsigned long long poseVersion = ~0ull;                    // transform pose physics last read or wrote
   unsigned long long writtenVersion = ~0ull;                 // transform pose right after the last read back
   unsigned long long seenVersion = ~0ull, seenStep = ~0ull;  // see seenPosition below
-  bool inWorld = false;
+  bool inWorld = false;                                      // in Bullet's dynamics world
+  bool free = false;                // out of it, stepped by FreeBodies.cpp instead (never both)
+  int proxyId = 0;                  // its broadphase id, kept while it is free (Bullet orders a pair's bodies by it)
+  unsigned long long heldPass = 0;  // the joint pass (Impl::jointPass) that last found a joint holding it
   bool kinematic = false;
   bool shapeDirty = true;
   bool hasMovePosition = false, hasMoveRotation = false;
@@ -238,6 +262,40 @@ struct PhysicsWorld::Impl {
   // The order bodies write back their poses in (indices into `bodies`), parents first, and the
   // depths and body list it was made for.
   std::vector<uint32_t> order;
+  // Bodies that can meet nothing solid step outside Bullet's world (FreeBodies.cpp).
+  bool freeBodies = true;
+  unsigned long long jointPass = 0;  // bumped by each HoldJointedBodies
+  // What the bodies' freedom depends on, besides their layers and the matrix: the compounds
+  // rebuilt (kinematic, solid parts) and the set of bodies the joints hold.
+  unsigned long long rebuilds = 0, heldChanges = 0;
+  size_t heldCount = 0;
+  struct SortKey {
+    unsigned long long bodies = ~0ull, rebuilds = ~0ull, held = ~0ull, layers = ~0ull, matrix = ~0ull;
+    bool operator==(const SortKey&) const = default;
+  };
+  SortKey sorted;                // as of the last full sort
+  unsigned freeLayers = 0;       // layers whose solid bodies were free then
+  unsigned blockedLayers = 0;    // layers whose solid bodies stay in the world
+  unsigned collidesOf[32] = {};  // per free or blocked layer, the layers it collides with
+  size_t freeCount = 0;          // bodies stepped outside the world
+  // What SortFreeBodies found last: per layer, a box around every solid thing in Bullet's world
+  // on that layer that a free body could run into.
+  struct LayerBox {
+    btVector3 low, high;
+  };
+  LayerBox partnerBoxes[32];
+  unsigned partnerLayers = 0;
+  // Brings every body a joint holds into Bullet's world before the joints are built.
+  void HoldJointedBodies();
+  // Before the step: bodies that can meet nothing solid this step leave Bullet's world; free
+  // bodies that now might meet something join it.
+  void SortFreeBodies(float dt);
+  // Works out freeLayers, blockedLayers and collidesOf from the bodies (SortFreeBodies).
+  void SortLayers();
+  // The step Bullet would have given each free body.
+  void StepFreeBodies(float dt);
+  void EnterWorld(detail::BodyRecord& b);
+  void LeaveWorld(detail::BodyRecord& b);
   std::vector<int> depths;
   unsigned long long orderBodies = ~0ull;
   unsigned long long depthsHierarchy = ~0ull;  // the hierarchy version the depths were read at

@@ -35,7 +35,7 @@ TEST(MixerBackend, OpensOnADeviceAndThereIsOnlyOne) {
   AudioDriver dummy("dummy");  // a device that plays to nowhere, on its own thread
   auto backend = OpenMixerBackend();
   ASSERT_TRUE(backend);
-  EXPECT_EQ(backend->name(), "SDL_mixer");
+  EXPECT_EQ(backend->name(), "SDL audio");
   EXPECT_TRUE(backend->audible());
   auto clip = AudioClip::Create("dc", std::vector<float>(1000, 0.1f), 1, 1000);
   backend->Submit({{.id = 1, .clip = clip, .gain = 0.5f, .loop = true}});

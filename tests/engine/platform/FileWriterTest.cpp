@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -136,6 +137,55 @@ TEST(FileWriter, AFailedWriteIsSaidOnceKeptAndTriedAgainAtTheNextFlush) {
   }
 }
 
+// Records appended to a log keep their order and their bytes whether the worker appends them
+// (several at once, after a write that held it up) or the caller does; a log that cannot be
+// appended to is said once for the whole run of failures, and a torn last line is cut back.
+TEST(FileWriter, AppendsKeepEveryRecordInOrderOffTheCallersThread) {
+  for (bool background : {false, true}) {
+    SCOPED_TRACE(background ? "on the writer's thread" : "in the caller");
+    TempDir dir;
+    // A folder that is a file: nothing can be appended under it.
+    ASSERT_TRUE(Files::WriteOutput(dir / "blocked", ""));
+    std::optional<WriteGate> gate;
+    if (background) {
+      gate.emplace();
+      FileWriter::SetBackground(true);
+      FileWriter::Write(dir / "save", "save", "the save");
+      gate->AwaitFirstWrite();  // the writer's thread is held inside the save
+    }
+    LogCapture log;
+    std::string expected;
+    for (int i = 0; i < 20; ++i) {
+      const std::string record = "{\"n\":" + std::to_string(i) + "}\n";
+      FileWriter::Append(dir / "logs" / "events.jsonl", record, "[Test]");
+      expected += record;
+      if (i % 5 == 0) {
+        std::thread([&dir] { FileWriter::Append(dir / "logs" / "other.jsonl", "from a worker\n", "[Test]"); }).join();
+      }
+    }
+    FileWriter::Append(dir / "blocked" / "events.jsonl", "lost\n", "[Test]");
+    FileWriter::Append(dir / "blocked" / "events.jsonl", "lost too\n", "[Test]");
+    if (background) {
+      EXPECT_FALSE(Files::Exists(dir / "logs" / "events.jsonl"));
+      gate->Open();
+    }
+    FileWriter::Flush();
+    EXPECT_EQ(Files::ReadAllText(dir / "logs" / "events.jsonl"), expected);
+    EXPECT_EQ(Files::ReadAllText(dir / "logs" / "other.jsonl"),
+              "from a worker\nfrom a worker\nfrom a worker\nfrom a worker\n");
+    EXPECT_EQ(log.Count("[Test] Could not append to " + (dir / "blocked" / "events.jsonl").string() +
+                        ": Not a directory; the record is dropped"),
+              1);
+    FileWriter::SetBackground(false);
+  }
+  TempDir dir;
+  Files::WriteOutput(dir / "torn.jsonl", "{\"n\":1}\n{\"n\":2}\n{\"n");
+  EXPECT_EQ(FileWriter::CutToLastWholeLine(dir / "torn.jsonl"), 3);
+  EXPECT_EQ(Files::ReadAllText(dir / "torn.jsonl"), "{\"n\":1}\n{\"n\":2}\n");
+  EXPECT_EQ(FileWriter::CutToLastWholeLine(dir / "torn.jsonl"), 0);
+  EXPECT_EQ(FileWriter::CutToLastWholeLine(dir / "missing.jsonl"), 0);
+}
+
 TEST(FileWriter, LeavingTheBackgroundModeWritesEverythingFirst) {
   TempDir dir;
   FileWriter::SetBackground(true);
@@ -161,6 +211,7 @@ TEST(FileWriter, ASignalFlushesBeforeTheProcessEnds) {
       FileWriter::SetBackground(true);
       FileWriter::Write(dir / "first", "first", "a file");
       FileWriter::Write(dir / "second", "second", "a file");
+      FileWriter::Append(dir / "log", "a record\n", "a log");
       ::kill(::getpid(), sig);
       for (;;) ::pause();
     }
@@ -170,8 +221,10 @@ TEST(FileWriter, ASignalFlushesBeforeTheProcessEnds) {
     EXPECT_EQ(WTERMSIG(status), sig);
     EXPECT_EQ(Files::ReadAllText(dir / "first"), "first");
     EXPECT_EQ(Files::ReadAllText(dir / "second"), "second");
+    EXPECT_EQ(Files::ReadAllText(dir / "log"), "a record\n");
     std::filesystem::remove(dir / "first");
     std::filesystem::remove(dir / "second");
+    std::filesystem::remove(dir / "log");
   }
 }
 

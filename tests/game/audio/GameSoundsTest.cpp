@@ -26,9 +26,10 @@ std::vector<std::string> Names(const std::vector<Sound>& sounds) {
   return out;
 }
 
-// Music is rendered only when it is first needed, at the length the rendering gives it; rendered
-// ahead on the worker, it is the same sound.
-TEST(GameSounds, MusicIsRenderedOnlyWhenNeededAndAtItsLength) {
+// Music and effects are rendered only when first needed, at the length the rendering gives them;
+// rendered ahead on the worker, they are the same sounds.
+TEST(GameSounds, SoundsAreRenderedOnlyWhenNeededAndAtTheirLength) {
+  for (const Sound& e : GameSounds::Effects()) EXPECT_FALSE(e.clip->samplesMade()) << e.name;
   const AudioClipPtr boss3 = GameSounds::Clip(GameSounds::kBoss3);
   ASSERT_TRUE(boss3);
   EXPECT_FALSE(boss3->samplesMade());
@@ -36,7 +37,7 @@ TEST(GameSounds, MusicIsRenderedOnlyWhenNeededAndAtItsLength) {
   EXPECT_EQ(boss3->samples().size(), static_cast<size_t>(boss3->frames()));
   EXPECT_TRUE(boss3->samplesMade());
   EXPECT_FLOAT_EQ(boss3->length(), length);
-  GameSounds::RenderMusicAhead();
+  GameSounds::RenderAhead();
   const AudioClipPtr main = GameSounds::Clip(GameSounds::kMainTheme);
   EXPECT_GT(Rms(main->samples()), 0.03f);  // waits for the worker if it is not done yet
   EXPECT_EQ(GameSounds::Clip(GameSounds::kMainTheme), main);
