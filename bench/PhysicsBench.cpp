@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -395,6 +396,22 @@ BENCHMARK(PhysicsStepBodiesOnlyAllPasses)
     ->Arg(1000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// For instruction counts: with DEEPCAST_BENCH_STEPS=N in the environment, the sea with triggers
+// and the bodies alone also run exactly N timed steps each (as PhysicsStep/Steps/...), so that two
+// builds counted by callgrind count the same steps of the same swim.
+[[maybe_unused]] const bool kFixedStepsRegistered = [] {
+  const char* steps = std::getenv("DEEPCAST_BENCH_STEPS");
+  if (!steps || std::atol(steps) <= 0) return false;
+  const auto n = static_cast<benchmark::IterationCount>(std::atol(steps));
+  benchmark::RegisterBenchmark("PhysicsStep/Steps", PhysicsStep)->Arg(100)->Arg(1000)->Iterations(n)->UseManualTime();
+  benchmark::RegisterBenchmark("PhysicsStep/Steps/BodiesOnly", PhysicsStepBodiesOnly)
+      ->Arg(100)
+      ->Arg(1000)
+      ->Iterations(n)
+      ->UseManualTime();
+  return true;
+}();
 
 }  // namespace
 }  // namespace deepcast::bench

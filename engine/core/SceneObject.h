@@ -31,6 +31,8 @@ class SceneObject : public Object {
   void SetLayer(int layer);
   // Bumped whenever any object anywhere changes layer.
   static unsigned long long layersVersion() { return layers_; }
+  // Bumped whenever a component joins or leaves this object or is marked destroyed.
+  unsigned long long componentsVersion() const { return componentsVersion_; }
 
   Transform& transform() const { return *transform_; }
   Scene& scene() const { return *scene_; }

@@ -394,7 +394,14 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
   // the object stays inside it the tree need not hear of the move. Every query tests the shapes
   // themselves, so a roomy box costs only a few more candidates.
   btVector3 low, high;
-  c.query->getCollisionShape()->getAabb(pose, low, high);
+  if (c.built.kind == ColliderShape::Kind::Sphere) {
+    // Bullet's own sphere box (its margin is its radius, scaled by 1), without a look at the shape.
+    const btVector3 extent(c.built.radius, c.built.radius, c.built.radius);
+    low = pose.getOrigin() - extent;
+    high = pose.getOrigin() + extent;
+  } else {
+    c.query->getCollisionShape()->getAabb(pose, low, high);
+  }
   const btScalar near = gContactBreakingThreshold;
   const btVector3 margin(near, near, near), room(kQueryRoom, kQueryRoom, kQueryRoom);
   auto* proxy = static_cast<btDbvtProxy*>(c.query->getBroadphaseHandle());
@@ -669,6 +676,7 @@ void PhysicsWorld::Refresh() {
     const bool regrouped = c.ownerBodies != m.bodiesVersion || c.ownerHierarchy != hierarchy;
     if (regrouped) {
       c.attached = collider.attachedRigidbody();
+      c.attachedElsewhere = c.attached && &c.attached->sceneObject() != &collider.sceneObject();
       c.ownerBodies = m.bodiesVersion;
       c.ownerHierarchy = hierarchy;
     }

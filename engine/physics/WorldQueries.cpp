@@ -77,13 +77,9 @@ struct BoxCandidates : btBroadphaseAabbCallback {
 
 enum class TriggerEvent { Enter, Stay, Exit };
 
-// The body a collider moves with: the physics world's own note of it while that is current.
-Rigidbody* BodyOf(const Collider& c, unsigned long long bodiesVersion) {
-  const ColliderRecord* rec = c.physicsRecord();
-  if (rec && rec->ownerBodies == bodiesVersion && rec->ownerHierarchy == Transform::hierarchyVersion()) {
-    return rec->attached;
-  }
-  return c.attachedRigidbody();
+// Whether the physics world's note of the body a collider moves with is current.
+bool OwnerCurrent(const ColliderRecord* rec, unsigned long long bodiesVersion) {
+  return rec && rec->ownerBodies == bodiesVersion && rec->ownerHierarchy == Transform::hierarchyVersion();
 }
 
 // Most components hear nothing of triggers; one that has shown so is passed by.
@@ -94,6 +90,23 @@ bool Hears(const Component& c, TriggerEvent e) {
     case TriggerEvent::Exit: return !c.lacksTriggerExit();
   }
   return true;
+}
+
+// Whether some component on `o`, the object of the collider recorded in `rec`, overrides the hook
+// for `e`. Worked out again only after a component joined or left the object.
+bool SomeoneHears(const ColliderRecord& rec, const SceneObject& o, TriggerEvent e) {
+  if (rec.hearsVersion != o.componentsVersion()) {
+    unsigned char bits = 0;
+    for (const auto& c : o.components()) {
+      if (!c) continue;
+      for (TriggerEvent k : {TriggerEvent::Enter, TriggerEvent::Stay, TriggerEvent::Exit}) {
+        if (Hears(*c, k)) bits |= static_cast<unsigned char>(1u << static_cast<int>(k));
+      }
+    }
+    rec.hears = bits;
+    rec.hearsVersion = o.componentsVersion();
+  }
+  return (rec.hears >> static_cast<int>(e)) & 1u;
 }
 
 // Every component on the collider's object hears of it, and the body's object too when the
@@ -128,11 +141,16 @@ void SendTo(SceneObject& target, const Ref<SceneObject>& targetRef, const Ref<Co
 void Send(Collider& self, const Ref<SceneObject>& selfObject, const Ref<Collider>& otherRef, TriggerEvent e,
           unsigned long long bodiesVersion) {
   SceneObject& own = self.sceneObject();
+  const ColliderRecord* rec = self.physicsRecord();
   Ref<SceneObject> bodyObject;
-  if (Rigidbody* body = BodyOf(self, bodiesVersion); body && &body->sceneObject() != &own) {
+  if (OwnerCurrent(rec, bodiesVersion)) {
+    // The note says whether the body sits elsewhere, without a look at the body.
+    if (rec->attachedElsewhere) bodyObject = &rec->attached->sceneObject();
+  } else if (Rigidbody* body = self.attachedRigidbody(); body && &body->sceneObject() != &own) {
     bodyObject = &body->sceneObject();
   }
-  SendTo(own, selfObject, otherRef, e);
+  // An object where nothing listens for this event (a fish in the sea) is passed by.
+  if (!rec || SomeoneHears(*rec, own, e)) SendTo(own, selfObject, otherRef, e);
   if (SceneObject* o = bodyObject.get()) SendTo(*o, bodyObject, otherRef, e);
 }
 

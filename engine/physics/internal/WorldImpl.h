@@ -38,6 +38,12 @@ struct ColliderRecord {
   unsigned long long refreshedVersion = ~0ull;  // transform pose Refresh (or the step itself) last accounted for
   Rigidbody* attached = nullptr;                // attachedRigidbody(), as of the two versions below
   unsigned long long ownerBodies = ~0ull, ownerHierarchy = ~0ull;
+  bool attachedElsewhere = false;  // `attached` sits on another object than the collider's
+  // Which trigger hooks (bits 1 << TriggerEvent) some component on the collider's object
+  // overrides, as of that object's componentsVersion() `hearsVersion`: an object where nothing
+  // listens (a fish) is passed by without a look at its components.
+  mutable unsigned long long hearsVersion = 0;
+  mutable unsigned char hears = 0;
   Collider::ShapeKey builtKey{};  // the collider's own settings when last looked at
   bool builtTrigger = false;
   bool belowBody = false;  // moves with a body from an object below the body's

@@ -70,6 +70,31 @@ TEST_F(TriggerTest, BallPassingThroughEntersStaysAndExitsOnce) {
   EXPECT_EQ(ballLog->Count("exit zone"), 1);
 }
 
+TEST_F(TriggerTest, AListenerJoiningOrLeavingBetweenStepsHearsFromTheNextStep) {
+  // Deliveries pass by an object where nothing listens, and look again only when its components
+  // change: a listener added to such an object mid-stay hears the very next stay, and one removed
+  // hears no more.
+  ball->RemoveComponent(ballLog);
+  ballLog = nullptr;
+  ball->transform().SetPosition({0, 0, 0});
+  Step(3);
+  EXPECT_EQ(zoneLog->Count("stay ball"), 2);
+  auto* late = ball->AddComponent<TriggerLog>();
+  Step();
+  EXPECT_EQ(late->events, std::vector<std::string>{"stay zone"});
+  ball->RemoveComponent(late);
+  Step();
+  EXPECT_EQ(zoneLog->Count("stay ball"), 4);
+  // And a listener on the body's object hears of a collider on a child of the body.
+  SceneObject* fin = Make("fin", {0, 0, 0});
+  fin->transform().SetParent(&ball->transform());
+  Sphere(fin, 0.1f);
+  Step();
+  auto* bodyLog = ball->AddComponent<TriggerLog>();
+  Step();
+  EXPECT_EQ(bodyLog->Count("stay zone"), 2);  // of the ball's own collider and of the fin's
+}
+
 // Counts enters only; its stays and exits are the base ones, which the deliveries learn to pass by.
 class EnterCounter : public Component {
  public:
