@@ -70,9 +70,9 @@ class BotGame {
   // Undrawn, it is a run that never draws, as the headless autoplay is (SessionSettings::drawn).
   explicit BotGame(int fish = 0, bool drawn = false) {
     char pattern[] = "/tmp/deepcast-bench-XXXXXX";
-    if (char* made = mkdtemp(pattern)) dataDir_ = made;
+    if (char* made = mkdtemp(pattern)) dataDir_.path = made;
     SessionSettings settings;
-    settings.dataDirectory = dataDir_;
+    settings.dataDirectory = dataDir_.path;
     settings.seed = 1;
     settings.headless = true;
     settings.drawn = drawn;
@@ -81,10 +81,6 @@ class BotGame {
     if (ok_ && fish > 0) ok_ = Regrow(fish);
     if (ok_) ok_ = session_.RunUntilGameScene(&error);
     if (!ok_) error_ = error.empty() ? "the game did not start" : error;
-  }
-  ~BotGame() {
-    std::error_code ec;
-    if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
   }
   BotGame(const BotGame&) = delete;
   BotGame& operator=(const BotGame&) = delete;
@@ -121,7 +117,14 @@ class BotGame {
     return true;
   }
 
-  std::filesystem::path dataDir_;
+  // Removed after the session (declared after it) has ended and written its last files there.
+  struct DataDir {
+    std::filesystem::path path;
+    ~DataDir() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+  } dataDir_;
   GameSession session_;
   Bot bot_;
   std::shared_ptr<const ContentTables> tables_;

@@ -1,11 +1,13 @@
 // The targets a frame goes to, and a frame with pieces of the scene missing.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "draw_fixture.h"
 #include "engine/platform/Application.h"
@@ -228,7 +230,8 @@ TEST_F(WindowTargetTest, DrawsFramesAndCapturesOne) {
   SceneObject* eye = engine.activeScene().CreateObject("Main Camera");
   eye->transform().SetPosition({0, 0, -10});
   eye->AddComponent<Camera>()->backgroundColor = Color::red();
-  const auto path = std::filesystem::temp_directory_path() / "deepcast-window-test.png";
+  const auto path =
+      std::filesystem::temp_directory_path() / ("deepcast-window-test-" + std::to_string(::getpid()) + ".png");
   std::filesystem::remove(path);
   window->CaptureNextFrame(path.string());
   engine.Tick(1 / 60.0f);
@@ -254,7 +257,8 @@ TEST_F(DrawTest, ASoftwareWindowShowsTheOffscreenPictureThroughResizes) {
   fish->mesh()->colors = {Color::red(), Color::green(), Color::blue(), Color(1, 1, 1, 0.6f)};
   fish->transform().SetEulerAngles({0, 0, 30});
 
-  const auto path = std::filesystem::temp_directory_path() / "deepcast-window-direct.png";
+  const auto path =
+      std::filesystem::temp_directory_path() / ("deepcast-window-direct-" + std::to_string(::getpid()) + ".png");
   // The window's frame as shown, against a fresh offscreen picture of the drawing's size.
   auto compare = [&](const char* what, int expectedDiffering) {
     window->CaptureNextFrame(path.string());

@@ -1,6 +1,9 @@
 // The world as the main camera sees it: placement, order, culling, shading and each renderer kind.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "draw_fixture.h"
 #include "engine/core/Random.h"
@@ -271,7 +274,8 @@ TEST_F(DrawTest, ParticlesDrawAsSmallDiscs) {
 TEST_F(DrawTest, SavesThePictureAsAPng) {
   Sprite("red", {0, 0, 0}, Color::red());
   Frame();
-  const auto path = std::filesystem::temp_directory_path() / "deepcast-draw-test.png";
+  const auto path =
+      std::filesystem::temp_directory_path() / ("deepcast-draw-test-" + std::to_string(::getpid()) + ".png");
   std::filesystem::remove(path);
   ASSERT_TRUE(target->SavePng(path.string()));
   ASSERT_GT(std::filesystem::file_size(path), 100u);
