@@ -15,7 +15,7 @@ ifeq ($(WERROR),1)
 CMAKE_FLAGS += -DDEEPCAST_WERROR=ON
 endif
 
-.PHONY: all deps deps-arm64 configure build test test-arm64 play fuzz soak bench bench-build fuzz-build format clean
+.PHONY: all deps deps-arm64 configure build test test-arm64 play fuzz soak bench bench-build fuzz-build format tidy clean
 
 all: build
 
@@ -50,6 +50,19 @@ test-arm64: deps-arm64
 format:
 	@cmake -DSOURCE_DIR=$(CURDIR) -DCLANG_FORMAT=$$(command -v clang-format-14 || command -v clang-format) -DFIX=ON \
 	  -P cmake/CheckFormat.cmake
+
+# clang-tidy with .clang-tidy's checks over every source the build compiles (its
+# compile_commands.json); any finding fails. The findings are in $(BUILD_DIR)/tidy.log.
+TIDY := $(shell command -v run-clang-tidy-14 || command -v run-clang-tidy)
+tidy: configure
+	@test -n "$(TIDY)" || { echo "tidy: run-clang-tidy not found (scripts/install-deps installs clang-tidy)"; exit 1; }
+	@if $(TIDY) -p $(BUILD_DIR) -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option \
+	    '$(CURDIR)/(engine|game|services|content|app|tests|bench)/' > $(BUILD_DIR)/tidy.log 2>&1; then \
+	  echo "tidy: $$(grep -c '^clang-tidy' $(BUILD_DIR)/tidy.log) sources clean"; \
+	else \
+	  sed 's/\x1b\[[0-9;]*m//g' $(BUILD_DIR)/tidy.log | grep -E '(warning|error): ' | sort -u; \
+	  echo "tidy: findings above (all of it in $(BUILD_DIR)/tidy.log)"; exit 1; \
+	fi
 
 play: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \

@@ -12,6 +12,7 @@ namespace deepcast {
 
 class PlayRecord;
 
+// NOLINTNEXTLINE(bugprone-exception-escape): json's moves do not throw; the check cannot see it.
 struct AutoplayOutcome {
   bool ok = false;
   std::string error;               // one line, when not ok

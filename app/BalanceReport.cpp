@@ -180,7 +180,8 @@ std::vector<HeadlineRow> BalanceHeadline(const json& balance, const ContentTable
   rows.push_back({fmt::format("Longest stage (stage {}, median time on it)", longestStage), "at most 4 min",
                   Duration(longest), longest <= 240});
 
-  for (const auto& [tier, band] : Bands(tables)) {
+  for (const auto& [tierNumber, band] : Bands(tables)) {
+    const int tier = tierNumber;  // a lambda cannot capture a structured binding in clang 14
     const float depth = band.middle();
     std::vector<double> reached = each([&](const Session& s) { return TierReached(s, depth); });
     std::vector<double> caught = each([&](const Session& s) {

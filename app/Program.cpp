@@ -1,7 +1,5 @@
 #include "app/Program.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -163,11 +161,7 @@ int RunProgram(const Options& o, std::ostream& out, std::ostream& err) {
     err << "deepcast: " << why << "\n";
     // The window shows it too: a player who started the game from a menu sees no terminal.
     const bool window = !o.headless && o.script.empty() && o.screenshot.empty();
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (window && ((x && *x) || (wayland && *wayland))) {
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Deepcast", why.c_str(), nullptr);
-    }
+    if (window) Application::ShowErrorBox(why);
     return 2;
   }
   struct Unlock {

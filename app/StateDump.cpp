@@ -17,8 +17,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
-#include "engine/render/InterfacePainter.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InterfacePainter.h"
 #include "engine/ui/Text.h"
 #include "game/progress/CatchLog.h"
 #include "game/progress/ChallengeManager.h"
@@ -209,7 +209,7 @@ json Sea() {
       continue;
     }
     ++active;
-    ++byTier[fish->fishType.tier];
+    ++byTier[fish->fishType.tier];  // NOLINT(clang-analyzer-core.NonNullParamChecker): no null fish listed
   }
   json tiers = json::object();
   for (auto [tier, count] : byTier) tiers[std::to_string(tier)] = count;

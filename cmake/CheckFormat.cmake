@@ -1,4 +1,5 @@
 # cmake -DSOURCE_DIR=... -DCLANG_FORMAT=... [-DFIX=ON] -P CheckFormat.cmake
+cmake_minimum_required(VERSION 3.25)
 # Every C++ source of ours against .clang-format: lists each file clang-format would change and
 # fails, or with FIX=ON rewrites them. Run by the `format` test and by `make format`.
 # Another clang-format version lays some lines out differently, so only 14 judges the tree.

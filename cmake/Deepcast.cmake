@@ -1,16 +1,25 @@
-# deepcast_library(NAME DIR [DEPS ...]): a static library of every .cpp under DIR.
+# deepcast_library(NAME DIR [DEPS ...] [PRIVATE_DEPS ...]): a static library of every .cpp under DIR.
+# DEPS are ours and pass on to dependants; PRIVATE_DEPS are the third-party libraries the folder
+# wraps, whose headers and include paths stay inside it (cmake/CheckLayers.cmake holds the rule).
 # A folder with no sources yet becomes an interface library so its dependants still link.
 function(deepcast_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    if(ARG_PRIVATE_DEPS)
+      target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+  # Whatever builds one of our libraries checks the layering first (benchmarks and fuzzers too).
+  if(TARGET layers)
+    add_dependencies(${name} layers)
   endif()
 endfunction()
 

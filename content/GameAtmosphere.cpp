@@ -78,7 +78,7 @@ void GameSceneBuilder::BuildAtmosphere(const WorldParts& world, const InterfaceP
     sprite->gradientEnd = Color(0.78f, 0.94f, 1.0f, 0.0f);
     sprite->SetSharedMaterial(Material::Create("LightShaft"));
     pivot->transform().SetLocalEulerAngles({0, 0, s.lean});
-    sea->shafts.push_back(&pivot->transform());
+    sea->shafts.emplace_back(&pivot->transform());
     sea->shaftLean.push_back(s.lean);
   }
 
@@ -105,7 +105,7 @@ void GameSceneBuilder::BuildAtmosphere(const WorldParts& world, const InterfaceP
 
   if (ui.arrow) {
     sea->reelCue = ui.arrow->GetComponent<RectTransform>();
-    for (Image* chevron : ui.arrow->GetComponentsInChildren<Image>(true)) sea->reelChevrons.push_back(chevron);
+    for (Image* chevron : ui.arrow->GetComponentsInChildren<Image>(true)) sea->reelChevrons.emplace_back(chevron);
   }
   sea->rodTip = world.pivot;
 }

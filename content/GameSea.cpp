@@ -218,7 +218,7 @@ void GameSceneBuilder::BuildPopulation(const SeaParts& sea) {
   }
 }
 
-Flock* BuildSchool(Scene& scene, Transform& templates, const FlockEntry& f, int number) {
+Flock* BuildSchool(Scene& scene, Transform& templates, const FlockEntry& school, int number) {
   // Each school has its own unit template, with its own field of view and turning.
   auto silver = Material::Create("SchoolFish", Color(0.9f, 0.95f, 1.0f, 1));
   silver->SetFloat(DrawSystem::kEmissionProperty, 0.15f);
@@ -226,29 +226,29 @@ Flock* BuildSchool(Scene& scene, Transform& templates, const FlockEntry& f, int 
   unit->AddComponent<MeshFilter>()->sharedMesh = FishMeshes::SchoolFish();
   unit->AddComponent<MeshRenderer>()->SetSharedMaterial(silver);
   auto* unitTemplate = unit->AddComponent<FlockUnit>();
-  unitTemplate->FOVAngle = f.fovAngle;
-  unitTemplate->smoothDamp = f.smoothDamp;
+  unitTemplate->FOVAngle = school.fovAngle;
+  unitTemplate->smoothDamp = school.smoothDamp;
   unitTemplate->obstacleMask = Layers::Mask(Layers::kObstacles);
   unitTemplate->directionsToCheckWhenAvoidingObstacles = {{0, 1, 0.3f}, {0, -1, 0.3f}, {1, 0, 0.3f}, {-1, 0, 0.3f},
                                                           {0, 1, -1},   {0, -1, -1},   {0, 0, -1}};
   SceneObject* schoolObject = scene.CreateObject("School" + std::to_string(number));
-  schoolObject->transform().SetPosition({f.at.x, f.at.y, 0});
+  schoolObject->transform().SetPosition({school.at.x, school.at.y, 0});
   auto* flock = schoolObject->AddComponent<Flock>();
   flock->flockUnitPrefab = unitTemplate;
-  flock->flockSize = f.size;
-  flock->spawnBounds = f.spawnBounds;
-  flock->_minSpeed = f.minSpeed;
-  flock->_maxSpeed = f.maxSpeed;
-  flock->_cohesionDistance = f.cohesionDistance;
-  flock->_avoidanceDistance = f.avoidanceDistance;
-  flock->_aligementDistance = f.alignmentDistance;
-  flock->_obstacleDistance = f.obstacleDistance;
-  flock->_boundsDistance = f.boundsDistance;
-  flock->_cohesionWeight = f.cohesionWeight;
-  flock->_avoidanceWeight = f.avoidanceWeight;
-  flock->_aligementWeight = f.alignmentWeight;
-  flock->_boundsWeight = f.boundsWeight;
-  flock->_obstacleWeight = f.obstacleWeight;
+  flock->flockSize = school.size;
+  flock->spawnBounds = school.spawnBounds;
+  flock->_minSpeed = school.minSpeed;
+  flock->_maxSpeed = school.maxSpeed;
+  flock->_cohesionDistance = school.cohesionDistance;
+  flock->_avoidanceDistance = school.avoidanceDistance;
+  flock->_aligementDistance = school.alignmentDistance;
+  flock->_obstacleDistance = school.obstacleDistance;
+  flock->_boundsDistance = school.boundsDistance;
+  flock->_cohesionWeight = school.cohesionWeight;
+  flock->_avoidanceWeight = school.avoidanceWeight;
+  flock->_aligementWeight = school.alignmentWeight;
+  flock->_boundsWeight = school.boundsWeight;
+  flock->_obstacleWeight = school.obstacleWeight;
   return flock;
 }
 

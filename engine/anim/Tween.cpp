@@ -97,14 +97,30 @@ TweenHandle Tween::Start(std::unique_ptr<detail::TweenDriver> driver, float dura
   return handle;
 }
 
-TweenHandle Tween::MoveX(Transform& t, float v, float d) { return MoveAxis(t, 0, v, d, false); }
-TweenHandle Tween::MoveY(Transform& t, float v, float d) { return MoveAxis(t, 1, v, d, false); }
-TweenHandle Tween::MoveZ(Transform& t, float v, float d) { return MoveAxis(t, 2, v, d, false); }
-TweenHandle Tween::Move(Transform& t, const Vector3& v, float d) { return MoveAll(t, v, d, false); }
-TweenHandle Tween::LocalMoveX(Transform& t, float v, float d) { return MoveAxis(t, 0, v, d, true); }
-TweenHandle Tween::LocalMoveY(Transform& t, float v, float d) { return MoveAxis(t, 1, v, d, true); }
-TweenHandle Tween::LocalMoveZ(Transform& t, float v, float d) { return MoveAxis(t, 2, v, d, true); }
-TweenHandle Tween::LocalMove(Transform& t, const Vector3& v, float d) { return MoveAll(t, v, d, true); }
+TweenHandle Tween::MoveX(Transform& target, float endValue, float duration) {
+  return MoveAxis(target, 0, endValue, duration, false);
+}
+TweenHandle Tween::MoveY(Transform& target, float endValue, float duration) {
+  return MoveAxis(target, 1, endValue, duration, false);
+}
+TweenHandle Tween::MoveZ(Transform& target, float endValue, float duration) {
+  return MoveAxis(target, 2, endValue, duration, false);
+}
+TweenHandle Tween::Move(Transform& target, const Vector3& endValue, float duration) {
+  return MoveAll(target, endValue, duration, false);
+}
+TweenHandle Tween::LocalMoveX(Transform& target, float endValue, float duration) {
+  return MoveAxis(target, 0, endValue, duration, true);
+}
+TweenHandle Tween::LocalMoveY(Transform& target, float endValue, float duration) {
+  return MoveAxis(target, 1, endValue, duration, true);
+}
+TweenHandle Tween::LocalMoveZ(Transform& target, float endValue, float duration) {
+  return MoveAxis(target, 2, endValue, duration, true);
+}
+TweenHandle Tween::LocalMove(Transform& target, const Vector3& endValue, float duration) {
+  return MoveAll(target, endValue, duration, true);
+}
 
 TweenHandle Tween::Color(const std::shared_ptr<Material>& material, const std::string& property,
                          deepcast::Color endValue, float duration) {

@@ -89,8 +89,9 @@ SceneObject* CreateAudioLogo(AudioAdLogoAnchor anchor, int offsetX, int offsetY,
   const float side = static_cast<float>(size > 0 ? size : 64);
   RectTransform* logo = Element("AudioAdLogoImage", *root, {side, side}, {});
   const int index = static_cast<int>(anchor);
-  const float ax = static_cast<float>(index % 3) * 0.5f;         // left, centre, right
-  const float ay = 1.0f - static_cast<float>(index / 3) * 0.5f;  // top, middle, bottom
+  const int column = index % 3, row = index / 3;
+  const float ax = static_cast<float>(column) * 0.5f;      // left, centre, right
+  const float ay = 1.0f - static_cast<float>(row) * 0.5f;  // top, middle, bottom
   logo->anchorMin = logo->anchorMax = logo->pivot = {ax, ay};
   // Offsets point inwards: from a right edge to the left, from the top downwards.
   const float dx = ax > 0.75f ? -static_cast<float>(offsetX) : static_cast<float>(offsetX);

@@ -23,7 +23,7 @@ RegistryState& State() {
 
 }  // namespace
 
-void StartupRegistry::Register(const std::string& name, std::function<void()> fn) {
+void StartupRegistry::Register(const std::string& name, const std::function<void()>& fn) {
   RegistryState& s = State();
   const bool known = std::any_of(s.entries.begin(), s.entries.end(), [&](const Entry& e) { return e.name == name; });
   if (known || !fn) return;

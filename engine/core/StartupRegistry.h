@@ -12,7 +12,7 @@ class StartupRegistry {
  public:
   // A second registration under the same name is ignored. A function registered after the
   // run has happened missed its moment, so it runs at once.
-  static void Register(const std::string& name, std::function<void()> fn);
+  static void Register(const std::string& name, const std::function<void()>& fn);
 
   // Runs every registered function once, in registration order. Later calls do nothing.
   static void RunAfterFirstSceneLoad();

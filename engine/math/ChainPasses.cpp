@@ -117,7 +117,7 @@ DEEPCAST_WIDE8_END
 
 bool CanRunChainLanes(ChainLanes lanes) {
   switch (lanes) {
-    case ChainLanes::Plain: return true;
+    case ChainLanes::Plain:
     case ChainLanes::Four: return true;  // four plain floats where there is no register
     case ChainLanes::Eight: return wide::HasAvx();
   }

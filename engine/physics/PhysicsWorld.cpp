@@ -151,7 +151,8 @@ void StepWorld::removeRigidBody(btRigidBody* body) {
   } else {
     m_nonStaticRigidBodies.remove(body);
   }
-  btCollisionWorld::removeCollisionObject(body);
+  // Past btDiscreteDynamicsWorld's own removal, which would look for the body in the list again.
+  btCollisionWorld::removeCollisionObject(body);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 void StepWorld::predictUnconstraintMotion(btScalar timeStep) {

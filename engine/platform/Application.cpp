@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL2/SDL.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <optional>
@@ -221,6 +223,10 @@ void Application::OpenURL(const std::string& url) {
 }
 
 const std::vector<std::string>& Application::openedUrls() { return State().openedUrls; }
+
+void Application::ShowErrorBox(const std::string& text) {
+  if (HasDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Deepcast", text.c_str(), nullptr);
+}
 
 int Application::targetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int framesPerSecond) { State().targetFrameRate = framesPerSecond; }

@@ -35,6 +35,9 @@ class Application {
   // it only logs "[Application] OpenURL <url>". Every accepted link is recorded.
   static void OpenURL(const std::string& url);
   static const std::vector<std::string>& openedUrls();
+  // A system message box titled "Deepcast" with `text`, for a player who started the game from a
+  // menu and sees no terminal. Only when the desktop has a screen; otherwise nothing.
+  static void ShowErrorBox(const std::string& text);
 
   static int targetFrameRate();  // -1: as fast as the display allows
   static void SetTargetFrameRate(int framesPerSecond);

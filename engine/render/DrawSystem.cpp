@@ -10,9 +10,9 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
-#include "engine/render/InterfacePainter.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OverlayPainter.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SdlCanvas.h"
@@ -40,7 +40,6 @@ struct Item {
 struct DrawSystem::Impl {
   std::shared_ptr<RenderTarget> target;
   WorldPainter world;
-  InterfacePainter interface;
   DrawBatch batch;
   std::vector<Item> items;
   FrameStats stats;
@@ -200,8 +199,12 @@ bool DrawSystem::DrawFrame(RenderTarget& target) {
   canvas->Draw(d.batch);
   d.batch.Clear();
 
-  d.interface.Paint(engine(), *canvas, d.batch);
-  d.stats.interfaceGraphics = d.interface.graphicsDrawn();
+  // The interface system paints the canvases; an engine without one has none to paint.
+  OverlayPainter* overlay = nullptr;
+  engine().ForEachSystem([&](EngineSystem& system) {
+    if (!overlay) overlay = dynamic_cast<OverlayPainter*>(&system);
+  });
+  d.stats.interfaceGraphics = overlay ? overlay->PaintOverlay(*canvas, d.batch) : 0;
   canvas->Flush();
   // Counted up to here: a window's wait for the display's refresh is not drawing time.
   d.stats.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -51,10 +51,10 @@ void Lighting::Gather(const Engine& engine, const ViewProjection& view) {
   }
 }
 
-Color Lighting::At(const Vector3& p) const {
+Color Lighting::At(const Vector3& viewPoint) const {
   Color sum = constant_;
   for (const Lamp& lamp : lamps_) {
-    const Vector3 d = p - lamp.position;
+    const Vector3 d = viewPoint - lamp.position;
     const float distSq = d.sqrMagnitude();
     const float rangeSq = lamp.range * lamp.range;
     if (distSq >= rangeSq) continue;

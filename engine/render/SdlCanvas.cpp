@@ -1,11 +1,14 @@
 #include "engine/render/SdlCanvas.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 #include "engine/core/Log.h"
 #include "engine/render/SoftwareRaster.h"
+#include "engine/render/TextCache.h"
 
 namespace deepcast {
 namespace {
@@ -20,7 +23,7 @@ Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, int width, int height)
-    : renderer_(renderer), width_(width), height_(height), texts_(renderer) {
+    : renderer_(renderer), width_(width), height_(height), texts_(std::make_unique<TextCache>(renderer)) {
   // Without blending, translucent panels, the surface band and fading particles would be opaque.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -104,6 +107,8 @@ void SdlCanvas::Draw(const DrawBatch& batch) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+void SdlCanvas::Flush() { SDL_RenderFlush(renderer_); }
+
 void SdlCanvas::DrawDirect(const DrawBatch& batch) {
   // Whatever SDL still has queued (the clear, labels) lies under this batch.
   SDL_RenderFlush(renderer_);
@@ -154,7 +159,7 @@ void SdlCanvas::Text(const TextDraw& t) {
   }
   const int wrapPixels = t.wrap && t.width > 0 ? static_cast<int>(t.width * device / t.scale) : 0;
   const TextCache::Entry* entry =
-      texts_.Get(t.text, static_cast<int>(std::lround(fontPixels)), wrapPixels, t.horizontal, style);
+      texts_->Get(t.text, static_cast<int>(std::lround(fontPixels)), wrapPixels, t.horizontal, style);
   if (!entry) return;
 
   // Placed by the text itself; the outline spills round it.
@@ -202,7 +207,7 @@ void SdlCanvas::Picture(const void* key, long long version, const uint32_t* pixe
 }
 
 void SdlCanvas::EndFrame() {
-  texts_.EndFrame();
+  texts_->EndFrame();
   ++frame_;
   std::erase_if(pictures_, [&](auto& item) {
     if (frame_ - item.second.lastUsed < kStalePictureFrames) return false;

@@ -2,19 +2,24 @@
 // The SDL draw backend: what the painters hand their work to. It wraps one SDL_Renderer (a
 // window's, or a software renderer on a surface) without owning it, and draws triangle batches,
 // cached labels with their outline, and pictures (video frames). Only the backend's own headers
-// name SDL types; the rest of the engine sees RenderTarget and DrawSystem.
-#include <SDL2/SDL.h>
-
+// name SDL types; the rest of the engine sees RenderTarget and DrawSystem. SDL's own types are
+// only declared here, so the interface painter (engine/ui) can draw through it without SDL.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/math/Color.h"
 #include "engine/render/DrawBatch.h"
-#include "engine/render/TextCache.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
 
 namespace deepcast {
+
+class TextCache;
 
 struct TextDraw {
   std::string_view text;
@@ -58,13 +63,13 @@ class SdlCanvas {
   void Picture(const void* key, long long version, const uint32_t* pixels, int width, int height, float x, float y,
                float boxWidth, float boxHeight, const Color& tint);
   // Carries out everything SDL still has queued.
-  void Flush() { SDL_RenderFlush(renderer_); }
+  void Flush();
   void EndFrame();
 
   int drawCalls() const { return drawCalls_; }
   int textDraws() const { return textDraws_; }
   void ResetCounters() { drawCalls_ = textDraws_ = 0; }
-  TextCache& texts() { return texts_; }
+  TextCache& texts() { return *texts_; }
 
  private:
   struct PictureEntry {
@@ -82,7 +87,7 @@ class SdlCanvas {
   float directScale_ = 1, directX_ = 0, directY_ = 0;
   DrawBatch placed_;  // a batch moved onto the surface's pixels, when they are not the drawing's
   int width_, height_;
-  TextCache texts_;
+  std::unique_ptr<TextCache> texts_;
   std::unordered_map<const void*, PictureEntry> pictures_;
   std::vector<int> runEnds_;
   long long frame_ = 0;

@@ -103,7 +103,8 @@ Laid Lay(TTF_Font* font, std::string_view text, float maxWidth, bool wrap) {
         const std::string word(paragraph.substr(i, space - i));
         i = space + 1;
         if (word.empty()) continue;
-        std::string candidate = line.empty() ? word : line + " " + word;
+        std::string candidate = line.empty() ? word : line;
+        if (!line.empty()) candidate.append(" ").append(word);
         if (line.empty() || Width(font, candidate) <= maxWidth + kSlack) {
           line = std::move(candidate);
         } else {

@@ -24,7 +24,7 @@ void SpriteOutline(SpriteShape shape, Vector2 half, float cornerFraction, int se
     case SpriteShape::Glow:
       for (int i = 0; i < segments; ++i) {
         const float a = 2.0f * Mathf::kPi * static_cast<float>(i) / static_cast<float>(segments);
-        out.push_back({half.x * std::cos(a), half.y * std::sin(a)});
+        out.emplace_back(half.x * std::cos(a), half.y * std::sin(a));
       }
       break;
     case SpriteShape::RoundedRect: {
@@ -36,7 +36,7 @@ void SpriteOutline(SpriteShape shape, Vector2 half, float cornerFraction, int se
         for (int i = 0; i <= perCorner; ++i) {
           const float a =
               (static_cast<float>(corner) + static_cast<float>(i) / static_cast<float>(perCorner)) * 0.5f * Mathf::kPi;
-          out.push_back({centres[corner].x + r * std::cos(a), centres[corner].y + r * std::sin(a)});
+          out.emplace_back(centres[corner].x + r * std::cos(a), centres[corner].y + r * std::sin(a));
         }
       }
       break;

@@ -125,6 +125,11 @@ SceneObject* UISystem::Raycast(Vector2 screenPoint) const {
   return nullptr;
 }
 
+int UISystem::PaintOverlay(SdlCanvas& canvas, DrawBatch& batch) {
+  painter_.Paint(engine(), canvas, batch);
+  return painter_.graphicsDrawn();
+}
+
 void UISystem::OnInput() {
   // Copied: a handler may queue more input, which belongs to the next frame.
   const std::vector<PointerEvent> events = Input::FramePointerEvents();

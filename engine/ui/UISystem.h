@@ -18,17 +18,21 @@
 #include "engine/core/Engine.h"
 #include "engine/math/Vector2.h"
 #include "engine/platform/Input.h"
+#include "engine/render/OverlayPainter.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/InterfacePainter.h"
 
 namespace deepcast {
 
 class Canvas;
 class RectTransform;
 
-class UISystem : public EngineSystem {
+class UISystem : public EngineSystem, public OverlayPainter {
  public:
   void OnInput() override;
   void OnLateUpdate() override { RefreshLayout(); }
+  // The interface over the world, each frame once the world is drawn (see InterfacePainter).
+  int PaintOverlay(SdlCanvas& canvas, DrawBatch& batch) override;
 
   void Route(const PointerEvent& event);
   // The object of the topmost graphic under a screen point, or null.
@@ -56,6 +60,7 @@ class UISystem : public EngineSystem {
   void Move(const PointerEvent& event);
   void Up(const PointerEvent& event);
   std::unordered_map<int, Press> presses_;
+  InterfacePainter painter_;
 
   // What the last full layout pass saw. The pass is skipped while the tree, the screen, the root
   // canvases and every element it laid out are as they were (see RectTransform::LayoutSettled).

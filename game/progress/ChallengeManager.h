@@ -128,7 +128,7 @@ class ChallengeManager : public Component {
   bool challengeSuccessPanelOn = false;  // the success panel is up
 
   void GenerateNewChallenge();
-  void ShowChallengeSuccessPanel(int reward, SceneObject* fishObject);
+  void ShowChallengeSuccessPanel(int reward, SceneObject* model);
   void CloseChallengeSuccessPanel();
   void ResetValues();  // the developer key: stage 1, money 0
   void NextStage();

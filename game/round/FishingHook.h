@@ -83,8 +83,8 @@ class FishingHook : public Component {
 
   void SellFish();
   void UpgradeHookMaxCount(float value);
-  void GetMoney(int money);
-  bool UseMoney(int money);
+  void GetMoney(int amount);
+  bool UseMoney(int amount);
   void ChangeMoney(int value);
 
   // Read-only views of the private state, for the interface and the tests.

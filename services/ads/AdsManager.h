@@ -23,7 +23,7 @@ class AdMediationClient;
 class AdsManager : public Component {
  public:
   static inline AdsManager* instance = nullptr;
-  static inline std::string privacyString = "";                 // US privacy string for the audio ads
+  static inline std::string privacyString;                      // US privacy string for the audio ads
   static inline std::function<void(const AdInfo&)> sendAdData;  // the revenue hook
   static inline bool isReady = false;
 

@@ -18,21 +18,21 @@ struct PlayOnLogoOffset {
 class KelvaneAdUnitID {
  public:
   bool iOS_has_IS = true;
-  std::string iOS_IS_AdUnitID = "";
+  std::string iOS_IS_AdUnitID;
   bool iOS_has_RV = true;
-  std::string iOS_RV_AdUnitID = "";
+  std::string iOS_RV_AdUnitID;
   bool iOS_has_BN = true;
-  std::string iOS_BN_AdUnitID = "";
+  std::string iOS_BN_AdUnitID;
   bool AOS_has_IS = true;
-  std::string AOS_IS_AdUnitID = "";
+  std::string AOS_IS_AdUnitID;
   bool AOS_has_RV = true;
-  std::string AOS_RV_AdUnitID = "";
+  std::string AOS_RV_AdUnitID;
   bool AOS_has_BN = true;
-  std::string AOS_BN_AdUnitID = "";
+  std::string AOS_BN_AdUnitID;
   bool has_PlayOn = true;
-  std::string AOS_PlayOnGameKey = "";
-  std::string iOS_PlayOnGameKey = "";
-  std::string iOS_store_id = "";
+  std::string AOS_PlayOnGameKey;
+  std::string iOS_PlayOnGameKey;
+  std::string iOS_store_id;
   bool shouldShowLogoAfterInterstitial = false;
   int interstitialDisplayCount = -1;  // an audio logo ad after every N interstitials; off below 1
   AudioAdLogoAnchor playOnLogoAnchor = AudioAdLogoAnchor::TopLeft;

@@ -8,7 +8,8 @@ namespace deepcast::test {
 
 #ifdef DEEPCAST_PROGRAM
 inline const std::string kProgram = DEEPCAST_PROGRAM;
-inline const std::string kProgramRunner = DEEPCAST_PROGRAM_RUNNER;
+// Empty for a native build.
+inline const std::string kProgramRunner = DEEPCAST_PROGRAM_RUNNER;  // NOLINT(readability-redundant-string-init)
 #else
 inline const std::string kProgram, kProgramRunner;
 #endif

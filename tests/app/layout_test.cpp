@@ -12,9 +12,9 @@
 #include "GameRun.h"
 #include "app/GameView.h"
 #include "engine/core/Engine.h"
-#include "engine/render/InterfacePainter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InterfacePainter.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -97,7 +97,7 @@ TEST_P(InterfaceLayout, EverythingShownIsOnScreenApartAndFits) {
     ScriptRunner(session, *script, [&](const std::string& note) { notes.push_back(note); }).Run();
     EXPECT_TRUE(notes.empty()) << notes.front();
     const nlohmann::ordered_json state = CaptureState(session);
-    ASSERT_EQ(state["screen"], nlohmann::json::array({w, h}));
+    ASSERT_EQ(state["screen"], nlohmann::ordered_json::array({w, h}));
 
     // Every shown named object, as the dump reports it, lies on the screen.
     ASSERT_TRUE(state["layout"].is_object());

@@ -60,7 +60,7 @@ class SavePoints : public GameRun {
     const std::string out = (dir().parent_path() / (dir().filename().string() + "-out.txt")).string();
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-    scripts_.push_back(out);
+    scripts_.emplace_back(out);
     pid_t pid = -1;
     EXPECT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&files);

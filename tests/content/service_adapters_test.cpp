@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "content/ServiceAdapters.h"
-#include "engine/clients/RecordingAdMediationClient.h"
-#include "engine/clients/RecordingEventAnalyticsClient.h"
 #include "engine/core/Time.h"
 #include "services/ads/AdsManager.h"
 #include "services/analytics/EventsManager.h"
 #include "services/pacing/TimeInterstitialShower.h"
 #include "tests/support/Harness.h"
+#include "tests/support/RecordingAdMediationClient.h"
+#include "tests/support/RecordingEventAnalyticsClient.h"
 
 namespace deepcast {
 namespace {

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/clients/RecordingAdMediationClient.h"
-#include "engine/clients/RecordingAudioAdClient.h"
 #include "engine/platform/Resources.h"
 #include "services/ads/AdsManager.h"
 #include "tests/support/Harness.h"
+#include "tests/support/RecordingAdMediationClient.h"
+#include "tests/support/RecordingAudioAdClient.h"
 
 namespace deepcast::test {
 

@@ -14,9 +14,9 @@ namespace {
 std::vector<std::string> SetUps(const RecordingAdMediationClient& client) {
   std::vector<std::string> out;
   for (const auto& call : client.calls) {
-    if (call.rfind("CreateBanner", 0) == 0) out.push_back("banner");
-    if (call.rfind("LoadInterstitial", 0) == 0) out.push_back("inter");
-    if (call.rfind("LoadRewardedAd", 0) == 0) out.push_back("reward");
+    if (call.rfind("CreateBanner", 0) == 0) out.emplace_back("banner");
+    if (call.rfind("LoadInterstitial", 0) == 0) out.emplace_back("inter");
+    if (call.rfind("LoadRewardedAd", 0) == 0) out.emplace_back("reward");
   }
   return out;
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/clients/RecordingOptionalAnalyticsClient.h"
 #include "engine/core/Engine.h"
 #include "service_clients_fixture.h"
 #include "services/analytics/EventsManager.h"
+#include "tests/support/RecordingOptionalAnalyticsClient.h"
 
 namespace deepcast {
 namespace {

@@ -3,9 +3,9 @@
 #include <thread>
 
 #include "engine/clients/AdMediationRevenueModule.h"
-#include "engine/clients/RecordingAdRevenueModule.h"
 #include "service_clients_fixture.h"
 #include "services/analytics/EventTracker.h"
+#include "tests/support/RecordingAdRevenueModule.h"
 
 namespace deepcast {
 namespace {

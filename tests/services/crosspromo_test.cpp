@@ -22,7 +22,7 @@ std::shared_ptr<VideoClip> Clip(const std::string& name) {
 }
 
 VideoAndUrl Entry(const std::string& name, float weight, bool withClip = true,
-                  std::string url = "https://store.example/") {
+                  const std::string& url = "https://store.example/") {
   return VideoAndUrl{name, withClip ? Clip(name) : nullptr, weight, "", url.empty() ? url : url + name};
 }
 

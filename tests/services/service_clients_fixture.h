@@ -7,10 +7,6 @@
 
 #include "engine/clients/AdMediationClient.h"
 #include "engine/clients/PluginRegistry.h"
-#include "engine/clients/RecordingActivationAnalyticsClient.h"
-#include "engine/clients/RecordingAdMediationClient.h"
-#include "engine/clients/RecordingAttributionClient.h"
-#include "engine/clients/RecordingEventAnalyticsClient.h"
 #include "engine/core/Log.h"
 #include "engine/core/StartupRegistry.h"
 #include "engine/platform/Application.h"
@@ -23,6 +19,10 @@
 #include "services/analytics/SingularAdDataSender.h"
 #include "tests/engine/platform/TempDir.h"
 #include "tests/support/Harness.h"
+#include "tests/support/RecordingActivationAnalyticsClient.h"
+#include "tests/support/RecordingAdMediationClient.h"
+#include "tests/support/RecordingAttributionClient.h"
+#include "tests/support/RecordingEventAnalyticsClient.h"
 
 namespace deepcast::test {
 

@@ -13,9 +13,9 @@ class StartupRegistryTest : public ::testing::Test {
 
 TEST_F(StartupRegistryTest, RunsEachNameOnceInRegistrationOrder) {
   std::vector<std::string> ran;
-  StartupRegistry::Register("a", [&] { ran.push_back("a"); });
-  StartupRegistry::Register("b", [&] { ran.push_back("b"); });
-  StartupRegistry::Register("a", [&] { ran.push_back("a again"); });
+  StartupRegistry::Register("a", [&] { ran.emplace_back("a"); });
+  StartupRegistry::Register("b", [&] { ran.emplace_back("b"); });
+  StartupRegistry::Register("a", [&] { ran.emplace_back("a again"); });
   EXPECT_TRUE(ran.empty());
 
   StartupRegistry::RunAfterFirstSceneLoad();

@@ -40,7 +40,7 @@ class AdSandboxTest : public ::testing::Test {
   }
 
   // Starts a sandbox with `settings` and waits for it to report itself ready.
-  void Start(AdSandboxSettings settings = QuickSettings()) {
+  void Start(const AdSandboxSettings& settings = QuickSettings()) {
     client = std::make_unique<SandboxAdMediationClient>(settings);
     Record();
     client->InitializeSdk();
@@ -49,7 +49,7 @@ class AdSandboxTest : public ::testing::Test {
   }
   void Record() {
     auto& c = *client;
-    c.onSdkInitialized.AddListener([this](const SdkConfiguration&) { events.push_back("sdk initialised"); });
+    c.onSdkInitialized.AddListener([this](const SdkConfiguration&) { events.emplace_back("sdk initialised"); });
     c.interstitial.onAdLoaded.AddListener([this](auto& id, auto&) { events.push_back("inter loaded " + id); });
     c.interstitial.onAdLoadFailed.AddListener([this](auto& id, const AdError& e) {
       events.push_back("inter load failed " + id + " " + std::to_string(e.code));

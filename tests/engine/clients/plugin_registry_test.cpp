@@ -2,7 +2,7 @@
 
 #include "engine/clients/AdMediationRevenueModule.h"
 #include "engine/clients/PluginRegistry.h"
-#include "engine/clients/RecordingAdMediationClient.h"
+#include "tests/support/RecordingAdMediationClient.h"
 
 namespace deepcast {
 namespace {

@@ -91,7 +91,7 @@ TEST(ComponentRegistry, RemovalKeepsTheOthersInOrderWithTheirRoutines) {
     for (int i = 0; i < 5; ++i) {
       if (i != removed) expected.push_back("r" + std::to_string(i));
     }
-    expected.push_back("new");
+    expected.emplace_back("new");
     EXPECT_EQ(log, expected);
     EXPECT_EQ(fresh->wakes, 0);
     h.Seconds(1);

@@ -107,7 +107,7 @@ TEST(ChainPasses, ChainsSideBySideGetExactlyTheirOwnPoints) {
       const int count = common ? 35 : 1 + static_cast<int>(rng() % 60);
       const int passes = common ? 50 : 1 + static_cast<int>(rng() % 60);
       std::vector<Vector2> at;
-      for (int i = 0; i < count; ++i) at.push_back(Vector2(anywhere(rng), anywhere(rng)));
+      for (int i = 0; i < count; ++i) at.emplace_back(anywhere(rng), anywhere(rng));
       points[r] = MakeChain(at);
       jobs.push_back({ChainPoints{}, count, 0.05f + 0.1f * static_cast<float>(rng() % 5), Vector2(anywhere(rng), 0),
                       Vector2(anywhere(rng), -3), passes});

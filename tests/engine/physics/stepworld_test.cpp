@@ -48,7 +48,9 @@ struct Worlds {
         body->setCcdMotionThreshold(0.01f);
         body->setCcdSweptSphereRadius(0.2f);
       }
-      body->setUserPointer(reinterpret_cast<void*>(static_cast<uintptr_t>(i + 1)));  // the same name in both worlds
+      // The same name in both worlds.
+      body->setUserPointer(
+          reinterpret_cast<void*>(static_cast<uintptr_t>(i + 1)));  // NOLINT(performance-no-int-to-ptr)
       world->addRigidBody(body.get());
       bodies.push_back(std::move(body));
     }

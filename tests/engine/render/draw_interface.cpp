@@ -4,6 +4,7 @@
 
 #include "draw_fixture.h"
 #include "engine/render/SdlCanvas.h"
+#include "engine/render/TextCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

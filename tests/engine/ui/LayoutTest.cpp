@@ -50,7 +50,8 @@ TEST_F(UILayout, PinnedAndSpannedElementsFollowTheirEdges) {
   Layout::Pin(*bottom, kBottom, {0, 40}, {200, 60});
   Layout::Pin(*centre, kCentre, {10, -20}, {80, 80});
   Layout::SpanWidth(*across, kTop, 100, 40, 25, 35);
-  for (auto [w, h] : {std::pair{540, 960}, std::pair{443, 960}, std::pair{960, 540}}) {
+  for (const std::pair<int, int>& size : {std::pair{540, 960}, std::pair{443, 960}, std::pair{960, 540}}) {
+    const int w = size.first, h = size.second;  // a lambda cannot capture a structured binding in clang 14
     Screen::SetSize(w, h);
     const float k = canvas->scaleFactor(), W = static_cast<float>(w), H = static_cast<float>(h);
     auto near = [&](Rect got, Rect want) {

@@ -29,15 +29,15 @@ struct ServiceFakes : StageEvents, InterstitialPacing, InterstitialAds {
     calls.push_back("ClearStage " + std::to_string(stageNum) + " " + stageName);
   }
   bool CheckTime() override {
-    calls.push_back("CheckTime");
+    calls.emplace_back("CheckTime");
     return timePassed;
   }
   bool CheckTimeAndShowInterstitial() override {
-    calls.push_back("CheckTimeAndShowInterstitial");
+    calls.emplace_back("CheckTimeAndShowInterstitial");
     return timePassed;
   }
   bool IsInterstitialReady() override {
-    calls.push_back("IsInterstitialReady");
+    calls.emplace_back("IsInterstitialReady");
     return interstitialReady;
   }
 };

@@ -10,7 +10,7 @@ struct RecordingChallenge : ChallengeManager::IChallenge {
   std::vector<std::string> calls;
   std::string Money() const { return std::to_string(FishingHook::instance->money); }
   ChallengeManager::challengeType GetChallengeType() override { return ChallengeManager::challengeType::catchTarget; }
-  void SetChallengeInit() override { calls.push_back("init"); }
+  void SetChallengeInit() override { calls.emplace_back("init"); }
   void ChangeChallengeProgress(FishType fish) override {
     calls.push_back("progress " + std::to_string(fish.fishNumber) + " at " + Money());
   }
@@ -18,8 +18,8 @@ struct RecordingChallenge : ChallengeManager::IChallenge {
     calls.push_back("clear at " + Money());
     return false;
   }
-  void ChallengeSuccess() override { calls.push_back("success"); }
-  void DeleteParticle() override { calls.push_back("delete"); }
+  void ChallengeSuccess() override { calls.emplace_back("success"); }
+  void DeleteParticle() override { calls.emplace_back("delete"); }
 };
 
 struct Sale : SeaScene {

@@ -5,6 +5,7 @@
 // Images and panels are tinted boxes or built-in pictures, texts are cached labels with an
 // outline, sliders without pictures of their own get a track, a fill and a handle, buttons show
 // pressed and switched-off states on their image, and a video player shows its current picture.
+// The interface system owns one and paints with it when the draw system asks (OverlayPainter).
 #include <optional>
 
 #include "engine/render/DrawBatch.h"
@@ -50,7 +51,7 @@ class InterfacePainter {
  private:
   void PaintTree(const SceneObject& object);
   static bool Box(const Canvas& root, const SceneObject& object, BoxMap& box);
-  void PaintImage(const Image& image, const BoxMap& box);
+  void PaintImage(const Image& image, const BoxMap& whole);
   void PaintText(const Text& text, const BoxMap& box);
   void PaintSlider(const Slider& slider, const BoxMap& box);
   void PaintVideo(const VideoPlayer& player, const BoxMap& box);

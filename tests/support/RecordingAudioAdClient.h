@@ -35,7 +35,7 @@ class RecordingAudioAdClient : public AudioAdClient {
   std::shared_ptr<Unit> lastUnit;
 
   std::shared_ptr<AudioAdUnit> CreateAdUnit(AudioAdUnitType) override {
-    calls.push_back("CreateAdUnit AudioLogoAd");
+    calls.emplace_back("CreateAdUnit AudioLogoAd");
     lastUnit = std::make_shared<Unit>(&calls);
     return lastUnit;
   }

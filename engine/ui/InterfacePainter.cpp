@@ -1,4 +1,4 @@
-#include "engine/render/InterfacePainter.h"
+#include "engine/ui/InterfacePainter.h"
 
 #include <algorithm>
 #include <cmath>
