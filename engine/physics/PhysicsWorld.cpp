@@ -509,6 +509,11 @@ std::string PhysicsWorld::StaleCache() const {
     if (layersSeen && b->inWorld && detail::PairedLayer(*b->rb) != r.sceneObject().layer()) {
       return "the layer a body's pairs were made for";
     }
+    // A free body is stepped as one without damping or a motion threshold (FreeBodies.cpp).
+    if (b->free && (b->inWorld || b->kinematic || b->rb->getLinearDamping() != 0 || b->rb->getAngularDamping() != 0 ||
+                    b->rb->getCcdSquareMotionThreshold() != 0)) {
+      return "a free body's step";
+    }
   }
   return m.StaleRecords();
 }

@@ -71,10 +71,10 @@ int BodyLayer(const BodyRecord& b) {
 }
 
 // Whether the body may step outside the world at all, whatever lies near it.
+// (Our bodies never have Bullet's damping or a motion threshold for continuous collision, which
+// the step here leaves out, and a dynamic one always has a mass: only the record need be read.)
 bool Eligible(const BodyRecord& b, unsigned long long jointPass) {
-  const btRigidBody& rb = *b.rb;
-  return !b.kinematic && (b.inWorld || b.free) && b.heldPass != jointPass && rb.getInvMass() != 0 &&
-         rb.getLinearDamping() == 0 && rb.getAngularDamping() == 0 && rb.getCcdSquareMotionThreshold() == 0;
+  return !b.kinematic && (b.inWorld || b.free) && b.heldPass != jointPass;
 }
 }  // namespace
 
