@@ -18,16 +18,11 @@ namespace {
 
 using Access = CustomUserTestAccess;
 
-TEST(CustomUserMd5, MatchesTheReferenceVectors) {
+// The digest itself is tested against the reference vectors in engine/platform; here, that the
+// id is its lowercase hex, taken over the text's bytes as they are.
+TEST(CustomUserMd5, IsTheLowercaseHexDigestOfTheBytes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", "d41d8cd98f00b204e9800998ecf8427e"},
-      {"a", "0cc175b9c0f1b6a831c399e269772661"},
       {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-      {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
-      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-       "57edf4a22be3c955ac49da2e2107b67a"},
       {"\xEB\x82\x9A\xEC\x8B\x9C Deepcast", "bf7e7d897a4fae9d72170f1d223d44a3"},  // UTF-8 bytes as they are
   };
   for (const auto& [text, digest] : cases) EXPECT_EQ(Access::HashMd5(text), digest) << '"' << text << '"';
