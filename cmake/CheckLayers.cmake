@@ -36,12 +36,8 @@ foreach(shipped engine/ game/ services/ content/ app/ bench/)
   list(APPEND edges "${shipped}|tests/|the tests' fakes and helpers are for the tests only")
 endforeach()
 
-set(files)
-foreach(dir engine game services content app tests bench)
-  file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${dir}/*.cpp ${SOURCE_DIR}/${dir}/*.h)
-  list(APPEND files ${found})
-endforeach()
-list(SORT files)
+include(${CMAKE_CURRENT_LIST_DIR}/OwnSources.cmake)
+deepcast_own_sources(files ${SOURCE_DIR} RELATIVE)
 
 # For each file: its includes of ours (resolved to a path) and the rules its own includes touch.
 foreach(f ${files})
