@@ -208,8 +208,6 @@ void ShadeSpan(uint32_t* row, int n, int r, int g, int b, int a, int stepR, int 
 }
 
 #if defined(DEEPCAST_RASTER_SSE2)
-// The same four pixels at a time. `first` holds the first pixel's channels in 16.16 fixed point
-// and `step` their steps, both in B, G, R, A lanes; sums wrap as the one-at-a-time sums do.
 // Four pixels at `p` shaded from `at` (the first one's channels), as ShadeSpan does them.
 inline __m128i ShadeFour(const uint32_t* p, __m128i at, __m128i step, __m128i step2, __m128i step3, bool blend) {
   const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
@@ -229,9 +227,6 @@ inline __m128i ShadeFour(const uint32_t* p, __m128i at, __m128i step, __m128i st
   return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
-// The same four pixels at a time. `first` holds the first pixel's channels in 16.16 fixed point
-// and `step` their steps, both in B, G, R, A lanes; sums wrap as the one-at-a-time sums do. The
-// last one to three pixels go through a copy, so nothing past the row is read or written.
 #if defined(DEEPCAST_RASTER_AVX2)
 // Whole groups of eight from `at`, which it moves on past them; returns how many pixels it did.
 // The halves hold pixels 0-3 and 4-7; packing pixels (0, 1), (2, 3) in the low half and (4, 5),
@@ -269,6 +264,9 @@ DEEPCAST_AVX2_FUNCTION int ShadeEight(uint32_t* row, int n, __m128i& at, __m128i
 }
 #endif
 
+// ShadeSpan four (or eight) pixels at a time. `first` holds the first pixel's channels in 16.16
+// fixed point and `step` their steps, both in B, G, R, A lanes; sums wrap as the one-at-a-time sums
+// do. The last one to three pixels go through a copy, so nothing past the row is read or written.
 void ShadeSpanWide(uint32_t* row, int n, __m128i first, __m128i step, bool blend, int lanes) {
   const __m128i step2 = _mm_add_epi32(step, step), step3 = _mm_add_epi32(step2, step);
   const __m128i step4 = _mm_add_epi32(step2, step2);
