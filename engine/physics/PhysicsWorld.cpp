@@ -487,6 +487,19 @@ std::string PhysicsWorld::StaleCache() const {
       if (c->query && c->builtTrigger) fresh.push_back(c.get());
     }
     if (!std::equal(fresh.begin(), fresh.end(), m.triggers.begin(), m.triggers.end())) return "the trigger list";
+    if (m.triggerTouched.size() != m.triggers.size()) return "the trigger list's overlap counts";
+  }
+  if (m.byIdColliders == m.collidersVersion && m.byIdBuilt == m.builtVersion) {
+    std::vector<Impl::IdEntry> fresh;
+    for (const auto& c : m.colliders) {
+      if (c->query) fresh.push_back({c->collider->instanceId(), c.get()});
+    }
+    std::sort(fresh.begin(), fresh.end(), [](const Impl::IdEntry& a, const Impl::IdEntry& b) { return a.id < b.id; });
+    if (!std::equal(
+            fresh.begin(), fresh.end(), m.byId.begin(), m.byId.end(),
+            [](const Impl::IdEntry& a, const Impl::IdEntry& b) { return a.id == b.id && a.record == b.record; })) {
+      return "the colliders by id";
+    }
   }
   // What the step keeps of each body until a setter, a force or a layer change says otherwise.
   const bool layersSeen = m.bodyLayersSeen == SceneObject::layersVersion();

@@ -257,16 +257,63 @@ void PhysicsWorld::Impl::FindTouching(const btCollisionObject& self, const Colli
   }
 }
 
+template <class Keep>
+void PhysicsWorld::Impl::WalkTouching(const btCollisionObject& self, const ColliderShape& shape,
+                                      std::vector<const ColliderRecord*>& out, Keep&& keep) {
+  out.clear();
+  const std::vector<IdEntry>& all = ById();
+  // The records lie apart in memory: asking for those a few places ahead while this one is
+  // tested has their cache misses overlap rather than follow one another.
+  constexpr size_t kAhead = 8;
+  const size_t n = all.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const ColliderRecord& ahead = *all[i + kAhead].record;
+      __builtin_prefetch(&ahead.query);
+      __builtin_prefetch(&ahead.layer);
+      __builtin_prefetch(&ahead.built.radius);
+    }
+    const ColliderRecord* c = all[i].record;
+    // What the tree's box test lets through and FindTouching then keeps: every collider the
+    // shape test says touches has a box in the tree (its shape's box with room to spare) that
+    // meets the trigger's, so the tree's test turns away only colliders the shape test would.
+    if (c->query.get() == &self || !c->query || !InMask(*c, ~0) || !keep(*c)) continue;
+    const detail::Touch touch = detail::ShapesTouch(shape, c->built);
+    if (touch == detail::Touch::No) continue;
+    if (touch == detail::Touch::AskBullet &&
+        !BulletSaysTouching(query, const_cast<btCollisionObject&>(self), *c->query)) {
+      continue;
+    }
+    out.push_back(c);
+  }
+}
+
 const std::vector<ColliderRecord*>& PhysicsWorld::Impl::Triggers() {
   if (triggersColliders != collidersVersion || triggersBuilt != builtVersion) {
     triggers.clear();
     for (auto& c : colliders) {
       if (c->query && c->builtTrigger) triggers.push_back(c.get());
     }
+    triggerTouched.assign(triggers.size(), 0);
     triggersColliders = collidersVersion;
     triggersBuilt = builtVersion;
   }
   return triggers;
+}
+
+const std::vector<PhysicsWorld::Impl::IdEntry>& PhysicsWorld::Impl::ById() {
+  if (byIdColliders != collidersVersion || byIdBuilt != builtVersion) {
+    byId.clear();
+    for (auto& c : colliders) {
+      if (c->query) byId.push_back({c->id, c.get()});
+    }
+    // Colliders mostly join in the order their objects were made, so this is usually sorted.
+    const auto byIdLess = [](const IdEntry& a, const IdEntry& b) { return a.id < b.id; };
+    if (!std::is_sorted(byId.begin(), byId.end(), byIdLess)) std::sort(byId.begin(), byId.end(), byIdLess);
+    byIdColliders = collidersVersion;
+    byIdBuilt = builtVersion;
+  }
+  return byId;
 }
 
 void PhysicsWorld::DeliverTriggers() {
@@ -276,29 +323,75 @@ void PhysicsWorld::DeliverTriggers() {
   auto& found = m.found;
   std::swap(found, m.lastFound);
   found.clear();
-  for (ColliderRecord* tp : m.Triggers()) {
-    ColliderRecord& t = *tp;
+  m.runEnds.clear();
+  const auto keyLess = [](const Impl::Touching& x, const Impl::Touching& y) {
+    return x.first != y.first ? x.first < y.first : x.second < y.second;
+  };
+  const std::vector<ColliderRecord*>& triggers = m.Triggers();
+  for (size_t k = 0; k < triggers.size(); ++k) {
+    ColliderRecord& t = *triggers[k];
     const int layer = t.collider->sceneObject().layer();
-    m.FindTouching(*t.query, t.built, ~0, m.foundRecords, [&](const ColliderRecord& o) {
+    const auto keep = [&](const ColliderRecord& o) {
       if (!t.owner && !o.owner) return false;           // an event needs a body on one side
       if (t.owner && t.owner == o.owner) return false;  // parts of one body do not meet
       return LayersCollide(layer, detail::ColliderLayer(o));
-    });
+    };
+    // A trigger that touched a good share of every collider last step (the sea's water holds
+    // every fish) walks them all in id order; the others ask the tree and sort what it found.
+    const size_t start = found.size();
+    const size_t touched = m.triggerTouched[k];
+    const bool walk = touched >= 64 && touched * 4 >= m.ById().size();
+    if (walk) {
+      m.WalkTouching(*t.query, t.built, m.foundRecords, keep);
+    } else {
+      m.FindTouching(*t.query, t.built, ~0, m.foundRecords, keep);
+    }
     for (const ColliderRecord* o : m.foundRecords) {
       const uint64_t ia = t.id, ib = o->id;
       found.push_back({std::min(ia, ib), std::max(ia, ib), t.collider, o->collider, found.size()});
     }
+    // Within one trigger's run, id order of the pairs is the order of the other side's ids.
+    if (!walk) std::sort(found.begin() + static_cast<std::ptrdiff_t>(start), found.end(), keyLess);
+    m.triggerTouched[k] = found.size() - start;
+    m.runEnds.push_back(found.size());
   }
   // Found just as the step before (the usual case): the sorted list made then still holds.
   const auto same = [](const Impl::Touching& x, const Impl::Touching& y) {
     return x.first == y.first && x.second == y.second && x.a == y.a && x.b == y.b;
   };
   if (!std::equal(found.begin(), found.end(), m.lastFound.begin(), m.lastFound.end(), same)) {
+    // The runs, each in id order, merged pairwise until one is left. A merge takes the earlier
+    // run's pair first when both hold it, so a pair found from both sides keeps the way round
+    // it was found first, and the unique below keeps that one.
     now.assign(found.begin(), found.end());
-    std::sort(now.begin(), now.end(), [](const Impl::Touching& x, const Impl::Touching& y) {
-      if (x.first != y.first) return x.first < y.first;
-      return x.second != y.second ? x.second < y.second : x.found < y.found;
-    });
+    auto& bounds = m.runBounds;
+    bounds.clear();
+    bounds.push_back(0);
+    for (size_t end : m.runEnds) {
+      if (end != bounds.back()) bounds.push_back(end);
+    }
+    auto& spare = m.mergeSpare;
+    while (bounds.size() > 2) {
+      spare.resize(now.size());
+      auto& merged = m.mergedBounds;
+      merged.clear();
+      merged.push_back(0);
+      for (size_t i = 0; i + 1 < bounds.size(); i += 2) {
+        const auto at = [](std::vector<Impl::Touching>& v, size_t i) {
+          return v.begin() + static_cast<std::ptrdiff_t>(i);
+        };
+        if (i + 2 < bounds.size()) {
+          std::merge(at(now, bounds[i]), at(now, bounds[i + 1]), at(now, bounds[i + 1]), at(now, bounds[i + 2]),
+                     at(spare, bounds[i]), keyLess);
+          merged.push_back(bounds[i + 2]);
+        } else {
+          std::copy(at(now, bounds[i]), at(now, bounds[i + 1]), at(spare, bounds[i]));
+          merged.push_back(bounds[i + 1]);
+        }
+      }
+      std::swap(now, spare);
+      std::swap(bounds, merged);
+    }
     now.erase(std::unique(now.begin(), now.end(),
                           [](const Impl::Touching& x, const Impl::Touching& y) {
                             return x.first == y.first && x.second == y.second;

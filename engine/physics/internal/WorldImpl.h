@@ -248,6 +248,19 @@ struct PhysicsWorld::Impl {
   std::vector<detail::ColliderRecord*> triggers;
   unsigned long long triggersColliders = ~0ull, triggersBuilt = ~0ull;
   const std::vector<detail::ColliderRecord*>& Triggers();
+  // Per trigger (as Triggers() lists them), how many colliders it touched at the last step: one
+  // that touched a good share of them all (the sea's water) walks ById() rather than the tree.
+  std::vector<size_t> triggerTouched;
+  // Every collider with a query object, by instance id, as of the two versions above: a walk
+  // over it finds a trigger's overlaps already in the order the pairs are kept in, and reads the
+  // records one after another rather than through the tree's nodes and Bullet's objects.
+  struct IdEntry {
+    uint64_t id;
+    detail::ColliderRecord* record;
+  };
+  std::vector<IdEntry> byId;
+  unsigned long long byIdColliders = ~0ull, byIdBuilt = ~0ull;
+  const std::vector<IdEntry>& ById();
   // The colliders a query's layer mask can see, as of a frame, a collider list and the objects'
   // layers.
   struct QueryLayers {
@@ -319,8 +332,12 @@ struct PhysicsWorld::Impl {
     Collider* b;
     size_t found;  // in the order found, so a pair found from both sides keeps its first way round
   };
-  std::vector<Touching> touching;          // this step's overlaps, sorted by id, each once
-  std::vector<Touching> found, lastFound;  // as found, this step and the step before
+  std::vector<Touching> touching;  // this step's overlaps, sorted by id, each once
+  // As found, this step and the step before: one run per trigger, each run in id order.
+  std::vector<Touching> found, lastFound;
+  std::vector<size_t> runEnds;       // where each trigger's run in `found` ends
+  std::vector<Touching> mergeSpare;  // the other half of the runs' merge
+  std::vector<size_t> runBounds, mergedBounds;
   std::vector<TriggerPair> nextPairs, endedPairs;
   std::vector<const detail::ColliderRecord*> foundRecords;
   std::vector<const btCollisionObject*> candidates;  // FindTouching's broadphase hits (it calls no script)
@@ -349,6 +366,10 @@ struct PhysicsWorld::Impl {
   // each; `keep` turns candidates away before their shapes are tested. (WorldQueries.cpp only.)
   template <class Keep>
   void FindTouching(const btCollisionObject& self, const ColliderShape& shape, int layerMask,
+                    std::vector<const detail::ColliderRecord*>& out, Keep&& keep);
+  // The same answer (every layer), found by a walk over ById() instead of the tree, in id order.
+  template <class Keep>
+  void WalkTouching(const btCollisionObject& self, const ColliderShape& shape,
                     std::vector<const detail::ColliderRecord*>& out, Keep&& keep);
   // Brings the object's broadphase pairs in line with its layer (now `layer`) and the matrix:
   // its pairs go, and those its layer may have come back, with nothing else changed.
