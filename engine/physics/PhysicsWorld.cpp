@@ -335,6 +335,7 @@ void PhysicsWorld::Impl::RemoveFromWorlds(ColliderRecord& c) {
     query.removeCollisionObject(c.query.get());
     c.query.reset();
   }
+  c.filedKnown = false;
   c.shape.reset();
   if (c.belowBody) --collidersBelowBodies;
   c.belowBody = false;
@@ -360,6 +361,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
   c.query->setUserIndex(detail::kColliderRecord);
   c.query->setWorldTransform(ToBt(shape.center, shape.rotation));
   query.addCollisionObject(c.query.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  c.filedKnown = false;
   c.placedVersion = c.transform->poseVersion();
   if (trigger) return;
   if (body) {
@@ -405,11 +407,21 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
   }
   const btScalar near = gContactBreakingThreshold;
   const btVector3 margin(near, near, near), room(kQueryRoom, kQueryRoom, kQueryRoom);
-  auto* proxy = static_cast<btDbvtProxy*>(c.query->getBroadphaseHandle());
-  if (!proxy || !proxy->leaf) {
-    query.updateSingleAabb(c.query.get());
-  } else if (!proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low - margin, high + margin))) {
-    query.getBroadphase()->setAabb(proxy, low - margin - room, high + margin + room, query.getDispatcher());
+  const btDbvtVolume wanted = btDbvtVolume::FromMM(low - margin, high + margin);
+  // The same test as against the leaf's own box, of which filedLow/filedHigh are a copy.
+  if (!c.filedKnown || !btDbvtVolume::FromMM(c.filedLow, c.filedHigh).Contain(wanted)) {
+    auto* proxy = static_cast<btDbvtProxy*>(c.query->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) {
+      query.updateSingleAabb(c.query.get());
+    } else if (!proxy->leaf->volume.Contain(wanted)) {
+      query.getBroadphase()->setAabb(proxy, low - margin - room, high + margin + room, query.getDispatcher());
+    }
+    proxy = static_cast<btDbvtProxy*>(c.query->getBroadphaseHandle());
+    c.filedKnown = proxy && proxy->leaf;
+    if (c.filedKnown) {
+      c.filedLow = proxy->leaf->volume.Mins();
+      c.filedHigh = proxy->leaf->volume.Maxs();
+    }
   }
   if (c.fixed) {
     c.fixed->setWorldTransform(pose);

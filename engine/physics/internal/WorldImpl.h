@@ -55,8 +55,12 @@ struct ColliderRecord {
   mutable unsigned long long layerSeen = ~0ull;
   unsigned long long serial = 0;  // join order: the order of the world's collider list
   ColliderShape built;            // what `shape` was made from, at the pose last placed
-  BodyRecord* body = nullptr;     // solid and attached: a child of body's compound
-  btTransform inBody;             // pose within the body
+  // The box the query tree files the query object under (its leaf's), as last read there: a move
+  // that stays inside it is told apart without a walk to Bullet's object, its proxy and the leaf.
+  btVector3 filedLow{0, 0, 0}, filedHigh{0, 0, 0};
+  bool filedKnown = false;
+  BodyRecord* body = nullptr;  // solid and attached: a child of body's compound
+  btTransform inBody;          // pose within the body
 };
 
 inline int ColliderLayer(const ColliderRecord& c) {
