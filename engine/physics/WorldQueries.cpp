@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/internal/BulletConvert.h"
 #include "engine/physics/internal/ShapeTouch.h"
@@ -266,6 +267,7 @@ void PhysicsWorld::Impl::WalkTouching(const btCollisionObject& self, const Colli
   // tested has their cache misses overlap rather than follow one another.
   constexpr size_t kAhead = 8;
   const size_t n = all.size();
+  const bool unturnedBox = shape.kind == ColliderShape::Kind::Box && shape.rotation == Quaternion::identity();
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
       const ColliderRecord& ahead = *all[i + kAhead].record;
@@ -278,6 +280,16 @@ void PhysicsWorld::Impl::WalkTouching(const btCollisionObject& self, const Colli
     // shape test says touches has a box in the tree (its shape's box with room to spare) that
     // meets the trigger's, so the tree's test turns away only colliders the shape test would.
     if (c->query.get() == &self || !c->query || !InMask(*c, ~0) || !keep(*c)) continue;
+    if (unturnedBox && c->built.kind == ColliderShape::Kind::Sphere) {
+      // ShapesTouch's sphere and box, the box's turn left out: turning by no turn changes no
+      // number (but the sign of a zero, which the test cannot see).
+      const Vector3 local = c->built.center - shape.center;
+      const Vector3& h = shape.halfExtents;
+      const Vector3 nearest(Mathf::Clamp(local.x, -h.x, h.x), Mathf::Clamp(local.y, -h.y, h.y),
+                            Mathf::Clamp(local.z, -h.z, h.z));
+      if ((local - nearest).sqrMagnitude() <= c->built.radius * c->built.radius) out.push_back(c);
+      continue;
+    }
     const detail::Touch touch = detail::ShapesTouch(shape, c->built);
     if (touch == detail::Touch::No) continue;
     if (touch == detail::Touch::AskBullet &&
@@ -340,7 +352,7 @@ void PhysicsWorld::DeliverTriggers() {
     // every fish) walks them all in id order; the others ask the tree and sort what it found.
     const size_t start = found.size();
     const size_t touched = m.triggerTouched[k];
-    const bool walk = touched >= 64 && touched * 4 >= m.ById().size();
+    const bool walk = m.walkTriggers && touched >= 64 && touched * 4 >= m.ById().size();
     if (walk) {
       m.WalkTouching(*t.query, t.built, m.foundRecords, keep);
     } else {
@@ -360,38 +372,29 @@ void PhysicsWorld::DeliverTriggers() {
     return x.first == y.first && x.second == y.second && x.a == y.a && x.b == y.b;
   };
   if (!std::equal(found.begin(), found.end(), m.lastFound.begin(), m.lastFound.end(), same)) {
-    // The runs, each in id order, merged pairwise until one is left. A merge takes the earlier
-    // run's pair first when both hold it, so a pair found from both sides keeps the way round
-    // it was found first, and the unique below keeps that one.
-    now.assign(found.begin(), found.end());
-    auto& bounds = m.runBounds;
-    bounds.clear();
-    bounds.push_back(0);
-    for (size_t end : m.runEnds) {
-      if (end != bounds.back()) bounds.push_back(end);
-    }
-    auto& spare = m.mergeSpare;
-    while (bounds.size() > 2) {
-      spare.resize(now.size());
-      auto& merged = m.mergedBounds;
-      merged.clear();
-      merged.push_back(0);
-      for (size_t i = 0; i + 1 < bounds.size(); i += 2) {
-        const auto at = [](std::vector<Impl::Touching>& v, size_t i) {
-          return v.begin() + static_cast<std::ptrdiff_t>(i);
-        };
-        if (i + 2 < bounds.size()) {
-          std::merge(at(now, bounds[i]), at(now, bounds[i + 1]), at(now, bounds[i + 1]), at(now, bounds[i + 2]),
-                     at(spare, bounds[i]), keyLess);
-          merged.push_back(bounds[i + 2]);
-        } else {
-          std::copy(at(now, bounds[i]), at(now, bounds[i + 1]), at(spare, bounds[i]));
-          merged.push_back(bounds[i + 1]);
-        }
+    // The longest run (the sea's water) merged with the others, sorted together: ordered by
+    // the order found as well, a pair found from both sides keeps the way round it was found
+    // first, and the unique below keeps that one, as a sort of them all would.
+    const auto foundLess = [&keyLess](const Impl::Touching& x, const Impl::Touching& y) {
+      return keyLess(x, y) || (!keyLess(y, x) && x.found < y.found);
+    };
+    size_t longest = 0, longestStart = 0, start = 0;
+    for (size_t k = 0; k < m.runEnds.size(); ++k) {
+      if (m.runEnds[k] - start > m.runEnds[longest] - longestStart) {
+        longest = k;
+        longestStart = start;
       }
-      std::swap(now, spare);
-      std::swap(bounds, merged);
+      start = m.runEnds[k];
     }
+    auto& rest = m.mergeSpare;
+    rest.clear();
+    const auto at = [&found](size_t i) { return found.begin() + static_cast<std::ptrdiff_t>(i); };
+    const size_t longestEnd = m.runEnds.empty() ? 0 : m.runEnds[longest];
+    rest.insert(rest.end(), found.begin(), at(longestStart));
+    rest.insert(rest.end(), at(longestEnd), found.end());
+    std::sort(rest.begin(), rest.end(), foundLess);
+    now.resize(found.size());
+    std::merge(at(longestStart), at(longestEnd), rest.begin(), rest.end(), now.begin(), foundLess);
     now.erase(std::unique(now.begin(), now.end(),
                           [](const Impl::Touching& x, const Impl::Touching& y) {
                             return x.first == y.first && x.second == y.second;
@@ -421,26 +424,27 @@ void PhysicsWorld::DeliverTriggers() {
     }
   }
   size_t i = unchanged ? m.pairs.size() : 0, j = unchanged ? now.size() : 0;
+  // Whether pair p comes before overlap t, and t before p, in id order.
+  const auto pairBefore = [](const Pair& p, const Impl::Touching& t) {
+    return p.first != t.first ? p.first < t.first : p.second < t.second;
+  };
+  const auto touchingBefore = [](const Impl::Touching& t, const Pair& p) {
+    return t.first != p.first ? t.first < p.first : t.second < p.second;
+  };
   while (i < m.pairs.size() || j < now.size()) {
-    Pair probe;
-    if (j < now.size()) {
-      probe.first = now[j].first;
-      probe.second = now[j].second;
-    }
-    if (j == now.size() || (i < m.pairs.size() && m.pairs[i].KeyBefore(probe))) {
+    if (j == now.size() || (i < m.pairs.size() && pairBefore(m.pairs[i], now[j]))) {
       ended.push_back(std::move(m.pairs[i++]));
-    } else if (i == m.pairs.size() || probe.KeyBefore(m.pairs[i])) {
-      next.push_back({probe.first, probe.second, Ref<Collider>(now[j].a), Ref<Collider>(now[j].b), true, true,
+    } else if (i == m.pairs.size() || touchingBefore(now[j], m.pairs[i])) {
+      next.push_back({now[j].first, now[j].second, Ref<Collider>(now[j].a), Ref<Collider>(now[j].b), true, true,
                       Ref<SceneObject>(&now[j].a->sceneObject()), Ref<SceneObject>(&now[j].b->sceneObject())});
       ++j;
     } else {
-      Pair stay = std::move(m.pairs[i++]);
+      Pair& stay = next.emplace_back(std::move(m.pairs[i++]));
       if (stay.a.get() != now[j].a) {
         std::swap(stay.a, stay.b);
         std::swap(stay.aObject, stay.bObject);
       }
       stay.entered = false;
-      next.push_back(std::move(stay));
       ++j;
     }
   }

@@ -255,6 +255,8 @@ struct PhysicsWorld::Impl {
   // Per trigger (as Triggers() lists them), how many colliders it touched at the last step: one
   // that touched a good share of them all (the sea's water) walks ById() rather than the tree.
   std::vector<size_t> triggerTouched;
+  // False: every trigger asks the tree (the walk's answers are the same; a test compares them).
+  bool walkTriggers = true;
   // Every collider with a query object, by instance id, as of the two versions above: a walk
   // over it finds a trigger's overlaps already in the order the pairs are kept in, and reads the
   // records one after another rather than through the tree's nodes and Bullet's objects.
@@ -340,8 +342,7 @@ struct PhysicsWorld::Impl {
   // As found, this step and the step before: one run per trigger, each run in id order.
   std::vector<Touching> found, lastFound;
   std::vector<size_t> runEnds;       // where each trigger's run in `found` ends
-  std::vector<Touching> mergeSpare;  // the other half of the runs' merge
-  std::vector<size_t> runBounds, mergedBounds;
+  std::vector<Touching> mergeSpare;  // the runs besides the longest, sorted together
   std::vector<TriggerPair> nextPairs, endedPairs;
   std::vector<const detail::ColliderRecord*> foundRecords;
   std::vector<const btCollisionObject*> candidates;  // FindTouching's broadphase hits (it calls no script)
