@@ -26,7 +26,7 @@ std::string PhysicsWorld::Impl::StaleRecords() const {
       return name + ": the body its collider moves with";
     }
     // The copy of the query tree's box for the object, which only Place changes.
-    if (c.query && c.filedKnown) {
+    if (c.query && c.FiledKnown()) {
       const auto* proxy = static_cast<const btDbvtProxy*>(c.query->getBroadphaseHandle());
       if (!proxy || !proxy->leaf || !SameBits(proxy->leaf->volume.Mins(), c.filedLow) ||
           !SameBits(proxy->leaf->volume.Maxs(), c.filedHigh)) {

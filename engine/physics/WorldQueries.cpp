@@ -271,8 +271,9 @@ void PhysicsWorld::Impl::WalkTouching(const btCollisionObject& self, const Colli
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
       const ColliderRecord& ahead = *all[i + kAhead].record;
-      __builtin_prefetch(&ahead.query);
+      __builtin_prefetch(&ahead.owner);
       __builtin_prefetch(&ahead.layer);
+      __builtin_prefetch(&ahead.query);
       __builtin_prefetch(&ahead.built.radius);
     }
     const ColliderRecord* c = all[i].record;
