@@ -82,9 +82,9 @@ bool IsIdentity(const btTransform& t) {
 btTransform BodyPose(const Rigidbody& body) { return ToBt(body.transform().position(), body.transform().rotation()); }
 
 // The three rows of a basis, first three numbers of each, bit for bit.
-bool SameRows(const btMatrix3x3& basis, const btVector3 (&rows)[3]) {
+bool SameRows(const btMatrix3x3& basis, const btScalar (&rows)[3][3]) {
   for (int r = 0; r < 3; ++r) {
-    if (std::memcmp(basis[r].m_floats, rows[r].m_floats, 3 * sizeof(btScalar)) != 0) return false;
+    if (std::memcmp(basis[r].m_floats, rows[r], sizeof(rows[r])) != 0) return false;
   }
   return true;
 }
@@ -165,16 +165,18 @@ void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
 }
 
 void StepWorld::createPredictiveContacts(btScalar timeStep) {
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-    if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
-      btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
-      return;
-    }
-  }
   // What the pass leaves behind without any threshold: no predictive contacts, every body's
-  // hit fraction back at 1.
+  // hit fraction back at 1. A body's threshold sits beside its hit fraction, so the one walk that
+  // sets the fractions also finds whether some body asks for the whole pass, which then runs as
+  // Bullet's own (it releases and sets them again, to the same).
   releasePredictiveContacts();
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.f);
+  bool threshold = false;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    body->setHitFraction(1.f);
+    threshold = threshold || body->getCcdSquareMotionThreshold() != 0;
+  }
+  if (threshold) btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
 }
 
 bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
@@ -335,6 +337,7 @@ void PhysicsWorld::Impl::RemoveFromWorlds(ColliderRecord& c) {
     query.removeCollisionObject(c.query.get());
     c.query.reset();
   }
+  c.ForgetFiled();
   c.shape.reset();
   if (c.belowBody) --collidersBelowBodies;
   c.belowBody = false;
@@ -360,6 +363,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
   c.query->setUserIndex(detail::kColliderRecord);
   c.query->setWorldTransform(ToBt(shape.center, shape.rotation));
   query.addCollisionObject(c.query.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  c.ForgetFiled();
   c.placedVersion = c.transform->poseVersion();
   if (trigger) return;
   if (body) {
@@ -405,11 +409,22 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
   }
   const btScalar near = gContactBreakingThreshold;
   const btVector3 margin(near, near, near), room(kQueryRoom, kQueryRoom, kQueryRoom);
-  auto* proxy = static_cast<btDbvtProxy*>(c.query->getBroadphaseHandle());
-  if (!proxy || !proxy->leaf) {
-    query.updateSingleAabb(c.query.get());
-  } else if (!proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low - margin, high + margin))) {
-    query.getBroadphase()->setAabb(proxy, low - margin - room, high + margin + room, query.getDispatcher());
+  const btDbvtVolume wanted = btDbvtVolume::FromMM(low - margin, high + margin);
+  // The same test as against the leaf's own box, of which filedLow/filedHigh are a copy.
+  if (!btDbvtVolume::FromMM(c.filedLow, c.filedHigh).Contain(wanted)) {
+    auto* proxy = static_cast<btDbvtProxy*>(c.query->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) {
+      query.updateSingleAabb(c.query.get());
+    } else if (!proxy->leaf->volume.Contain(wanted)) {
+      query.getBroadphase()->setAabb(proxy, low - margin - room, high + margin + room, query.getDispatcher());
+    }
+    proxy = static_cast<btDbvtProxy*>(c.query->getBroadphaseHandle());
+    if (proxy && proxy->leaf) {
+      c.filedLow = proxy->leaf->volume.Mins();
+      c.filedHigh = proxy->leaf->volume.Maxs();
+    } else {
+      c.ForgetFiled();
+    }
   }
   if (c.fixed) {
     c.fixed->setWorldTransform(pose);
@@ -487,6 +502,19 @@ std::string PhysicsWorld::StaleCache() const {
       if (c->query && c->builtTrigger) fresh.push_back(c.get());
     }
     if (!std::equal(fresh.begin(), fresh.end(), m.triggers.begin(), m.triggers.end())) return "the trigger list";
+    if (m.triggerTouched.size() != m.triggers.size()) return "the trigger list's overlap counts";
+  }
+  if (m.byIdColliders == m.collidersVersion && m.byIdBuilt == m.builtVersion) {
+    std::vector<Impl::IdEntry> fresh;
+    for (const auto& c : m.colliders) {
+      if (c->query) fresh.push_back({c->collider->instanceId(), c.get()});
+    }
+    std::sort(fresh.begin(), fresh.end(), [](const Impl::IdEntry& a, const Impl::IdEntry& b) { return a.id < b.id; });
+    if (!std::equal(
+            fresh.begin(), fresh.end(), m.byId.begin(), m.byId.end(),
+            [](const Impl::IdEntry& a, const Impl::IdEntry& b) { return a.id == b.id && a.record == b.record; })) {
+      return "the colliders by id";
+    }
   }
   // What the step keeps of each body until a setter, a force or a layer change says otherwise.
   const bool layersSeen = m.bodyLayersSeen == SceneObject::layersVersion();
@@ -681,17 +709,17 @@ void PhysicsWorld::Refresh() {
       c.ownerBodies = m.bodiesVersion;
       c.ownerHierarchy = hierarchy;
     }
-    Rigidbody* owner = c.attached;
-    // A body joins or leaves only with bodiesVersion bumped, and a collider on a body that left
-    // has no shape: while neither, the record built with is still the body's record.
-    BodyRecord* body = regrouped || !c.shape ? (owner ? owner->record_ : nullptr) : c.owner;
     const unsigned long long pose = c.transform->poseVersion();
     const Collider::ShapeKey key = collider.LocalShapeKey();
-    // Not moved since last looked at, same settings, same body: nothing to bring in line.
+    // Not moved since last looked at, same settings, same body: nothing to bring in line. A body
+    // joins or leaves only with bodiesVersion bumped, and a collider on a body that left has no
+    // shape: while neither, the record built with is still the body's record.
     if (c.shape && !regrouped && (pose == c.refreshedVersion || Impl::MovedWithBody(c, pose)) &&
-        trigger == c.builtTrigger && body == c.owner && SameKey(key, c.builtKey)) {
+        trigger == c.builtTrigger && SameKey(key, c.builtKey)) {
       continue;
     }
+    Rigidbody* owner = c.attached;
+    BodyRecord* body = regrouped || !c.shape ? (owner ? owner->record_ : nullptr) : c.owner;
     c.builtKey = key;
     const ColliderShape shape = collider.WorldShape();
     btTransform inBody = btTransform::getIdentity();
@@ -757,10 +785,12 @@ void PhysicsWorld::OnFixedStep(float dt) {
     Rigidbody& body = *b.body;
     btRigidBody& rb = *b.rb;
     Transform& t = *b.transform;
-    if (const int layer = layersMoved ? body.sceneObject().layer() : detail::PairedLayer(rb);
-        layer != detail::PairedLayer(rb)) {
-      detail::SetPairedLayer(rb, layer);
-      if (b.inWorld) m.Repair(rb);
+    // No object changed layer since the last step: every body's pairs are for its layer still.
+    if (layersMoved) {
+      if (const int layer = body.sceneObject().layer(); layer != detail::PairedLayer(rb)) {
+        detail::SetPairedLayer(rb, layer);
+        if (b.inWorld) m.Repair(rb);
+      }
     }
     if (const unsigned long long pose = t.poseVersion(); pose != b.poseVersion) {
       // Moved by hand: a dynamic body jumps there, a kinematic one sweeps there over this step.
@@ -800,9 +830,9 @@ void PhysicsWorld::OnFixedStep(float dt) {
     const btVector3& angularFactor = rb.getAngularFactor();
     const btVector3 gravity = !b.kinematic && b.useGravity ? g : btVector3(0, 0, 0);
     if (!b.gravityKept || rb.getInvMass() != b.gravityInvMass ||
-        std::memcmp(gravity.m_floats, b.gravitySet.m_floats, 3 * sizeof(btScalar)) != 0) {
+        std::memcmp(gravity.m_floats, b.gravitySet, sizeof(b.gravitySet)) != 0) {
       rb.setGravity(gravity);
-      b.gravitySet = gravity;
+      std::memcpy(b.gravitySet, gravity.m_floats, sizeof(b.gravitySet));
       b.gravityInvMass = rb.getInvMass();
       b.gravityKept = true;
     }
@@ -872,7 +902,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
     } else {
       if (!sameBasis) {
         b->readRotation = FromBt(pose.getRotation());
-        for (int r = 0; r < 3; ++r) b->readRows[r] = basis[r];
+        for (int r = 0; r < 3; ++r) std::memcpy(b->readRows[r], basis[r].m_floats, sizeof(b->readRows[r]));
         b->readKept = true;
       }
       t.SetPositionAndRotation(FromBt(pose.getOrigin()), b->readRotation);

@@ -26,37 +26,52 @@ enum RecordKind : int { kBodyRecord = 1, kColliderRecord = 2 };
 
 struct BodyRecord;
 
-struct ColliderRecord {
-  // What Refresh reads of every collider every step comes first, side by side.
+// Starts on a cache line of its own: Refresh reads the first two lines of every collider every
+// step, the trigger pass mostly the second and third.
+struct alignas(64) ColliderRecord {
+  // First line: what Refresh reads of every collider every step.
   Collider* collider = nullptr;
   const Transform* transform = nullptr;  // the collider's own, which never changes
   std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionObject> query;     // in the query world
   std::unique_ptr<btCollisionObject> fixed;     // solid and static: in the dynamics world
   BodyRecord* owner = nullptr;                  // the body it moves with (triggers included)
-  unsigned long long placedVersion = ~0ull;     // transform pose the query and static objects were placed at
   unsigned long long refreshedVersion = ~0ull;  // transform pose Refresh (or the step itself) last accounted for
-  Rigidbody* attached = nullptr;                // attachedRigidbody(), as of the two versions below
-  unsigned long long ownerBodies = ~0ull, ownerHierarchy = ~0ull;
-  bool attachedElsewhere = false;  // `attached` sits on another object than the collider's
-  // Which trigger hooks (bits 1 << TriggerEvent) some component on the collider's object
-  // overrides, as of that object's componentsVersion() `hearsVersion`: an object where nothing
-  // listens (a fish) is passed by without a look at its components.
-  mutable unsigned long long hearsVersion = 0;
-  mutable unsigned char hears = 0;
+  unsigned long long ownerBodies = ~0ull, ownerHierarchy = ~0ull;  // `attached` is as of these two versions
+  // Second line.
   Collider::ShapeKey builtKey{};  // the collider's own settings when last looked at
   bool builtTrigger = false;
   bool belowBody = false;  // moves with a body from an object below the body's
+  // Which trigger hooks (bits 1 << TriggerEvent) some component on the collider's object
+  // overrides, as of that object's componentsVersion() `hearsVersion`: an object where nothing
+  // listens (a fish) is passed by without a look at its components.
+  mutable unsigned char hears = 0;
+  bool attachedElsewhere = false;  // `attached` sits on another object than the collider's
   // The collider's instance id, and its object's layer as of SceneObject::layersVersion()
   // `layerSeen`: the trigger pass asks both of every collider a trigger's box meets, and reading
   // them here spares a walk to the collider and its object for each (ColliderLayer).
-  uint64_t id = 0;
   mutable int layer = 0;
+  uint64_t id = 0;
   mutable unsigned long long layerSeen = ~0ull;
-  unsigned long long serial = 0;  // join order: the order of the world's collider list
-  ColliderShape built;            // what `shape` was made from, at the pose last placed
-  BodyRecord* body = nullptr;     // solid and attached: a child of body's compound
-  btTransform inBody;             // pose within the body
+  mutable unsigned long long hearsVersion = 0;
+  // Read when something changed, and by the trigger pass and the queries.
+  std::unique_ptr<btCollisionObject> query;  // in the query world
+  unsigned long long placedVersion = ~0ull;  // transform pose the query and static objects were placed at
+  Rigidbody* attached = nullptr;             // attachedRigidbody()
+  unsigned long long serial = 0;             // join order: the order of the world's collider list
+  ColliderShape built;                       // what `shape` was made from, at the pose last placed
+  // The box the query tree files the query object under (its leaf's), as last read there: a move
+  // that stays inside it is told apart without a walk to Bullet's object, its proxy and the leaf.
+  // Unknown (low above high, a box holding nothing) until Place reads it.
+  btVector3 filedLow{kUnfiled, kUnfiled, kUnfiled}, filedHigh{-kUnfiled, -kUnfiled, -kUnfiled};
+  static constexpr btScalar kUnfiled = BT_LARGE_FLOAT;
+  void ForgetFiled() {
+    filedLow.setValue(kUnfiled, kUnfiled, kUnfiled);
+    filedHigh.setValue(-kUnfiled, -kUnfiled, -kUnfiled);
+  }
+  bool FiledKnown() const { return filedLow.x() <= filedHigh.x(); }
+  BodyRecord* body = nullptr;  // solid and attached: a child of body's compound
+  btTransform inBody;          // pose within the body
+  // (The objects, declared after the shape they are made of, go before it.)
 };
 
 inline int ColliderLayer(const ColliderRecord& c) {
@@ -67,22 +82,20 @@ inline int ColliderLayer(const ColliderRecord& c) {
   return c.layer;
 }
 
-struct BodyRecord {
+// A body's record starts on a cache line of its own: the step's two walks over the bodies read
+// its first two lines and nothing more of it while nobody moved the body by hand.
+struct alignas(64) BodyRecord {
   // What every step reads, side by side, so that a step over a sea of bodies touches as few
   // cache lines per body as it can (the Rigidbody itself only after a setter or a force).
+  // First line: what both walks read.
   Rigidbody* body = nullptr;
-  Transform* transform = nullptr;             // the body's own, which never changes
-  std::unique_ptr<btCompoundShape> compound;  // before the body, which may collide with it
+  Transform* transform = nullptr;  // the body's own, which never changes
   std::unique_ptr<btRigidBody> rb;
-  unsigned long long poseVersion = ~0ull;                    // transform pose physics last read or wrote
-  unsigned long long writtenVersion = ~0ull;                 // transform pose right after the last read back
-  unsigned long long seenVersion = ~0ull, seenStep = ~0ull;  // see seenPosition below
-  bool inWorld = false;                                      // in Bullet's dynamics world
-  bool free = false;                // out of it, stepped by FreeBodies.cpp instead (never both)
-  int proxyId = 0;                  // its broadphase id, kept while it is free (Bullet orders a pair's bodies by it)
-  unsigned long long heldPass = 0;  // the joint pass (Impl::jointPass) that last found a joint holding it
+  unsigned long long poseVersion = ~0ull;     // transform pose physics last read or wrote
+  unsigned long long writtenVersion = ~0ull;  // transform pose right after the last read back
+  bool inWorld = false;                       // in Bullet's dynamics world
+  bool free = false;                          // out of it, stepped by FreeBodies.cpp instead (never both)
   bool kinematic = false;
-  bool shapeDirty = true;
   bool hasMovePosition = false, hasMoveRotation = false;
   // A setter of the Rigidbody has run since the step last copied its settings (below), and forces
   // or torques wait on it: until then the step reads neither from the Rigidbody.
@@ -95,13 +108,22 @@ struct BodyRecord {
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
   RigidbodyConstraints factorsFrom = RigidbodyConstraints::None;  // the factors were last set from
   float mass = 0;  // the mass the body was built with (the Rigidbody's own after each Refresh)
+  // Second line.
   float drag = 0, angularDrag = 0;
   // The gravity last handed to the body and its inverse mass then (Bullet scales one by the other).
   btScalar gravityInvMass = 0;
-  btVector3 gravitySet{0, 0, 0};
-  // The body's basis as last read back after a step, and the turn worked out from it: a body
-  // nothing turned keeps its basis from step to step, and its turn need not be worked out again.
-  btVector3 readRows[3];
+  btScalar gravitySet[3] = {0, 0, 0};
+  // The first three numbers of each row of the body's basis as last read back after a step: a
+  // body nothing turned keeps its basis from step to step, and its turn (readRotation) need not
+  // be worked out again.
+  btScalar readRows[3][3] = {};
+
+  // Read only when something changed.
+  std::unique_ptr<btCompoundShape> compound;
+  unsigned long long seenVersion = ~0ull, seenStep = ~0ull;  // see seenPosition below
+  int proxyId = 0;                  // its broadphase id, kept while it is free (Bullet orders a pair's bodies by it)
+  unsigned long long heldPass = 0;  // the joint pass (Impl::jointPass) that last found a joint holding it
+  bool shapeDirty = true;
   Quaternion readRotation;
 
   std::vector<ColliderRecord*> children;  // in compound order
@@ -115,6 +137,10 @@ struct BodyRecord {
   // pose `seenVersion`: a body moved by hand is placed from it without reading it again.
   Vector3 seenPosition;
   Quaternion seenRotation;
+
+  BodyRecord() = default;
+  // The body goes before its compound, which it may still point at.
+  ~BodyRecord() { rb.reset(); }
 };
 
 struct JointConfig {
@@ -248,6 +274,21 @@ struct PhysicsWorld::Impl {
   std::vector<detail::ColliderRecord*> triggers;
   unsigned long long triggersColliders = ~0ull, triggersBuilt = ~0ull;
   const std::vector<detail::ColliderRecord*>& Triggers();
+  // Per trigger (as Triggers() lists them), how many colliders it touched at the last step: one
+  // that touched a good share of them all (the sea's water) walks ById() rather than the tree.
+  std::vector<size_t> triggerTouched;
+  // False: every trigger asks the tree (the walk's answers are the same; a test compares them).
+  bool walkTriggers = true;
+  // Every collider with a query object, by instance id, as of the two versions above: a walk
+  // over it finds a trigger's overlaps already in the order the pairs are kept in, and reads the
+  // records one after another rather than through the tree's nodes and Bullet's objects.
+  struct IdEntry {
+    uint64_t id;
+    detail::ColliderRecord* record;
+  };
+  std::vector<IdEntry> byId;
+  unsigned long long byIdColliders = ~0ull, byIdBuilt = ~0ull;
+  const std::vector<IdEntry>& ById();
   // The colliders a query's layer mask can see, as of a frame, a collider list and the objects'
   // layers.
   struct QueryLayers {
@@ -319,8 +360,11 @@ struct PhysicsWorld::Impl {
     Collider* b;
     size_t found;  // in the order found, so a pair found from both sides keeps its first way round
   };
-  std::vector<Touching> touching;          // this step's overlaps, sorted by id, each once
-  std::vector<Touching> found, lastFound;  // as found, this step and the step before
+  std::vector<Touching> touching;  // this step's overlaps, sorted by id, each once
+  // As found, this step and the step before: one run per trigger, each run in id order.
+  std::vector<Touching> found, lastFound;
+  std::vector<size_t> runEnds;       // where each trigger's run in `found` ends
+  std::vector<Touching> mergeSpare;  // the runs besides the longest, sorted together
   std::vector<TriggerPair> nextPairs, endedPairs;
   std::vector<const detail::ColliderRecord*> foundRecords;
   std::vector<const btCollisionObject*> candidates;  // FindTouching's broadphase hits (it calls no script)
@@ -349,6 +393,10 @@ struct PhysicsWorld::Impl {
   // each; `keep` turns candidates away before their shapes are tested. (WorldQueries.cpp only.)
   template <class Keep>
   void FindTouching(const btCollisionObject& self, const ColliderShape& shape, int layerMask,
+                    std::vector<const detail::ColliderRecord*>& out, Keep&& keep);
+  // The same answer (every layer), found by a walk over ById() instead of the tree, in id order.
+  template <class Keep>
+  void WalkTouching(const btCollisionObject& self, const ColliderShape& shape,
                     std::vector<const detail::ColliderRecord*>& out, Keep&& keep);
   // Brings the object's broadphase pairs in line with its layer (now `layer`) and the matrix:
   // its pairs go, and those its layer may have come back, with nothing else changed.
