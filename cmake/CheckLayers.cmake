@@ -24,6 +24,7 @@ set(exceptions
   "Bullet:tests/engine/physics/stepworld_test.cpp:steps our world and a bare Bullet world side by side"
   "Bullet:tests/engine/physics/rigidbody_test.cpp:reads the Bullet bodies behind our rigidbodies"
   "Bullet:tests/engine/physics/freebody_test.cpp:plays a scene with free bodies on and off and reads Bullet's world"
+  "Bullet:tests/engine/physics/triggerwalk_test.cpp:plays a sea with the big triggers' walk on and off"
   "SDL:tests/engine/platform/InputTest.cpp:maps SDL's key codes to ours"
   "SDL:tests/engine/render/draw_targets.cpp:draws through a bare SDL renderer and sends SDL events to the window"
   "SDL:tests/engine/render/draw_interface.cpp:counts the draw backend's cached labels"

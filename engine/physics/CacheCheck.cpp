@@ -25,6 +25,14 @@ std::string PhysicsWorld::Impl::StaleRecords() const {
     if (c.ownerBodies == bodiesVersion && c.ownerHierarchy == hierarchy && c.attached != collider.attachedRigidbody()) {
       return name + ": the body its collider moves with";
     }
+    // The copy of the query tree's box for the object, which only Place changes.
+    if (c.query && c.FiledKnown()) {
+      const auto* proxy = static_cast<const btDbvtProxy*>(c.query->getBroadphaseHandle());
+      if (!proxy || !proxy->leaf || !SameBits(proxy->leaf->volume.Mins(), c.filedLow) ||
+          !SameBits(proxy->leaf->volume.Maxs(), c.filedHigh)) {
+        return name + ": the query tree's box for its collider";
+      }
+    }
     // The query object's place, kept while the transform's pose and the collider's own settings
     // are as they were (a change of settings is caught by the key at the next query or step).
     if (!c.query || c.placedVersion != c.transform->poseVersion() || !SameBits(collider.LocalShapeKey(), c.builtKey)) {

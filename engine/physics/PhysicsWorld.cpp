@@ -339,6 +339,7 @@ void PhysicsWorld::Impl::RemoveFromWorlds(ColliderRecord& c) {
     query.removeCollisionObject(c.query.get());
     c.query.reset();
   }
+  c.ForgetFiled();
   c.shape = nullptr;
   c.shapeHeld.reset();
   if (c.belowBody) --collidersBelowBodies;
@@ -392,6 +393,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
   c.query->setUserIndex(detail::kColliderRecord);
   c.query->setWorldTransform(ToBt(shape.center, shape.rotation));
   query.addCollisionObject(c.query.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  c.ForgetFiled();
   c.placedVersion = c.transform->poseVersion();
   if (trigger) return;
   if (body) {
@@ -437,11 +439,22 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
   }
   const btScalar near = gContactBreakingThreshold;
   const btVector3 margin(near, near, near), room(kQueryRoom, kQueryRoom, kQueryRoom);
-  auto* proxy = static_cast<btDbvtProxy*>(c.query->getBroadphaseHandle());
-  if (!proxy || !proxy->leaf) {
-    query.updateSingleAabb(c.query.get());
-  } else if (!proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low - margin, high + margin))) {
-    query.getBroadphase()->setAabb(proxy, low - margin - room, high + margin + room, query.getDispatcher());
+  const btDbvtVolume wanted = btDbvtVolume::FromMM(low - margin, high + margin);
+  // The same test as against the leaf's own box, of which filedLow/filedHigh are a copy.
+  if (!btDbvtVolume::FromMM(c.filedLow, c.filedHigh).Contain(wanted)) {
+    auto* proxy = static_cast<btDbvtProxy*>(c.query->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) {
+      query.updateSingleAabb(c.query.get());
+    } else if (!proxy->leaf->volume.Contain(wanted)) {
+      query.getBroadphase()->setAabb(proxy, low - margin - room, high + margin + room, query.getDispatcher());
+    }
+    proxy = static_cast<btDbvtProxy*>(c.query->getBroadphaseHandle());
+    if (proxy && proxy->leaf) {
+      c.filedLow = proxy->leaf->volume.Mins();
+      c.filedHigh = proxy->leaf->volume.Maxs();
+    } else {
+      c.ForgetFiled();
+    }
   }
   if (c.fixed) {
     c.fixed->setWorldTransform(pose);
@@ -519,6 +532,19 @@ std::string PhysicsWorld::StaleCache() const {
       if (c->query && c->builtTrigger) fresh.push_back(c.get());
     }
     if (!std::equal(fresh.begin(), fresh.end(), m.triggers.begin(), m.triggers.end())) return "the trigger list";
+    if (m.triggerTouched.size() != m.triggers.size()) return "the trigger list's overlap counts";
+  }
+  if (m.byIdColliders == m.collidersVersion && m.byIdBuilt == m.builtVersion) {
+    std::vector<Impl::IdEntry> fresh;
+    for (const auto& c : m.colliders) {
+      if (c->query) fresh.push_back({c->collider->instanceId(), c.get()});
+    }
+    std::sort(fresh.begin(), fresh.end(), [](const Impl::IdEntry& a, const Impl::IdEntry& b) { return a.id < b.id; });
+    if (!std::equal(
+            fresh.begin(), fresh.end(), m.byId.begin(), m.byId.end(),
+            [](const Impl::IdEntry& a, const Impl::IdEntry& b) { return a.id == b.id && a.record == b.record; })) {
+      return "the colliders by id";
+    }
   }
   // What the step keeps of each body until a setter, a force or a layer change says otherwise.
   const bool layersSeen = m.bodyLayersSeen == SceneObject::layersVersion();

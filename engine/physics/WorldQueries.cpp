@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/internal/BulletConvert.h"
 #include "engine/physics/internal/ShapeTouch.h"
@@ -257,16 +258,75 @@ void PhysicsWorld::Impl::FindTouching(const btCollisionObject& self, const Colli
   }
 }
 
+template <class Keep>
+void PhysicsWorld::Impl::WalkTouching(const btCollisionObject& self, const ColliderShape& shape,
+                                      std::vector<const ColliderRecord*>& out, Keep&& keep) {
+  out.clear();
+  const std::vector<IdEntry>& all = ById();
+  // The records lie apart in memory: asking for those a few places ahead while this one is
+  // tested has their cache misses overlap rather than follow one another.
+  constexpr size_t kAhead = 8;
+  const size_t n = all.size();
+  const bool unturnedBox = shape.kind == ColliderShape::Kind::Box && shape.rotation == Quaternion::identity();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const ColliderRecord& ahead = *all[i + kAhead].record;
+      __builtin_prefetch(&ahead.owner);
+      __builtin_prefetch(&ahead.layer);
+      __builtin_prefetch(&ahead.query);
+      __builtin_prefetch(&ahead.built.radius);
+    }
+    const ColliderRecord* c = all[i].record;
+    // What the tree's box test lets through and FindTouching then keeps: every collider the
+    // shape test says touches has a box in the tree (its shape's box with room to spare) that
+    // meets the trigger's, so the tree's test turns away only colliders the shape test would.
+    if (c->query.get() == &self || !c->query || !InMask(*c, ~0) || !keep(*c)) continue;
+    if (unturnedBox && c->built.kind == ColliderShape::Kind::Sphere) {
+      // ShapesTouch's sphere and box, the box's turn left out: turning by no turn changes no
+      // number (but the sign of a zero, which the test cannot see).
+      const Vector3 local = c->built.center - shape.center;
+      const Vector3& h = shape.halfExtents;
+      const Vector3 nearest(Mathf::Clamp(local.x, -h.x, h.x), Mathf::Clamp(local.y, -h.y, h.y),
+                            Mathf::Clamp(local.z, -h.z, h.z));
+      if ((local - nearest).sqrMagnitude() <= c->built.radius * c->built.radius) out.push_back(c);
+      continue;
+    }
+    const detail::Touch touch = detail::ShapesTouch(shape, c->built);
+    if (touch == detail::Touch::No) continue;
+    if (touch == detail::Touch::AskBullet &&
+        !BulletSaysTouching(query, const_cast<btCollisionObject&>(self), *c->query)) {
+      continue;
+    }
+    out.push_back(c);
+  }
+}
+
 const std::vector<ColliderRecord*>& PhysicsWorld::Impl::Triggers() {
   if (triggersColliders != collidersVersion || triggersBuilt != builtVersion) {
     triggers.clear();
     for (auto& c : colliders) {
       if (c->query && c->builtTrigger) triggers.push_back(c.get());
     }
+    triggerTouched.assign(triggers.size(), 0);
     triggersColliders = collidersVersion;
     triggersBuilt = builtVersion;
   }
   return triggers;
+}
+
+const std::vector<PhysicsWorld::Impl::IdEntry>& PhysicsWorld::Impl::ById() {
+  if (byIdColliders != collidersVersion || byIdBuilt != builtVersion) {
+    byId.clear();
+    for (auto& c : colliders) {
+      if (c->query) byId.push_back({c->id, c.get()});
+    }
+    // Colliders mostly join in the order their objects were made, so this is usually sorted.
+    const auto byIdLess = [](const IdEntry& a, const IdEntry& b) { return a.id < b.id; };
+    if (!std::is_sorted(byId.begin(), byId.end(), byIdLess)) std::sort(byId.begin(), byId.end(), byIdLess);
+    byIdColliders = collidersVersion;
+    byIdBuilt = builtVersion;
+  }
+  return byId;
 }
 
 void PhysicsWorld::DeliverTriggers() {
@@ -276,29 +336,66 @@ void PhysicsWorld::DeliverTriggers() {
   auto& found = m.found;
   std::swap(found, m.lastFound);
   found.clear();
-  for (ColliderRecord* tp : m.Triggers()) {
-    ColliderRecord& t = *tp;
+  m.runEnds.clear();
+  const auto keyLess = [](const Impl::Touching& x, const Impl::Touching& y) {
+    return x.first != y.first ? x.first < y.first : x.second < y.second;
+  };
+  const std::vector<ColliderRecord*>& triggers = m.Triggers();
+  for (size_t k = 0; k < triggers.size(); ++k) {
+    ColliderRecord& t = *triggers[k];
     const int layer = t.collider->sceneObject().layer();
-    m.FindTouching(*t.query, t.built, ~0, m.foundRecords, [&](const ColliderRecord& o) {
+    const auto keep = [&](const ColliderRecord& o) {
       if (!t.owner && !o.owner) return false;           // an event needs a body on one side
       if (t.owner && t.owner == o.owner) return false;  // parts of one body do not meet
       return LayersCollide(layer, detail::ColliderLayer(o));
-    });
+    };
+    // A trigger that touched a good share of every collider last step (the sea's water holds
+    // every fish) walks them all in id order; the others ask the tree and sort what it found.
+    const size_t start = found.size();
+    const size_t touched = m.triggerTouched[k];
+    const bool walk = m.walkTriggers && touched >= 64 && touched * 4 >= m.ById().size();
+    if (walk) {
+      m.WalkTouching(*t.query, t.built, m.foundRecords, keep);
+    } else {
+      m.FindTouching(*t.query, t.built, ~0, m.foundRecords, keep);
+    }
     for (const ColliderRecord* o : m.foundRecords) {
       const uint64_t ia = t.id, ib = o->id;
       found.push_back({std::min(ia, ib), std::max(ia, ib), t.collider, o->collider, found.size()});
     }
+    // Within one trigger's run, id order of the pairs is the order of the other side's ids.
+    if (!walk) std::sort(found.begin() + static_cast<std::ptrdiff_t>(start), found.end(), keyLess);
+    m.triggerTouched[k] = found.size() - start;
+    m.runEnds.push_back(found.size());
   }
   // Found just as the step before (the usual case): the sorted list made then still holds.
   const auto same = [](const Impl::Touching& x, const Impl::Touching& y) {
     return x.first == y.first && x.second == y.second && x.a == y.a && x.b == y.b;
   };
   if (!std::equal(found.begin(), found.end(), m.lastFound.begin(), m.lastFound.end(), same)) {
-    now.assign(found.begin(), found.end());
-    std::sort(now.begin(), now.end(), [](const Impl::Touching& x, const Impl::Touching& y) {
-      if (x.first != y.first) return x.first < y.first;
-      return x.second != y.second ? x.second < y.second : x.found < y.found;
-    });
+    // The longest run (the sea's water) merged with the others, sorted together: ordered by
+    // the order found as well, a pair found from both sides keeps the way round it was found
+    // first, and the unique below keeps that one, as a sort of them all would.
+    const auto foundLess = [&keyLess](const Impl::Touching& x, const Impl::Touching& y) {
+      return keyLess(x, y) || (!keyLess(y, x) && x.found < y.found);
+    };
+    size_t longest = 0, longestStart = 0, start = 0;
+    for (size_t k = 0; k < m.runEnds.size(); ++k) {
+      if (m.runEnds[k] - start > m.runEnds[longest] - longestStart) {
+        longest = k;
+        longestStart = start;
+      }
+      start = m.runEnds[k];
+    }
+    auto& rest = m.mergeSpare;
+    rest.clear();
+    const auto at = [&found](size_t i) { return found.begin() + static_cast<std::ptrdiff_t>(i); };
+    const size_t longestEnd = m.runEnds.empty() ? 0 : m.runEnds[longest];
+    rest.insert(rest.end(), found.begin(), at(longestStart));
+    rest.insert(rest.end(), at(longestEnd), found.end());
+    std::sort(rest.begin(), rest.end(), foundLess);
+    now.resize(found.size());
+    std::merge(at(longestStart), at(longestEnd), rest.begin(), rest.end(), now.begin(), foundLess);
     now.erase(std::unique(now.begin(), now.end(),
                           [](const Impl::Touching& x, const Impl::Touching& y) {
                             return x.first == y.first && x.second == y.second;
@@ -328,26 +425,27 @@ void PhysicsWorld::DeliverTriggers() {
     }
   }
   size_t i = unchanged ? m.pairs.size() : 0, j = unchanged ? now.size() : 0;
+  // Whether pair p comes before overlap t, and t before p, in id order.
+  const auto pairBefore = [](const Pair& p, const Impl::Touching& t) {
+    return p.first != t.first ? p.first < t.first : p.second < t.second;
+  };
+  const auto touchingBefore = [](const Impl::Touching& t, const Pair& p) {
+    return t.first != p.first ? t.first < p.first : t.second < p.second;
+  };
   while (i < m.pairs.size() || j < now.size()) {
-    Pair probe;
-    if (j < now.size()) {
-      probe.first = now[j].first;
-      probe.second = now[j].second;
-    }
-    if (j == now.size() || (i < m.pairs.size() && m.pairs[i].KeyBefore(probe))) {
+    if (j == now.size() || (i < m.pairs.size() && pairBefore(m.pairs[i], now[j]))) {
       ended.push_back(std::move(m.pairs[i++]));
-    } else if (i == m.pairs.size() || probe.KeyBefore(m.pairs[i])) {
-      next.push_back({probe.first, probe.second, Ref<Collider>(now[j].a), Ref<Collider>(now[j].b), true, true,
+    } else if (i == m.pairs.size() || touchingBefore(now[j], m.pairs[i])) {
+      next.push_back({now[j].first, now[j].second, Ref<Collider>(now[j].a), Ref<Collider>(now[j].b), true, true,
                       Ref<SceneObject>(&now[j].a->sceneObject()), Ref<SceneObject>(&now[j].b->sceneObject())});
       ++j;
     } else {
-      Pair stay = std::move(m.pairs[i++]);
+      Pair& stay = next.emplace_back(std::move(m.pairs[i++]));
       if (stay.a.get() != now[j].a) {
         std::swap(stay.a, stay.b);
         std::swap(stay.aObject, stay.bObject);
       }
       stay.entered = false;
-      next.push_back(std::move(stay));
       ++j;
     }
   }

@@ -62,8 +62,18 @@ struct alignas(64) ColliderRecord {
   Rigidbody* attached = nullptr;                // attachedRigidbody()
   unsigned long long serial = 0;                // join order: the order of the world's collider list
   ColliderShape built;                          // what `shape` was made from, at the pose last placed
-  BodyRecord* body = nullptr;                   // solid and attached: a child of body's compound
-  btTransform inBody;                           // pose within the body
+  // The box the query tree files the query object under (its leaf's), as last read there: a move
+  // that stays inside it is told apart without a walk to Bullet's object, its proxy and the leaf.
+  // Unknown (low above high, a box holding nothing) until Place reads it.
+  btVector3 filedLow{kUnfiled, kUnfiled, kUnfiled}, filedHigh{-kUnfiled, -kUnfiled, -kUnfiled};
+  static constexpr btScalar kUnfiled = BT_LARGE_FLOAT;
+  void ForgetFiled() {
+    filedLow.setValue(kUnfiled, kUnfiled, kUnfiled);
+    filedHigh.setValue(-kUnfiled, -kUnfiled, -kUnfiled);
+  }
+  bool FiledKnown() const { return filedLow.x() <= filedHigh.x(); }
+  BodyRecord* body = nullptr;  // solid and attached: a child of body's compound
+  btTransform inBody;          // pose within the body
 
   ColliderRecord() = default;
   // The objects go before the shape they are made of.
@@ -277,6 +287,21 @@ struct PhysicsWorld::Impl {
   std::vector<detail::ColliderRecord*> triggers;
   unsigned long long triggersColliders = ~0ull, triggersBuilt = ~0ull;
   const std::vector<detail::ColliderRecord*>& Triggers();
+  // Per trigger (as Triggers() lists them), how many colliders it touched at the last step: one
+  // that touched a good share of them all (the sea's water) walks ById() rather than the tree.
+  std::vector<size_t> triggerTouched;
+  // False: every trigger asks the tree (the walk's answers are the same; a test compares them).
+  bool walkTriggers = true;
+  // Every collider with a query object, by instance id, as of the two versions above: a walk
+  // over it finds a trigger's overlaps already in the order the pairs are kept in, and reads the
+  // records one after another rather than through the tree's nodes and Bullet's objects.
+  struct IdEntry {
+    uint64_t id;
+    detail::ColliderRecord* record;
+  };
+  std::vector<IdEntry> byId;
+  unsigned long long byIdColliders = ~0ull, byIdBuilt = ~0ull;
+  const std::vector<IdEntry>& ById();
   // The colliders a query's layer mask can see, as of a frame, a collider list and the objects'
   // layers.
   struct QueryLayers {
@@ -348,8 +373,11 @@ struct PhysicsWorld::Impl {
     Collider* b;
     size_t found;  // in the order found, so a pair found from both sides keeps its first way round
   };
-  std::vector<Touching> touching;          // this step's overlaps, sorted by id, each once
-  std::vector<Touching> found, lastFound;  // as found, this step and the step before
+  std::vector<Touching> touching;  // this step's overlaps, sorted by id, each once
+  // As found, this step and the step before: one run per trigger, each run in id order.
+  std::vector<Touching> found, lastFound;
+  std::vector<size_t> runEnds;       // where each trigger's run in `found` ends
+  std::vector<Touching> mergeSpare;  // the runs besides the longest, sorted together
   std::vector<TriggerPair> nextPairs, endedPairs;
   std::vector<const detail::ColliderRecord*> foundRecords;
   std::vector<const btCollisionObject*> candidates;  // FindTouching's broadphase hits (it calls no script)
@@ -384,6 +412,10 @@ struct PhysicsWorld::Impl {
   // each; `keep` turns candidates away before their shapes are tested. (WorldQueries.cpp only.)
   template <class Keep>
   void FindTouching(const btCollisionObject& self, const ColliderShape& shape, int layerMask,
+                    std::vector<const detail::ColliderRecord*>& out, Keep&& keep);
+  // The same answer (every layer), found by a walk over ById() instead of the tree, in id order.
+  template <class Keep>
+  void WalkTouching(const btCollisionObject& self, const ColliderShape& shape,
                     std::vector<const detail::ColliderRecord*>& out, Keep&& keep);
   // Brings the object's broadphase pairs in line with its layer (now `layer`) and the matrix:
   // its pairs go, and those its layer may have come back, with nothing else changed.
