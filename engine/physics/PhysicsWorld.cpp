@@ -131,17 +131,23 @@ void InsertInJoinOrder(std::vector<ColliderRecord*>& list, ColliderRecord* c) {
 }
 }  // namespace
 
+void StepWorld::NoteJoined(btRigidBody* body) {
+  NoteMovingIndex(m_nonStaticRigidBodies, body);
+  if (Special(*body) && std::find(special_.begin(), special_.end(), body) == special_.end()) special_.push_back(body);
+}
+
 void StepWorld::addRigidBody(btRigidBody* body) {
   btDiscreteDynamicsWorld::addRigidBody(body);
-  NoteMovingIndex(m_nonStaticRigidBodies, body);
+  NoteJoined(body);
 }
 
 void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-  NoteMovingIndex(m_nonStaticRigidBodies, body);
+  NoteJoined(body);
 }
 
 void StepWorld::removeRigidBody(btRigidBody* body) {
+  if (!special_.empty()) std::erase(special_, body);
   const int at = body->getUserIndex3();
   const int last = m_nonStaticRigidBodies.size() - 1;
   if (at >= 0 && at <= last && m_nonStaticRigidBodies[at] == body) {
@@ -158,10 +164,11 @@ void StepWorld::removeRigidBody(btRigidBody* body) {
 }
 
 void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
+  const bool plain = Plain();
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (body->isStaticOrKinematicObject()) continue;
-    if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(timeStep);
+    if (!plain && (body->getLinearDamping() != 0 || body->getAngularDamping() != 0)) body->applyDamping(timeStep);
     body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
   }
 }
@@ -173,10 +180,11 @@ void StepWorld::createPredictiveContacts(btScalar timeStep) {
   // Bullet's own (it releases and sets them again, to the same).
   releasePredictiveContacts();
   bool threshold = false;
+  const bool plain = Plain();
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     body->setHitFraction(1.f);
-    threshold = threshold || body->getCcdSquareMotionThreshold() != 0;
+    threshold = threshold || (!plain && body->getCcdSquareMotionThreshold() != 0);
   }
   if (threshold) btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
 }
@@ -576,6 +584,10 @@ std::string PhysicsWorld::StaleCache() const {
     }
     if (layersSeen && b->inWorld && detail::PairedLayer(*b->rb) != r.sceneObject().layer()) {
       return "the layer a body's pairs were made for";
+    }
+    // While no body joined with damping or a motion threshold, none has either.
+    if (b->inWorld && m.world.Plain() && detail::StepWorld::Special(*b->rb)) {
+      return "a body's damping or motion threshold, given after it joined the world";
     }
     // A free body is stepped as one without damping or a motion threshold (FreeBodies.cpp).
     if (b->free && (b->inWorld || b->kinematic || b->rb->getLinearDamping() != 0 || b->rb->getAngularDamping() != 0 ||
