@@ -1,6 +1,7 @@
 // Ray casts, sphere overlaps and trigger events: everything asked of the query world.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -143,16 +144,20 @@ void Send(Collider& self, const Ref<SceneObject>& selfObject, const Ref<Collider
           unsigned long long bodiesVersion) {
   SceneObject& own = self.sceneObject();
   const ColliderRecord* rec = self.physicsRecord();
-  Ref<SceneObject> bodyObject;
+  // Held from before the first call, which may end the body's object. Most colliders sit on
+  // their body's own object (a fish) and hold nothing.
+  std::optional<Ref<SceneObject>> bodyObject;
   if (OwnerCurrent(rec, bodiesVersion)) {
     // The note says whether the body sits elsewhere, without a look at the body.
-    if (rec->attachedElsewhere) bodyObject = &rec->attached->sceneObject();
+    if (rec->attachedElsewhere) bodyObject.emplace(&rec->attached->sceneObject());
   } else if (Rigidbody* body = self.attachedRigidbody(); body && &body->sceneObject() != &own) {
-    bodyObject = &body->sceneObject();
+    bodyObject.emplace(&body->sceneObject());
   }
   // An object where nothing listens for this event (a fish in the sea) is passed by.
   if (!rec || SomeoneHears(*rec, own, e)) SendTo(own, selfObject, otherRef, e);
-  if (SceneObject* o = bodyObject.get()) SendTo(*o, bodyObject, otherRef, e);
+  if (bodyObject) {
+    if (SceneObject* o = bodyObject->get()) SendTo(*o, *bodyObject, otherRef, e);
+  }
 }
 
 // Whether a staying pair sends its stays: neither side's stay tag rules the other out.
