@@ -308,6 +308,7 @@ void PhysicsWorld::Impl::WalkTouching(const btCollisionObject& self, const Colli
 
 const std::vector<ColliderRecord*>& PhysicsWorld::Impl::Triggers() {
   if (triggersColliders != collidersVersion || triggersBuilt != builtVersion) {
+    CompactColliders();
     triggers.clear();
     for (auto& c : colliders) {
       if (c->query && c->builtTrigger) triggers.push_back(c.get());
@@ -321,6 +322,7 @@ const std::vector<ColliderRecord*>& PhysicsWorld::Impl::Triggers() {
 
 const std::vector<PhysicsWorld::Impl::IdEntry>& PhysicsWorld::Impl::ById() {
   if (byIdColliders != collidersVersion || byIdBuilt != builtVersion) {
+    CompactColliders();
     byId.clear();
     for (auto& c : colliders) {
       if (c->query) byId.push_back({c->id, c.get()});
@@ -502,7 +504,13 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool sendExits) {
   m.RemoveFromWorlds(*rec);
   collider.world_ = nullptr;
   collider.record_ = nullptr;
-  std::erase_if(m.colliders, [rec](const auto& p) { return p.get() == rec; });
+  // Serials rise along the list (holes keep theirs), so its slot is found by halves.
+  const auto slot = std::lower_bound(m.colliderSerials_.begin(), m.colliderSerials_.end(), rec->serial);
+  const auto at = static_cast<size_t>(slot - m.colliderSerials_.begin());
+  if (at < m.colliders.size() && m.colliders[at].get() == rec) {
+    m.colliders[at].reset();
+    ++m.colliderHoles;
+  }
   ++m.collidersVersion;
 }
 
