@@ -44,7 +44,10 @@ std::string Engine::StaleCacheOf(const SceneObject& o) {
   if (t.inverseLocalKept_ && !SameBits(t.inverseLocal_, Quaternion::Inverse(t.localRotation_))) {
     return o.name + ": kept inverse local rotation";
   }
-  if ((t.positionKept_ || t.rotationKept_ || t.inverseKept_) && !t.parent_->cachedBelow_) {
+  if ((t.positionKept_ || t.rotationKept_ || t.inverseKept_) && !t.cachedBelow_) {
+    return o.name + ": a kept pose it would not forget";
+  }
+  if (t.cachedBelow_ && !(t.parent_->cachedBelow_ && t.parent_->keptBelow_)) {
     return o.name + ": a kept pose its parent would not forget";
   }
   return {};
@@ -58,6 +61,7 @@ std::string Engine::StaleCache() const {
     }
   }
   if (std::string fault = registry_.StaleEntry(); !fault.empty()) return fault;
+  if (std::string fault = routines_.StaleEntry(); !fault.empty()) return fault;
   for (const EngineSystem* s : systemOrder_) {
     if (std::string fault = s->StaleCache(); !fault.empty()) return fault;
   }

@@ -17,17 +17,21 @@ void EraseOne(std::vector<T*>& list, T* item) {
 }  // namespace
 
 struct RoutineScheduler::RoutineEntry {
-  long long id;
-  Component* owner;
-  Ref<Component> ownerRef;
-  Routine::Handle root;
+  // What a phase's walk reads of every entry comes first.
   Routine::Handle current;
   bool dead = false;
   bool running = false;
   bool owned = true;  // still listed under its owner
   // What `current` waits for, copied out when it last stopped: the wait only changes while the
-  // routine runs, and the phases that cannot wake it then pass it by without touching its frame.
+  // routine runs, and the phases that cannot wake it then pass it by without touching its frame;
+  // nor does a Seconds, Realtime or NextFrame wait that has not ended.
   WaitKind wait = WaitKind::None;
+  double resumeAt = 0;  // Seconds and Realtime
+  long long frame = 0;  // NextFrame
+  long long id;
+  Component* owner;
+  Ref<Component> ownerRef;
+  Routine::Handle root;
 
   void DestroyChain() {
     for (Routine::Handle h = current; h;) {
@@ -56,6 +60,8 @@ void RoutineScheduler::Clear() {
   routines_.clear();
   invokes_.clear();
   owned_.clear();
+  waiting_.fill(0);
+  sweepDue_ = false;
 }
 
 // ---- routines ----
@@ -74,6 +80,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine r) {
   e->root = e->current = r.Release();
   RoutineEntry* raw = e.get();
   routines_.push_back(std::move(e));
+  ++waiting_[static_cast<size_t>(WaitKind::None)];
   owned_[owner].routines.push_back(raw);
   StepRoutine(*raw);
   return RoutineHandle{raw->id};
@@ -106,18 +113,32 @@ void RoutineScheduler::StepRoutine(RoutineEntry& e) {
     break;
   }
   e.running = false;
-  if (e.dead) e.DestroyChain();
-  e.wait = e.current ? e.current.promise().wait : WaitKind::None;
+  if (e.dead) {
+    e.DestroyChain();
+    sweepDue_ = true;
+  }
+  SetWait(e, e.current ? e.current.promise().wait : WaitKind::None);
+  if (e.current) {
+    const auto& p = e.current.promise();
+    e.resumeAt = p.resumeAt;
+    e.frame = p.frame;
+  }
 }
 
-bool RoutineScheduler::ReadyToResume(RoutineEntry& e, WaitKind phase) {
-  auto& p = e.current.promise();
+void RoutineScheduler::SetWait(RoutineEntry& e, WaitKind wait) {
+  if (wait == e.wait) return;
+  --waiting_[static_cast<size_t>(e.wait)];
+  ++waiting_[static_cast<size_t>(wait)];
+  e.wait = wait;
+}
+
+bool RoutineScheduler::WaitOver(const RoutineEntry& e, WaitKind phase) {
   const Time::State& t = Time::state();
-  switch (p.wait) {
-    case WaitKind::Seconds: return phase == WaitKind::Seconds && t.time + kTimeEpsilon >= p.resumeAt;
-    case WaitKind::Realtime: return phase == WaitKind::Seconds && t.realtime + kTimeEpsilon >= p.resumeAt;
-    case WaitKind::NextFrame: return phase == WaitKind::Seconds && t.frameCount > p.frame;
-    case WaitKind::Until: return phase == WaitKind::Seconds && (!p.until || p.until());
+  switch (e.wait) {
+    case WaitKind::Seconds: return phase == WaitKind::Seconds && t.time + kTimeEpsilon >= e.resumeAt;
+    case WaitKind::Realtime: return phase == WaitKind::Seconds && t.realtime + kTimeEpsilon >= e.resumeAt;
+    case WaitKind::NextFrame: return phase == WaitKind::Seconds && t.frameCount > e.frame;
+    case WaitKind::Until: return phase == WaitKind::Seconds;  // the condition is asked once the owner is known
     case WaitKind::EndOfFrame: return phase == WaitKind::EndOfFrame;
     case WaitKind::FixedUpdate: return phase == WaitKind::FixedUpdate;
     case WaitKind::None: return phase == WaitKind::Seconds;
@@ -127,21 +148,30 @@ bool RoutineScheduler::ReadyToResume(RoutineEntry& e, WaitKind phase) {
 }
 
 void RoutineScheduler::Resume(WaitKind phase) {
-  size_t n = routines_.size();
+  // No routine waits for this phase: the walk would pass every one by.
+  if (phase != WaitKind::Seconds && waiting_[static_cast<size_t>(phase)] == 0) return;
+  const size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
     RoutineEntry& e = *routines_[i];
     if (e.dead || e.running || !e.current) continue;
-    if (!e.ownerRef) {
-      e.dead = true;
-      e.DestroyChain();
-      continue;
-    }
     if (phase == WaitKind::Seconds) {
       if (e.wait == WaitKind::EndOfFrame || e.wait == WaitKind::FixedUpdate || e.wait == WaitKind::Child) continue;
     } else if (e.wait != phase) {
       continue;
     }
-    if (ReadyToResume(e, phase)) StepRoutine(e);
+    if (!WaitOver(e, phase)) continue;
+    // An owner gone without stopping its routines (its removal stops them) never runs them again.
+    if (!e.ownerRef) {
+      e.dead = true;
+      e.DestroyChain();
+      sweepDue_ = true;
+      continue;
+    }
+    if (e.wait == WaitKind::Until) {
+      const auto& p = e.current.promise();
+      if (p.until && !p.until()) continue;
+    }
+    StepRoutine(e);
   }
 }
 
@@ -151,6 +181,7 @@ void RoutineScheduler::Stop(Component* owner, RoutineHandle h) {
   for (RoutineEntry* e : it->second.routines) {
     if (e->id == h.id && !e->dead) {
       e->dead = true;
+      sweepDue_ = true;
       if (!e->running) e->DestroyChain();
     }
   }
@@ -167,6 +198,7 @@ void RoutineScheduler::StopAll(Component* owner) {
     e->owned = false;
     if (e->dead) continue;
     e->dead = true;
+    sweepDue_ = true;
     if (!e->running) e->DestroyChain();
   }
 }
@@ -229,11 +261,37 @@ void RoutineScheduler::RunInvokes() {
 }
 
 void RoutineScheduler::Sweep() {
+  if (!sweepDue_) return;  // nothing has finished or been stopped since the last sweep
+  sweepDue_ = false;
   std::erase_if(routines_, [this](const std::unique_ptr<RoutineEntry>& r) {
-    if (!r->dead || r->running) return false;
+    if (!r->dead) return false;
+    if (r->running) {
+      sweepDue_ = true;
+      return false;
+    }
     Forget(*r);
+    --waiting_[static_cast<size_t>(r->wait)];
     return true;
   });
+}
+
+std::string RoutineScheduler::StaleEntry() const {
+  std::array<size_t, static_cast<size_t>(WaitKind::Child) + 1> waiting{};
+  bool anyDead = false;
+  for (const auto& r : routines_) {
+    ++waiting[static_cast<size_t>(r->wait)];
+    anyDead = anyDead || r->dead;
+    if (r->dead || r->running || !r->current) continue;
+    const auto& p = r->current.promise();
+    if (r->wait != p.wait) return "a routine's kept wait";
+    if ((p.wait == WaitKind::Seconds || p.wait == WaitKind::Realtime) && r->resumeAt != p.resumeAt) {
+      return "a routine's kept wake-up time";
+    }
+    if (p.wait == WaitKind::NextFrame && r->frame != p.frame) return "a routine's kept wait frame";
+  }
+  if (waiting != waiting_) return "the count of routines waiting for each phase";
+  if (anyDead && !sweepDue_) return "a finished routine the sweep would pass by";
+  return {};
 }
 
 }  // namespace deepcast

@@ -3,8 +3,11 @@
 // Resume(Seconds) after Update, Resume(FixedUpdate) after each fixed step, Resume(EndOfFrame)
 // after drawing; RunInvokes after the routines. Each owner's routines and calls are kept
 // together as well, so stopping them all (as a removed fish does) touches only its own.
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +40,9 @@ class RoutineScheduler {
   void Sweep();
   // Frees every routine's frames now (the engine going away).
   void Clear();
+  // Names the first kept copy that no longer matches what it was copied from (a routine's wait,
+  // the count of routines waiting for each kind, the sweep's flag), or empty.
+  std::string StaleEntry() const;
 
  private:
   struct RoutineEntry;
@@ -46,8 +52,11 @@ class RoutineScheduler {
     std::vector<RoutineEntry*> routines;
     std::vector<InvokeEntry*> invokes;
   };
-  bool ReadyToResume(RoutineEntry& e, WaitKind phase);
+  // Whether e's wait is over in `phase`, from what StepRoutine copied out (a WaitUntil's
+  // condition is asked by Resume).
+  static bool WaitOver(const RoutineEntry& e, WaitKind phase);
   void StepRoutine(RoutineEntry& e);
+  void SetWait(RoutineEntry& e, WaitKind wait);
   void Forget(RoutineEntry& e);
   void Forget(InvokeEntry& e);
 
@@ -55,6 +64,10 @@ class RoutineScheduler {
   std::vector<std::unique_ptr<InvokeEntry>> invokes_;
   std::unordered_map<const Component*, Owned> owned_;
   long long nextRoutineId_ = 1;
+  // How many entries of routines_ wait for each kind (dead ones until swept): a phase that none
+  // waits for is not walked.
+  std::array<size_t, static_cast<size_t>(WaitKind::Child) + 1> waiting_{};
+  bool sweepDue_ = false;  // some routine has finished or been stopped since the last Sweep
 };
 
 }  // namespace deepcast

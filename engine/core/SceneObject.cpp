@@ -17,7 +17,7 @@ struct ActivationScope {
 };
 }  // namespace
 
-SceneObject::SceneObject(Scene& scene, std::string objectName) : name(std::move(objectName)), scene_(&scene) {
+SceneObject::SceneObject(Scene& scene, std::string objectName) : scene_(&scene), name(std::move(objectName)) {
   auto t = std::make_unique<Transform>();
   t->hooks_ = Component::HooksOf<Transform>();
   transform_ = t.get();

@@ -17,6 +17,19 @@ class Transform;
 class Scene;
 
 class SceneObject : public Object {
+  // What the frame's walks read of every object (its transform, whether it is active, its layer,
+  // its component version) comes first, next to the object's own header, so that a walk over a
+  // sea of fish loads one cache line of each object rather than two.
+  Transform* transform_ = nullptr;
+  mutable unsigned long long activeStamp_ = 0, activeHierarchyStamp_ = ~0ull;  // of activeCached_
+  bool activeSelf_ = true;
+  mutable bool activeCached_ = false;  // activeInHierarchy() as of the two stamps
+  bool destroyRequested_ = false;
+  bool inScene_ = true;
+  int layer_ = 0;
+  unsigned long long componentsVersion_ = 1;
+  Scene* scene_;
+
  public:
   SceneObject(Scene& scene, std::string name);
   ~SceneObject() override;
@@ -78,8 +91,6 @@ class SceneObject : public Object {
   static std::unique_ptr<Component> CloneAs(const Component& c);
   void CollectInChildren(std::vector<Component*>& out, bool includeInactive, bool (*match)(Component*)) const;
 
-  Scene* scene_;
-  Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<Cloner> cloners_;
   void SetActiveSelf(bool active);
@@ -98,16 +109,9 @@ class SceneObject : public Object {
   T* FirstComponent() const;
   mutable std::array<FoundComponent, 4> found_{};
   mutable unsigned nextFound_ = 0;
-  unsigned long long componentsVersion_ = 1;
-  bool activeSelf_ = true;
-  mutable bool activeCached_ = false;  // activeInHierarchy() as of the two stamps below
-  mutable unsigned long long activeStamp_ = 0, activeHierarchyStamp_ = ~0ull;
   // Bumped whenever any object's own active flag changes: every kept activeInHierarchy is stale.
   static inline unsigned long long activity_ = 1;
   bool WorkOutActive() const;
-  bool destroyRequested_ = false;
-  bool inScene_ = true;
-  int layer_ = 0;
   static inline unsigned long long layers_ = 1;
 };
 

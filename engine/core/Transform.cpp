@@ -56,11 +56,19 @@ void Transform::SetLocalScale(const Vector3& s) {
 void Transform::ForgetWorldPose() {
   if (!cachedBelow_) return;
   cachedBelow_ = positionKept_ = rotationKept_ = inverseKept_ = false;
+  if (!keptBelow_) return;
+  keptBelow_ = false;
   for (Transform* c : children_) c->ForgetWorldPose();
 }
 
 void Transform::NoteCached() const {
-  for (const Transform* t = this; t && !t->cachedBelow_; t = t->parent_) t->cachedBelow_ = true;
+  if (cachedBelow_) return;
+  cachedBelow_ = true;
+  for (const Transform* p = parent_; p; p = p->parent_) {
+    p->keptBelow_ = true;
+    if (p->cachedBelow_) return;
+    p->cachedBelow_ = true;
+  }
 }
 
 Vector3 Transform::WorkOutPosition() const {

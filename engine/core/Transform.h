@@ -100,7 +100,9 @@ class Transform : public Component {
   Quaternion WorkOutRotation() const;
   // World poses are kept once worked out, until this transform or one above it moves or changes
   // parent. `cachedBelow_` marks the transforms holding a kept pose and every one above them, so
-  // a move walks down only as far as there is something to forget.
+  // a move walks down only as far as there is something to forget; `keptBelow_` marks those with
+  // a child so marked, so a move of one that alone holds a kept pose (a fish whose skin and mouth
+  // nobody asks about) does not load its children to find nothing there.
   void ForgetWorldPose();
   void NoteCached() const;
   // Quaternion::Inverse of rotation() and of localRotation_, kept the same way.
@@ -110,16 +112,21 @@ class Transform : public Component {
   }
   Quaternion WorkOutInverseRotation() const;
   Quaternion InverseLocalRotation() const;
+  // What a move and a world-pose read touch sits together, just after the component's own fields:
+  // a sea of fish moves every transform twice a frame, and each cache line that spreads over is
+  // one more miss per fish.
+  Transform* parent_ = nullptr;
+  unsigned long long ownVersion_ = 0;
+  mutable bool positionKept_ = false, rotationKept_ = false, inverseKept_ = false, cachedBelow_ = false;
+  mutable bool keptBelow_ = false;
+  mutable bool inverseLocalKept_ = false;  // until localRotation_ is written
   Vector3 localPosition_{};
   Quaternion localRotation_{};
-  Vector3 localScale_{1, 1, 1};
-  Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
-  unsigned long long ownVersion_ = 0;
   mutable Vector3 worldPosition_{};
-  mutable Quaternion worldRotation_{}, inverseRotation_{}, inverseLocal_{};
-  mutable bool positionKept_ = false, rotationKept_ = false, inverseKept_ = false, cachedBelow_ = false;
-  mutable bool inverseLocalKept_ = false;  // until localRotation_ is written
+  mutable Quaternion worldRotation_{};
+  Vector3 localScale_{1, 1, 1};
+  std::vector<Transform*> children_;
+  mutable Quaternion inverseRotation_{}, inverseLocal_{};
   static inline unsigned long long hierarchyVersion_ = 0;
 };
 

@@ -3,6 +3,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -332,9 +334,9 @@ void PhysicsWorld::Impl::CompactColliders() {
 void PhysicsWorld::Impl::DetachFromBody(ColliderRecord& c) {
   BodyRecord* b = c.body;
   if (!b) return;
-  b->compound->removeChildShape(c.shape.get());
+  b->compound->removeChildShape(c.shape);
   // The body may be using this collider's shape directly; it must not outlive the shape.
-  if (b->rb->getCollisionShape() == c.shape.get()) b->rb->setCollisionShape(b->compound.get());
+  if (b->rb->getCollisionShape() == c.shape) b->rb->setCollisionShape(b->compound.get());
   std::erase(b->children, &c);
   std::erase(b->solid, &c);
   b->shapeDirty = true;
@@ -357,18 +359,46 @@ void PhysicsWorld::Impl::RemoveFromWorlds(ColliderRecord& c) {
     c.query.reset();
   }
   c.ForgetFiled();
-  c.shape.reset();
+  c.shape = nullptr;
+  c.shapeHeld.reset();
   if (c.belowBody) --collidersBelowBodies;
   c.belowBody = false;
   if (c.owner) std::erase(c.owner->owned, &c);
   c.owner = nullptr;
 }
 
+std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::SharedShape(const ColliderShape& s) {
+  const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+  std::array<uint32_t, 6> key{static_cast<uint32_t>(s.kind), 0, 0, 0, 0, 0};
+  switch (s.kind) {
+    case ColliderShape::Kind::Sphere: key[1] = bits(s.radius); break;
+    case ColliderShape::Kind::Box:
+      key[1] = bits(s.halfExtents.x);
+      key[2] = bits(s.halfExtents.y);
+      key[3] = bits(s.halfExtents.z);
+      break;
+    case ColliderShape::Kind::Capsule:
+      key[1] = bits(s.radius);
+      key[4] = bits(s.halfSegment);
+      key[5] = static_cast<uint32_t>(s.direction);
+      break;
+  }
+  std::weak_ptr<btCollisionShape>& entry = shapes[key];
+  if (std::shared_ptr<btCollisionShape> kept = entry.lock()) return kept;
+  std::shared_ptr<btCollisionShape> made = MakeShape(s);
+  entry = made;
+  if (shapes.size() > 2 * shapesPruned + 64) {
+    std::erase_if(shapes, [](const auto& e) { return e.second.expired(); });
+    shapesPruned = shapes.size();
+  }
+  return made;
+}
+
 void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& shape, bool trigger, BodyRecord* body,
                                        const btTransform& inBody) {
   ++builtVersion;
-  c.shape = MakeShape(shape);
-  c.shape->setUserPointer(&c);
+  c.shapeHeld = SharedShape(shape);
+  c.shape = c.shapeHeld.get();
   c.built = shape;
   c.builtTrigger = trigger;
   c.owner = body;
@@ -377,7 +407,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
   if (c.belowBody) ++collidersBelowBodies;
   c.inBody = inBody;
   c.query = std::make_unique<btCollisionObject>();
-  c.query->setCollisionShape(c.shape.get());
+  c.query->setCollisionShape(c.shape);
   c.query->setUserPointer(&c);
   c.query->setUserIndex(detail::kColliderRecord);
   c.query->setWorldTransform(ToBt(shape.center, shape.rotation));
@@ -393,7 +423,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
     return;
   }
   c.fixed = std::make_unique<btCollisionObject>();
-  c.fixed->setCollisionShape(c.shape.get());
+  c.fixed->setCollisionShape(c.shape);
   c.fixed->setUserPointer(&c);
   c.fixed->setUserIndex(detail::kColliderRecord);
   c.fixed->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
@@ -557,6 +587,16 @@ std::string PhysicsWorld::StaleCache() const {
                               r.torqueImpulse_ == none && r.angularVelocityChange_ == none)) {
       return "a body's queued forces";
     }
+    // Between rebuilds, setters and changes of gravity the step hands a body its factors and
+    // gravity only once.
+    if (!b->recheck && !b->settingsChanged && m.gravityKept) {
+      const btScalar none[3] = {0, 0, 0};
+      const btScalar* gravity = !b->kinematic && b->useGravity ? m.gravitySeen : none;
+      if (!b->factorsKept || b->factorsFrom != b->constraints || !b->gravityKept ||
+          b->gravityInvMass != b->rb->getInvMass() || std::memcmp(gravity, b->gravitySet, sizeof(b->gravitySet)) != 0) {
+        return "a body's factors or gravity";
+      }
+    }
     if (layersSeen && b->inWorld && detail::PairedLayer(*b->rb) != r.sceneObject().layer()) {
       return "the layer a body's pairs were made for";
     }
@@ -658,7 +698,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
   while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
   b.children.clear();
   for (ColliderRecord* c : b.solid) {
-    compound.addChildShape(c->inBody, c->shape.get());
+    compound.addChildShape(c->inBody, c->shape);
     b.children.push_back(c);
   }
   Rigidbody& body = *b.body;
@@ -679,7 +719,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
   // A body with one collider, centred on it and unturned, collides with that collider's own shape:
   // a compound would add a tree walk and a manifold of its own to every contact.
   btCollisionShape* shape = &compound;
-  if (b.children.size() == 1 && IsIdentity(b.children.front()->inBody)) shape = b.children.front()->shape.get();
+  if (b.children.size() == 1 && IsIdentity(b.children.front()->inBody)) shape = b.children.front()->shape;
   if (rb.getCollisionShape() != shape) rb.setCollisionShape(shape);
   if (b.inWorld && kinematic != b.kinematic) {
     world.removeRigidBody(&rb);
@@ -714,6 +754,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
   b.kinematic = kinematic;
   b.mass = body.mass();
   b.shapeDirty = false;
+  b.recheck = true;  // its mass, and so the gravity it was handed, may be another
   ++rebuilds;
 }
 
@@ -805,10 +846,17 @@ void PhysicsWorld::OnFixedStep(float dt) {
     m.pairedLayers = layersVersion_;
   }
   const btVector3 g = ToBt(gravity_);
+  const bool gravityMoved = !m.gravityKept || std::memcmp(g.m_floats, m.gravitySeen, sizeof(m.gravitySeen)) != 0;
+  std::memcpy(m.gravitySeen, g.m_floats, sizeof(m.gravitySeen));
+  m.gravityKept = true;
   // Read in place of the forces of a body with none waiting, so the sums below stay the same.
   static const Vector3 kNone;
   const bool layersMoved = m.bodyLayersSeen != SceneObject::layersVersion();
   m.bodyLayersSeen = SceneObject::layersVersion();
+  // With nothing queued on a body, every term its forces add to its velocities comes out +0 (0/m
+  // and 0·Δt, and their sums, for a mass above zero and a finite step): those sums are left out,
+  // and +0 added where they were, which is the same bit for bit.
+  const bool finiteStep = std::isfinite(dt);
   for (auto& bp : m.bodies) {
     BodyRecord& b = *bp;
     Rigidbody& body = *b.body;
@@ -831,42 +879,55 @@ void PhysicsWorld::OnFixedStep(float dt) {
       if (!b.kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
       b.poseVersion = pose;
     }
-    if (b.hasMovePosition || b.hasMoveRotation) {
-      btTransform pose = rb.getWorldTransform();
-      if (b.hasMovePosition) pose.setOrigin(ToBt(b.movePosition));
-      if (b.hasMoveRotation) pose.setRotation(ToBt(b.moveRotation));
-      rb.setWorldTransform(pose);
-      if (!b.kinematic) rb.setInterpolationWorldTransform(pose);
-    }
-    if (b.settingsChanged) {
-      b.drag = body.drag();
-      b.angularDrag = body.angularDrag();
-      b.useGravity = body.useGravity();
-      b.constraints = body.constraints();
-      b.settingsChanged = false;
-    }
-    if (const RigidbodyConstraints k = b.constraints; !b.factorsKept || k != b.factorsFrom) {
-      rb.setLinearFactor(btVector3(HasFlag(k, RigidbodyConstraints::FreezePositionX) ? 0.f : 1.f,
-                                   HasFlag(k, RigidbodyConstraints::FreezePositionY) ? 0.f : 1.f,
-                                   HasFlag(k, RigidbodyConstraints::FreezePositionZ) ? 0.f : 1.f));
-      rb.setAngularFactor(btVector3(HasFlag(k, RigidbodyConstraints::FreezeRotationX) ? 0.f : 1.f,
-                                    HasFlag(k, RigidbodyConstraints::FreezeRotationY) ? 0.f : 1.f,
-                                    HasFlag(k, RigidbodyConstraints::FreezeRotationZ) ? 0.f : 1.f));
-      b.factorsFrom = k;
-      b.factorsKept = true;
+    // A move asked for, a setter, a rebuild or another gravity: only then are the body's settings,
+    // factors and gravity looked at again (they change with nothing else).
+    if (b.hasMovePosition || b.hasMoveRotation || b.settingsChanged || b.recheck || gravityMoved) {
+      if (b.hasMovePosition || b.hasMoveRotation) {
+        btTransform pose = rb.getWorldTransform();
+        if (b.hasMovePosition) pose.setOrigin(ToBt(b.movePosition));
+        if (b.hasMoveRotation) pose.setRotation(ToBt(b.moveRotation));
+        rb.setWorldTransform(pose);
+        if (!b.kinematic) rb.setInterpolationWorldTransform(pose);
+      }
+      if (b.settingsChanged) {
+        b.drag = body.drag();
+        b.angularDrag = body.angularDrag();
+        b.useGravity = body.useGravity();
+        b.constraints = body.constraints();
+        b.settingsChanged = false;
+      }
+      if (const RigidbodyConstraints k = b.constraints; !b.factorsKept || k != b.factorsFrom) {
+        rb.setLinearFactor(btVector3(HasFlag(k, RigidbodyConstraints::FreezePositionX) ? 0.f : 1.f,
+                                     HasFlag(k, RigidbodyConstraints::FreezePositionY) ? 0.f : 1.f,
+                                     HasFlag(k, RigidbodyConstraints::FreezePositionZ) ? 0.f : 1.f));
+        rb.setAngularFactor(btVector3(HasFlag(k, RigidbodyConstraints::FreezeRotationX) ? 0.f : 1.f,
+                                      HasFlag(k, RigidbodyConstraints::FreezeRotationY) ? 0.f : 1.f,
+                                      HasFlag(k, RigidbodyConstraints::FreezeRotationZ) ? 0.f : 1.f));
+        b.factorsFrom = k;
+        b.factorsKept = true;
+      }
+      const btVector3 gravity = !b.kinematic && b.useGravity ? g : btVector3(0, 0, 0);
+      if (!b.gravityKept || rb.getInvMass() != b.gravityInvMass ||
+          std::memcmp(gravity.m_floats, b.gravitySet, sizeof(b.gravitySet)) != 0) {
+        rb.setGravity(gravity);
+        std::memcpy(b.gravitySet, gravity.m_floats, sizeof(b.gravitySet));
+        b.gravityInvMass = rb.getInvMass();
+        b.gravityKept = true;
+      }
+      b.recheck = false;
     }
     const btVector3& linearFactor = rb.getLinearFactor();
     const btVector3& angularFactor = rb.getAngularFactor();
-    const btVector3 gravity = !b.kinematic && b.useGravity ? g : btVector3(0, 0, 0);
-    if (!b.gravityKept || rb.getInvMass() != b.gravityInvMass ||
-        std::memcmp(gravity.m_floats, b.gravitySet, sizeof(b.gravitySet)) != 0) {
-      rb.setGravity(gravity);
-      std::memcpy(b.gravitySet, gravity.m_floats, sizeof(b.gravitySet));
-      b.gravityInvMass = rb.getInvMass();
-      b.gravityKept = true;
-    }
     const bool queued = b.forcesQueued;
-    if (!b.kinematic) {
+    if (!b.kinematic && !queued && finiteStep && b.mass > 0) {
+      btVector3 v = rb.getLinearVelocity() * std::max(0.0f, 1.0f - b.drag * dt);
+      v += btVector3(0, 0, 0);
+      rb.setLinearVelocity(v * linearFactor);
+      btVector3 w = rb.getAngularVelocity() * std::max(0.0f, 1.0f - b.angularDrag * dt);
+      w += rb.getInvInertiaTensorWorld() * btVector3(0, 0, 0);
+      w += btVector3(0, 0, 0);
+      rb.setAngularVelocity(w * angularFactor);
+    } else if (!b.kinematic) {
       const float m1 = b.mass;  // the Rigidbody's own: Refresh rebuilt the body if it differed
       const Vector3& force = queued ? body.force_ : kNone;
       const Vector3& acceleration = queued ? body.acceleration_ : kNone;

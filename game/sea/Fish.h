@@ -18,16 +18,28 @@ namespace deepcast {
 
 class Fish : public Component {
  public:
+  // The fields Update reads every frame come first, together just after the component's own.
+  bool hooked = false;
+  float moveSpeed = 1.0f;      // units per second
+  float rotationSpeed = 1.0f;  // fraction of the remaining turn taken per second
+  Ref<Rigidbody> rigid;        // taken from the fish's own object when the template leaves it empty
+  Vector3 dirToTarget;         // unit direction of the run (zero when drawn on the spot)
+  Vector3 targetAngle;         // degrees: (0, 0 or -180, -pitch)
+
+ private:
+  // The turn targetAngle stands for, worked out again only when targetAngle changes (each run,
+  // not each frame).
+  Vector3 facingAngle_{Mathf::kInfinity, 0, 0};
+  Quaternion facing_;
+
+ public:
   FishType fishType;
   std::shared_ptr<FishData> fishData;  // authoring data; not read at run time
   float sensingRadius = 2.0f;          // units; the hook-sensing sphere of FindTarget
-  float moveSpeed = 1.0f;              // units per second
   float followTargetSpeed = 1.5f;      // kept for the templates; not read
-  float rotationSpeed = 1.0f;          // fraction of the remaining turn taken per second
   Ref<Transform> target;               // the hook FindTarget found
   bool targetSearching = true;
   Vector3 dir;
-  Ref<Rigidbody> rigid;  // taken from the fish's own object when the template leaves it empty
   Vector3 dirToHook;
   Ref<Transform> head;
   std::shared_ptr<MapData> mapData;
@@ -36,9 +48,6 @@ class Fish : public Component {
   Ref<CharacterJoint> tempJoint;    // made at the hooking, destroyed at the sale
   Vector3 targetPosition;           // z is always 0
   float changePositionTime = 5.0f;  // seconds, upper bound between two target draws
-  Vector3 dirToTarget;              // unit direction of the run (zero when drawn on the spot)
-  Vector3 targetAngle;              // degrees: (0, 0 or -180, -pitch)
-  bool hooked = false;
 
   // Hangs the fish on one of the hook's points. A chest also hides its rope and stops.
   virtual void Hooked(Transform* hook);
@@ -61,12 +70,6 @@ class Fish : public Component {
  protected:
   // One draw of the swim-target routine: targetPosition, dirToTarget, targetAngle.
   void DrawTarget();
-
- private:
-  // The turn targetAngle stands for, worked out again only when targetAngle changes (each run,
-  // not each frame).
-  Vector3 facingAngle_{Mathf::kInfinity, 0, 0};
-  Quaternion facing_;
 };
 
 }  // namespace deepcast

@@ -8,7 +8,9 @@
 // see every collider on its own, with its own layer and trigger flag.
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -31,8 +33,8 @@ struct BodyRecord;
 struct alignas(64) ColliderRecord {
   // First line: what Refresh reads of every collider every step.
   Collider* collider = nullptr;
-  const Transform* transform = nullptr;  // the collider's own, which never changes
-  std::unique_ptr<btCollisionShape> shape;
+  const Transform* transform = nullptr;         // the collider's own, which never changes
+  btCollisionShape* shape = nullptr;            // shared with every collider of its kind and size (shapeHeld)
   std::unique_ptr<btCollisionObject> fixed;     // solid and static: in the dynamics world
   BodyRecord* owner = nullptr;                  // the body it moves with (triggers included)
   unsigned long long refreshedVersion = ~0ull;  // transform pose Refresh (or the step itself) last accounted for
@@ -54,11 +56,12 @@ struct alignas(64) ColliderRecord {
   mutable unsigned long long layerSeen = ~0ull;
   mutable unsigned long long hearsVersion = 0;
   // Read when something changed, and by the trigger pass and the queries.
-  std::unique_ptr<btCollisionObject> query;  // in the query world
-  unsigned long long placedVersion = ~0ull;  // transform pose the query and static objects were placed at
-  Rigidbody* attached = nullptr;             // attachedRigidbody()
-  unsigned long long serial = 0;             // join order: the order of the world's collider list
-  ColliderShape built;                       // what `shape` was made from, at the pose last placed
+  std::shared_ptr<btCollisionShape> shapeHeld;  // keeps `shape`, which Impl::SharedShape handed out
+  std::unique_ptr<btCollisionObject> query;     // in the query world
+  unsigned long long placedVersion = ~0ull;     // transform pose the query and static objects were placed at
+  Rigidbody* attached = nullptr;                // attachedRigidbody()
+  unsigned long long serial = 0;                // join order: the order of the world's collider list
+  ColliderShape built;                          // what `shape` was made from, at the pose last placed
   // The box the query tree files the query object under (its leaf's), as last read there: a move
   // that stays inside it is told apart without a walk to Bullet's object, its proxy and the leaf.
   // Unknown (low above high, a box holding nothing) until Place reads it.
@@ -71,7 +74,13 @@ struct alignas(64) ColliderRecord {
   bool FiledKnown() const { return filedLow.x() <= filedHigh.x(); }
   BodyRecord* body = nullptr;  // solid and attached: a child of body's compound
   btTransform inBody;          // pose within the body
-  // (The objects, declared after the shape they are made of, go before it.)
+
+  ColliderRecord() = default;
+  // The objects go before the shape they are made of.
+  ~ColliderRecord() {
+    query.reset();
+    fixed.reset();
+  }
 };
 
 inline int ColliderLayer(const ColliderRecord& c) {
@@ -105,6 +114,7 @@ struct alignas(64) BodyRecord {
   bool gravityKept = false;
   bool factorsKept = false;
   bool readKept = false;
+  bool recheck = true;  // rebuilt since the step last looked at its factors and gravity
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
   RigidbodyConstraints factorsFrom = RigidbodyConstraints::None;  // the factors were last set from
   float mass = 0;  // the mass the body was built with (the Rigidbody's own after each Refresh)
@@ -242,6 +252,9 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   detail::LayerPairFilter pairFilter;
   detail::StepWorld world;
+  // The world's gravity at the last step, which the bodies were handed.
+  btScalar gravitySeen[3] = {0, 0, 0};
+  bool gravityKept = false;
   // The layer matrix the pair cache was last brought in line with (PhysicsWorld::layersVersion_).
   unsigned long long pairedLayers = 0;
 
@@ -387,6 +400,12 @@ struct PhysicsWorld::Impl {
   // Moves the collider's query object (and its static object) to `shape`, its transform being at
   // `poseVersion`.
   void Place(detail::ColliderRecord& c, const ColliderShape& shape, unsigned long long poseVersion);
+  // Colliders of one kind and size share one Bullet shape, which holds no pose: a sea of fish has
+  // one sphere, and the step's box updates find its lines in the cache as they would in a world
+  // made by hand. Kept by the bits of what the shape is made from, until no collider holds it.
+  std::shared_ptr<btCollisionShape> SharedShape(const ColliderShape& shape);
+  std::map<std::array<uint32_t, 6>, std::weak_ptr<btCollisionShape>> shapes;
+  size_t shapesPruned = 0;  // how many were kept after the last clearing of shapes no collider holds
   void BuildCollider(detail::ColliderRecord& c, const ColliderShape& shape, bool trigger, detail::BodyRecord* body,
                      const btTransform& inBody);
   void RebuildCompound(detail::BodyRecord& b);

@@ -121,6 +121,42 @@ TEST(WorldPose, KeptPoseFollowsEveryMoveAboveIt) {
   }
 }
 
+// A move forgets the kept poses below it only as deep as something is kept: a pose kept below
+// one already kept (read second), or kept again after the one above it was forgotten, must still
+// be forgotten when a transform above both moves.
+TEST(WorldPose, KeptPosesBelowAKeptOneAreForgottenInEveryReadOrder) {
+  struct Order {
+    const char* what;
+    bool midFirst;     // mid's pose is read (and kept) before the leaf's
+    bool midMovesToo;  // mid is moved (forgetting it alone) before the leaf is read again
+  };
+  const Order orders[] = {
+      {"mid read first", true, false},
+      {"leaf read first", false, false},
+      {"mid read first, mid moved, leaf read again", true, true},
+  };
+  for (const Order& o : orders) {
+    test::Harness h;
+    SceneObject* root = h.Create("root");
+    SceneObject* mid = h.Create("mid", &root->transform());
+    SceneObject* leaf = h.Create("leaf", &mid->transform());
+    mid->transform().SetLocalPosition({0, 2, 0});
+    leaf->transform().SetLocalPosition({1, 0, 0});
+    if (o.midFirst) (void)mid->transform().position();
+    (void)leaf->transform().position();
+    (void)mid->transform().position();
+    if (o.midMovesToo) {
+      mid->transform().SetLocalPosition({0, 3, 0});
+      (void)leaf->transform().position();
+    }
+    root->transform().SetLocalPosition({5, 0, 0});
+    EXPECT_EQ(leaf->transform().position(), FreshPosition(leaf->transform())) << o.what;
+    EXPECT_EQ(mid->transform().position(), FreshPosition(mid->transform())) << o.what;
+    root->transform().SetLocalEulerAngles({0, 0, 90});
+    ExpectPoseIsCurrent(leaf->transform(), o.what);
+  }
+}
+
 // A component with only an Update, one with none, and one with all three.
 struct Updater : Component {
   std::vector<int>* calls = nullptr;
