@@ -71,6 +71,9 @@ void ParticleSystem::Clear() {
 }
 
 void ParticleSystem::Emit(int n) {
+  // Most frames of a slow emitter bear nothing; its pose (worked out up a fish's chain for a
+  // target's glow) is asked for only when something is born.
+  if (n <= 0 || particleCount() >= maxParticles) return;
   const Vector3 origin = transform().position();
   for (int i = 0; i < n && particleCount() < maxParticles; ++i) {
     Particle p;
