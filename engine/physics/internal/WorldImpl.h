@@ -278,7 +278,13 @@ struct PhysicsWorld::Impl {
 
   // In the order the components joined, so every pass runs in the same order each run.
   std::vector<std::unique_ptr<detail::BodyRecord>> bodies;
+  // A collider that leaves empties its slot (a sea losing fish would otherwise shift the whole
+  // list once per fish); the list closes up before its next walk (CompactColliders), so every
+  // walk but the validation build's sees it whole.
   std::vector<std::unique_ptr<detail::ColliderRecord>> colliders;
+  std::vector<unsigned long long> colliderSerials_;  // each slot's serial, holes included: rising
+  size_t colliderHoles = 0;
+  void CompactColliders();
   std::vector<std::unique_ptr<detail::JointRecord>> joints;
   // Some body may need its compound rebuilt or its settings looked at again (a body joined, a
   // collider joined or left one, or a Rigidbody setter ran): until then Refresh passes the bodies by.
