@@ -18,6 +18,7 @@ bool SameBits(const T& a, const T& b) {
 std::string PhysicsWorld::Impl::StaleRecords() const {
   const unsigned long long hierarchy = Transform::hierarchyVersion();
   for (const auto& record : colliders) {
+    if (!record) continue;  // a slot left by a collider that left (CompactColliders)
     const detail::ColliderRecord& c = *record;
     const Collider& collider = *c.collider;
     const std::string& name = collider.sceneObject().name;

@@ -131,17 +131,23 @@ void InsertInJoinOrder(std::vector<ColliderRecord*>& list, ColliderRecord* c) {
 }
 }  // namespace
 
+void StepWorld::NoteJoined(btRigidBody* body) {
+  NoteMovingIndex(m_nonStaticRigidBodies, body);
+  if (Special(*body) && std::find(special_.begin(), special_.end(), body) == special_.end()) special_.push_back(body);
+}
+
 void StepWorld::addRigidBody(btRigidBody* body) {
   btDiscreteDynamicsWorld::addRigidBody(body);
-  NoteMovingIndex(m_nonStaticRigidBodies, body);
+  NoteJoined(body);
 }
 
 void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-  NoteMovingIndex(m_nonStaticRigidBodies, body);
+  NoteJoined(body);
 }
 
 void StepWorld::removeRigidBody(btRigidBody* body) {
+  if (!special_.empty()) std::erase(special_, body);
   const int at = body->getUserIndex3();
   const int last = m_nonStaticRigidBodies.size() - 1;
   if (at >= 0 && at <= last && m_nonStaticRigidBodies[at] == body) {
@@ -158,10 +164,11 @@ void StepWorld::removeRigidBody(btRigidBody* body) {
 }
 
 void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
+  const bool plain = Plain();
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (body->isStaticOrKinematicObject()) continue;
-    if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(timeStep);
+    if (!plain && (body->getLinearDamping() != 0 || body->getAngularDamping() != 0)) body->applyDamping(timeStep);
     body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
   }
 }
@@ -173,10 +180,11 @@ void StepWorld::createPredictiveContacts(btScalar timeStep) {
   // Bullet's own (it releases and sets them again, to the same).
   releasePredictiveContacts();
   bool threshold = false;
+  const bool plain = Plain();
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     body->setHitFraction(1.f);
-    threshold = threshold || body->getCcdSquareMotionThreshold() != 0;
+    threshold = threshold || (!plain && body->getCcdSquareMotionThreshold() != 0);
   }
   if (threshold) btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
 }
@@ -211,6 +219,7 @@ PhysicsWorld::~PhysicsWorld() {
     j->joint->world_ = nullptr;
     j->joint->record_ = nullptr;
   }
+  m.CompactColliders();
   for (auto& c : m.colliders) {
     m.RemoveFromWorlds(*c);
     c->collider->world_ = nullptr;
@@ -223,6 +232,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
   m.joints.clear();
   m.colliders.clear();
+  m.colliderSerials_.clear();
   m.bodies.clear();
 }
 
@@ -308,8 +318,25 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   rec->transform = &collider.transform();
   collider.world_ = this;
   collider.record_ = rec.get();
+  impl_->colliderSerials_.push_back(rec->serial);
   impl_->colliders.push_back(std::move(rec));
   ++impl_->collidersVersion;
+}
+
+void PhysicsWorld::Impl::CompactColliders() {
+  if (colliderHoles == 0) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    if (!colliders[i]) continue;
+    if (kept != i) {
+      colliders[kept] = std::move(colliders[i]);
+      colliderSerials_[kept] = colliderSerials_[i];
+    }
+    ++kept;
+  }
+  colliders.resize(kept);
+  colliderSerials_.resize(kept);
+  colliderHoles = 0;
 }
 
 void PhysicsWorld::Impl::DetachFromBody(ColliderRecord& c) {
@@ -466,6 +493,7 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
 void PhysicsWorld::Impl::PlaceQueryObjects(bool afterStep, bool queryObjects) {
   // Right after a step only bodies moved; with nothing to place, nothing is left to account for.
   if (afterStep && !queryObjects && collidersBelowBodies == 0) return;
+  CompactColliders();
   for (auto& c : colliders) {
     const unsigned long long pose = c->transform->poseVersion();
     if (!c->query || pose == c->placedVersion) continue;
@@ -495,6 +523,7 @@ std::vector<ColliderRecord*>& PhysicsWorld::Impl::CollidersIn(int layerMask) {
   if (!inFrame || list->frame != frame || list->version != collidersVersion ||
       list->layers != SceneObject::layersVersion()) {
     list->records.clear();
+    CompactColliders();
     for (auto& c : colliders) {
       const int layer = c->collider->sceneObject().layer();
       if (layer >= 0 && layer < kLayerCount && (layerMask & (1 << layer))) list->records.push_back(c.get());
@@ -510,6 +539,7 @@ std::string PhysicsWorld::StaleCache() const {
   const Impl& m = *impl_;
   const long long frame = Time::frameCount();
   for (const auto& c : m.colliders) {
+    if (!c) continue;
     if (c->id != c->collider->instanceId()) return "a collider's id";
     if (c->layerSeen == SceneObject::layersVersion() && c->layer != c->collider->sceneObject().layer()) {
       return "a collider's layer";
@@ -519,6 +549,7 @@ std::string PhysicsWorld::StaleCache() const {
     if (q.frame != frame || q.version != m.collidersVersion || q.layers != SceneObject::layersVersion()) continue;
     std::vector<const ColliderRecord*> fresh;
     for (const auto& c : m.colliders) {
+      if (!c) continue;
       const int layer = c->collider->sceneObject().layer();
       if (layer >= 0 && layer < kLayerCount && (q.mask & (1 << layer))) fresh.push_back(c.get());
     }
@@ -529,7 +560,7 @@ std::string PhysicsWorld::StaleCache() const {
   if (m.triggersColliders == m.collidersVersion && m.triggersBuilt == m.builtVersion) {
     std::vector<const ColliderRecord*> fresh;
     for (const auto& c : m.colliders) {
-      if (c->query && c->builtTrigger) fresh.push_back(c.get());
+      if (c && c->query && c->builtTrigger) fresh.push_back(c.get());
     }
     if (!std::equal(fresh.begin(), fresh.end(), m.triggers.begin(), m.triggers.end())) return "the trigger list";
     if (m.triggerTouched.size() != m.triggers.size()) return "the trigger list's overlap counts";
@@ -537,7 +568,7 @@ std::string PhysicsWorld::StaleCache() const {
   if (m.byIdColliders == m.collidersVersion && m.byIdBuilt == m.builtVersion) {
     std::vector<Impl::IdEntry> fresh;
     for (const auto& c : m.colliders) {
-      if (c->query) fresh.push_back({c->collider->instanceId(), c.get()});
+      if (c && c->query) fresh.push_back({c->collider->instanceId(), c.get()});
     }
     std::sort(fresh.begin(), fresh.end(), [](const Impl::IdEntry& a, const Impl::IdEntry& b) { return a.id < b.id; });
     if (!std::equal(
@@ -577,11 +608,19 @@ std::string PhysicsWorld::StaleCache() const {
     if (layersSeen && b->inWorld && detail::PairedLayer(*b->rb) != r.sceneObject().layer()) {
       return "the layer a body's pairs were made for";
     }
+    // While no body joined with damping or a motion threshold, none has either.
+    if (b->inWorld && m.world.Plain() && detail::StepWorld::Special(*b->rb)) {
+      return "a body's damping or motion threshold, given after it joined the world";
+    }
     // A free body is stepped as one without damping or a motion threshold (FreeBodies.cpp).
     if (b->free && (b->inWorld || b->kinematic || b->rb->getLinearDamping() != 0 || b->rb->getAngularDamping() != 0 ||
                     b->rb->getCcdSquareMotionThreshold() != 0)) {
       return "a free body's step";
     }
+  }
+  if (m.colliderSerials_.size() != m.colliders.size()) return "the colliders' serials";
+  for (size_t i = 0; i < m.colliders.size(); ++i) {
+    if (m.colliders[i] && m.colliders[i]->serial != m.colliderSerials_[i]) return "the colliders' serials";
   }
   return m.StaleRecords();
 }
@@ -650,6 +689,7 @@ void PhysicsWorld::Impl::Repair(btCollisionObject& object) {
 
 void PhysicsWorld::Impl::RepairAll() {
   for (auto& b : bodies) detail::SetPairedLayer(*b->rb, b->body->sceneObject().layer());
+  CompactColliders();
   for (auto& c : colliders) {
     if (c->fixed) detail::SetPairedLayer(*c->fixed, c->collider->sceneObject().layer());
   }
@@ -733,6 +773,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
 void PhysicsWorld::Refresh() {
   Impl& m = *impl_;
   const unsigned long long hierarchy = Transform::hierarchyVersion();
+  m.CompactColliders();
   for (auto& cp : m.colliders) {
     ColliderRecord& c = *cp;
     Collider& collider = *c.collider;

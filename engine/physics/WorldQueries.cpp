@@ -1,6 +1,7 @@
 // Ray casts, sphere overlaps and trigger events: everything asked of the query world.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -143,16 +144,20 @@ void Send(Collider& self, const Ref<SceneObject>& selfObject, const Ref<Collider
           unsigned long long bodiesVersion) {
   SceneObject& own = self.sceneObject();
   const ColliderRecord* rec = self.physicsRecord();
-  Ref<SceneObject> bodyObject;
+  // Held from before the first call, which may end the body's object. Most colliders sit on
+  // their body's own object (a fish) and hold nothing.
+  std::optional<Ref<SceneObject>> bodyObject;
   if (OwnerCurrent(rec, bodiesVersion)) {
     // The note says whether the body sits elsewhere, without a look at the body.
-    if (rec->attachedElsewhere) bodyObject = &rec->attached->sceneObject();
+    if (rec->attachedElsewhere) bodyObject.emplace(&rec->attached->sceneObject());
   } else if (Rigidbody* body = self.attachedRigidbody(); body && &body->sceneObject() != &own) {
-    bodyObject = &body->sceneObject();
+    bodyObject.emplace(&body->sceneObject());
   }
   // An object where nothing listens for this event (a fish in the sea) is passed by.
   if (!rec || SomeoneHears(*rec, own, e)) SendTo(own, selfObject, otherRef, e);
-  if (SceneObject* o = bodyObject.get()) SendTo(*o, bodyObject, otherRef, e);
+  if (bodyObject) {
+    if (SceneObject* o = bodyObject->get()) SendTo(*o, *bodyObject, otherRef, e);
+  }
 }
 
 // Whether a staying pair sends its stays: neither side's stay tag rules the other out.
@@ -303,6 +308,7 @@ void PhysicsWorld::Impl::WalkTouching(const btCollisionObject& self, const Colli
 
 const std::vector<ColliderRecord*>& PhysicsWorld::Impl::Triggers() {
   if (triggersColliders != collidersVersion || triggersBuilt != builtVersion) {
+    CompactColliders();
     triggers.clear();
     for (auto& c : colliders) {
       if (c->query && c->builtTrigger) triggers.push_back(c.get());
@@ -316,6 +322,7 @@ const std::vector<ColliderRecord*>& PhysicsWorld::Impl::Triggers() {
 
 const std::vector<PhysicsWorld::Impl::IdEntry>& PhysicsWorld::Impl::ById() {
   if (byIdColliders != collidersVersion || byIdBuilt != builtVersion) {
+    CompactColliders();
     byId.clear();
     for (auto& c : colliders) {
       if (c->query) byId.push_back({c->id, c.get()});
@@ -497,7 +504,13 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool sendExits) {
   m.RemoveFromWorlds(*rec);
   collider.world_ = nullptr;
   collider.record_ = nullptr;
-  std::erase_if(m.colliders, [rec](const auto& p) { return p.get() == rec; });
+  // Serials rise along the list (holes keep theirs), so its slot is found by halves.
+  const auto slot = std::lower_bound(m.colliderSerials_.begin(), m.colliderSerials_.end(), rec->serial);
+  const auto at = static_cast<size_t>(slot - m.colliderSerials_.begin());
+  if (at < m.colliders.size() && m.colliders[at].get() == rec) {
+    m.colliders[at].reset();
+    ++m.colliderHoles;
+  }
   ++m.collidersVersion;
 }
 

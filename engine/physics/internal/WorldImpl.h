@@ -204,7 +204,8 @@ class LayerPairFilter : public btOverlapFilterCallback {
 // replaces Bullet's damping (every body's damping is zero), and damping by zero scales each
 // velocity by pow(1, dt), exactly 1. And only a body with a motion threshold for continuous
 // collision uses the move the step would predict for it before the contacts are solved; none of
-// ours has one. A body with damping or a threshold of its own is still stepped the usual way.
+// ours has one. A body that joins with damping or a threshold of its own is still stepped the
+// usual way (Special below).
 //
 // It also removes a body in constant time: Bullet finds a leaving body in its list of moving bodies
 // by a search from the front (a sea of fish emptied is quadratic). Each body keeps its place in
@@ -216,10 +217,21 @@ class StepWorld : public btDiscreteDynamicsWorld {
   void addRigidBody(btRigidBody* body) override;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
+  // A body with damping or a motion threshold of its own; such a body is looked for as it joins
+  // (one given either later must leave and join again), and while none is in the world the two
+  // passes read neither. The validation build checks the bodies against that.
+  static bool Special(const btRigidBody& body) {
+    return body.getLinearDamping() != 0 || body.getAngularDamping() != 0 || body.getCcdSquareMotionThreshold() != 0;
+  }
+  bool Plain() const { return special_.empty(); }
 
  protected:
   void predictUnconstraintMotion(btScalar timeStep) override;
   void createPredictiveContacts(btScalar timeStep) override;
+
+ private:
+  void NoteJoined(btRigidBody* body);
+  std::vector<const btRigidBody*> special_;  // the bodies in the world that joined special
 };
 
 }  // namespace deepcast::detail
@@ -266,7 +278,13 @@ struct PhysicsWorld::Impl {
 
   // In the order the components joined, so every pass runs in the same order each run.
   std::vector<std::unique_ptr<detail::BodyRecord>> bodies;
+  // A collider that leaves empties its slot (a sea losing fish would otherwise shift the whole
+  // list once per fish); the list closes up before its next walk (CompactColliders), so every
+  // walk but the validation build's sees it whole.
   std::vector<std::unique_ptr<detail::ColliderRecord>> colliders;
+  std::vector<unsigned long long> colliderSerials_;  // each slot's serial, holes included: rising
+  size_t colliderHoles = 0;
+  void CompactColliders();
   std::vector<std::unique_ptr<detail::JointRecord>> joints;
   // Some body may need its compound rebuilt or its settings looked at again (a body joined, a
   // collider joined or left one, or a Rigidbody setter ran): until then Refresh passes the bodies by.
