@@ -284,6 +284,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   rb.setLinearVelocity(ToBt(body.velocity_));
   rb.setAngularVelocity(ToBt(body.angularVelocity_));
   rec->poseVersion = body.transform().poseVersion();
+  rec->layer = body.sceneObject().layer();
   body.world_ = this;
   body.record_ = rec.get();
   m.bodies.push_back(std::move(rec));
@@ -347,6 +348,7 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderRecord& c) {
   if (b->rb->getCollisionShape() == c.shape) b->rb->setCollisionShape(b->compound.get());
   std::erase(b->children, &c);
   std::erase(b->solid, &c);
+  b->hasSolid = !b->solid.empty();
   b->shapeDirty = true;
   bodiesToCheck = true;
   if (b->rb->getBroadphaseHandle()) {
@@ -426,6 +428,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
   if (body) {
     c.body = body;
     detail::InsertInJoinOrder(body->solid, &c);
+    body->hasSolid = true;
     body->shapeDirty = true;
     bodiesToCheck = true;
     return;
@@ -608,6 +611,8 @@ std::string PhysicsWorld::StaleCache() const {
     if (layersSeen && b->inWorld && detail::PairedLayer(*b->rb) != r.sceneObject().layer()) {
       return "the layer a body's pairs were made for";
     }
+    if (layersSeen && b->layer != r.sceneObject().layer()) return "a body's layer, as the free bodies' sort reads it";
+    if (b->hasSolid == b->solid.empty()) return "whether a body has solid parts";
     // While no body joined with damping or a motion threshold, none has either.
     if (b->inWorld && m.world.Plain() && detail::StepWorld::Special(*b->rb)) {
       return "a body's damping or motion threshold, given after it joined the world";
@@ -876,7 +881,9 @@ void PhysicsWorld::OnFixedStep(float dt) {
     Transform& t = *b.transform;
     // No object changed layer since the last step: every body's pairs are for its layer still.
     if (layersMoved) {
-      if (const int layer = body.sceneObject().layer(); layer != detail::PairedLayer(rb)) {
+      const int layer = body.sceneObject().layer();
+      b.layer = layer;
+      if (layer != detail::PairedLayer(rb)) {
         detail::SetPairedLayer(rb, layer);
         if (b.inWorld) m.Repair(rb);
       }

@@ -65,8 +65,9 @@ bool Meet(const btVector3& aLow, const btVector3& aHigh, const btVector3& bLow, 
          aLow.z() <= bHigh.z() && bLow.z() <= aHigh.z();
 }
 
+// The body's layer, as the step's walk just read it (the sort runs right after that walk).
 int BodyLayer(const BodyRecord& b) {
-  const int layer = b.body->sceneObject().layer();
+  const int layer = b.layer;
   return layer >= 0 && layer < PhysicsWorld::kLayerCount ? layer : -1;
 }
 
@@ -127,7 +128,7 @@ void PhysicsWorld::Impl::SortLayers() {
   unsigned eligibleLayers = 0;
   for (auto& bp : bodies) {
     const BodyRecord& b = *bp;
-    if (!Eligible(b, jointPass) || b.solid.empty()) continue;
+    if (!Eligible(b, jointPass) || !b.hasSolid) continue;
     const int layer = BodyLayer(b);
     if (layer < 0) continue;
     ++solidCount[layer];
@@ -177,7 +178,7 @@ void PhysicsWorld::Impl::SortFreeBodies(float dt) {
   const unsigned* collides = collidesOf;
   const auto mayBeFree = [&](const BodyRecord& b) {
     if (!Eligible(b, jointPass)) return false;
-    if (b.solid.empty()) return true;
+    if (!b.hasSolid) return true;
     const int layer = BodyLayer(b);
     return layer >= 0 && !(blocked & (1u << layer));
   };
@@ -191,7 +192,7 @@ void PhysicsWorld::Impl::SortFreeBodies(float dt) {
     const btRigidBody* rb = btRigidBody::upcast(&o);
     if (o.getUserIndex() == detail::kBodyRecord) {
       const BodyRecord& b = *static_cast<const BodyRecord*>(o.getUserPointer());
-      if (b.solid.empty() || mayBeFree(b)) continue;
+      if (!b.hasSolid || mayBeFree(b)) continue;
     } else if (o.getUserIndex() != detail::kColliderRecord) {
       continue;
     }
@@ -219,7 +220,7 @@ void PhysicsWorld::Impl::SortFreeBodies(float dt) {
     }
     bool near = false;
     const int layer = BodyLayer(b);
-    unsigned partners = b.solid.empty() ? 0u : collides[layer] & partnerLayers;
+    unsigned partners = !b.hasSolid ? 0u : collides[layer] & partnerLayers;
     if (partners) {
       btVector3 low, high;
       SweptBox(*b.rb, b.rb.get(), dt, b.inWorld ? 2 * kNear : kNear, low, high);

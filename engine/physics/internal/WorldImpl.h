@@ -134,7 +134,13 @@ struct alignas(64) BodyRecord {
   int proxyId = 0;                  // its broadphase id, kept while it is free (Bullet orders a pair's bodies by it)
   unsigned long long heldPass = 0;  // the joint pass (Impl::jointPass) that last found a joint holding it
   bool shapeDirty = true;
+  // Read with heldPass by every sort of the free bodies (FreeBodies.cpp), so that it finds them
+  // on this line and need not walk to the Rigidbody, its object and the `solid` list: whether
+  // `solid` holds anything, and the object's layer as the step's walk last read it (set as the
+  // body joins, then again by the walk after any object changed layer).
+  bool hasSolid = false;
   Quaternion readRotation;
+  int layer = 0;
 
   std::vector<ColliderRecord*> children;  // in compound order
   // The colliders that move with this body (triggers included), and of those the solid ones that
