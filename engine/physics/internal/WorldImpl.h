@@ -131,7 +131,8 @@ struct alignas(64) BodyRecord {
   // Read only when something changed.
   std::unique_ptr<btCompoundShape> compound;
   unsigned long long seenVersion = ~0ull, seenStep = ~0ull;  // see seenPosition below
-  unsigned long long serial = 0;    // join order: the order of the world's body list
+  // Its join order, the order of the world's body list (found there by halves as it leaves).
+  unsigned long long serial = 0;
   int proxyId = 0;                  // its broadphase id, kept while it is free (Bullet orders a pair's bodies by it)
   unsigned long long heldPass = 0;  // the joint pass (Impl::jointPass) that last found a joint holding it
   bool shapeDirty = true;
