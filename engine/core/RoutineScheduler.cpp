@@ -1,6 +1,8 @@
 #include "engine/core/RoutineScheduler.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -9,6 +11,8 @@
 namespace deepcast {
 namespace {
 constexpr double kTimeEpsilon = 1e-6;
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 template <class T>
 void EraseOne(std::vector<T*>& list, T* item) {
@@ -28,6 +32,7 @@ struct RoutineScheduler::RoutineEntry {
   WaitKind wait = WaitKind::None;
   double resumeAt = 0;  // Seconds and Realtime
   long long frame = 0;  // NextFrame
+  size_t index = 0;     // where it stands in routines_ (and wakeAt_)
   long long id;
   Component* owner;
   Ref<Component> ownerRef;
@@ -58,6 +63,7 @@ RoutineScheduler::~RoutineScheduler() { Clear(); }
 void RoutineScheduler::Clear() {
   for (auto& r : routines_) r->DestroyChain();
   routines_.clear();
+  wakeAt_.clear();
   invokes_.clear();
   owned_.clear();
   waiting_.fill(0);
@@ -79,7 +85,9 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine r) {
   e->ownerRef = Ref<Component>(owner);
   e->root = e->current = r.Release();
   RoutineEntry* raw = e.get();
+  raw->index = routines_.size();
   routines_.push_back(std::move(e));
+  wakeAt_.push_back(-std::numeric_limits<double>::infinity());
   ++waiting_[static_cast<size_t>(WaitKind::None)];
   owned_[owner].routines.push_back(raw);
   StepRoutine(*raw);
@@ -123,6 +131,12 @@ void RoutineScheduler::StepRoutine(RoutineEntry& e) {
     e.resumeAt = p.resumeAt;
     e.frame = p.frame;
   }
+  wakeAt_[e.index] = WakeAt(e);
+}
+
+double RoutineScheduler::WakeAt(const RoutineEntry& e) {
+  if (e.dead || !e.current || e.wait != WaitKind::Seconds) return -std::numeric_limits<double>::infinity();
+  return e.resumeAt;
 }
 
 void RoutineScheduler::SetWait(RoutineEntry& e, WaitKind wait) {
@@ -151,7 +165,10 @@ void RoutineScheduler::Resume(WaitKind phase) {
   // No routine waits for this phase: the walk would pass every one by.
   if (phase != WaitKind::Seconds && waiting_[static_cast<size_t>(phase)] == 0) return;
   const size_t n = routines_.size();
+  const double now = Time::state().time + kTimeEpsilon;
   for (size_t i = 0; i < n; ++i) {
+    // A Seconds wait not yet over is passed by from the packed wake-up times, its entry untouched.
+    if (phase == WaitKind::Seconds && now < wakeAt_[i]) continue;
     RoutineEntry& e = *routines_[i];
     if (e.dead || e.running || !e.current) continue;
     if (phase == WaitKind::Seconds) {
@@ -263,25 +280,36 @@ void RoutineScheduler::RunInvokes() {
 void RoutineScheduler::Sweep() {
   if (!sweepDue_) return;  // nothing has finished or been stopped since the last sweep
   sweepDue_ = false;
-  std::erase_if(routines_, [this](const std::unique_ptr<RoutineEntry>& r) {
-    if (!r->dead) return false;
-    if (r->running) {
-      sweepDue_ = true;
-      return false;
+  size_t kept = 0;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    std::unique_ptr<RoutineEntry>& r = routines_[i];
+    if (r->dead && !r->running) {
+      Forget(*r);
+      --waiting_[static_cast<size_t>(r->wait)];
+      r.reset();
+      continue;
     }
-    Forget(*r);
-    --waiting_[static_cast<size_t>(r->wait)];
-    return true;
-  });
+    if (r->dead) sweepDue_ = true;  // stopped while running: the next sweep lets it go
+    r->index = kept;
+    wakeAt_[kept] = wakeAt_[i];
+    if (kept != i) routines_[kept] = std::move(r);
+    ++kept;
+  }
+  routines_.resize(kept);
+  wakeAt_.resize(kept);
 }
 
 std::string RoutineScheduler::StaleEntry() const {
   std::array<size_t, static_cast<size_t>(WaitKind::Child) + 1> waiting{};
   bool anyDead = false;
-  for (const auto& r : routines_) {
+  if (wakeAt_.size() != routines_.size()) return "the routines' packed wake-up times";
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    const RoutineEntry* r = routines_[i].get();
+    if (r->index != i) return "a routine's kept place in the list";
     ++waiting[static_cast<size_t>(r->wait)];
     anyDead = anyDead || r->dead;
     if (r->dead || r->running || !r->current) continue;
+    if (!SameBits(wakeAt_[i], WakeAt(*r))) return "a routine's packed wake-up time";
     const auto& p = r->current.promise();
     if (r->wait != p.wait) return "a routine's kept wait";
     if ((p.wait == WaitKind::Seconds || p.wait == WaitKind::Realtime) && r->resumeAt != p.resumeAt) {

@@ -57,10 +57,16 @@ class RoutineScheduler {
   static bool WaitOver(const RoutineEntry& e, WaitKind phase);
   void StepRoutine(RoutineEntry& e);
   void SetWait(RoutineEntry& e, WaitKind wait);
+  // When e's wait can end in the Seconds phase at the earliest: its wake-up time for a Seconds
+  // wait, minus infinity (look at it each frame) for any other.
+  static double WakeAt(const RoutineEntry& e);
   void Forget(RoutineEntry& e);
   void Forget(InvokeEntry& e);
 
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  // WakeAt of each entry of routines_, side by side: the frame's walk over a sea of fish waiting
+  // out their seconds reads these and touches only the entries whose time has come.
+  std::vector<double> wakeAt_;
   std::vector<std::unique_ptr<InvokeEntry>> invokes_;
   std::unordered_map<const Component*, Owned> owned_;
   long long nextRoutineId_ = 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/support/Harness.h"
@@ -159,6 +160,50 @@ TEST(Routine, StopOneLeavesTheOthers) {
   caster->StopRoutine(a);
   h.Seconds(1);
   EXPECT_EQ(caster->resumedAt.size(), 4u);  // two starts, one routine finished
+}
+
+// Routines stopped among the others leave gaps the end-of-frame sweep closes; every routine left
+// still wakes at its own time and then the next frame, and the kept waits stay in line throughout.
+TEST(Routine, RoutinesLeftAfterASweepStillWakeAtTheirTimes) {
+  struct Sleeper : Component {
+    std::vector<double> wokeAt;
+    std::vector<long long> wokeFrame;
+    Routine Sleep(float seconds) {
+      co_await WaitForSeconds{seconds};
+      wokeAt.push_back(Time::timeAsDouble());
+      wokeFrame.push_back(Time::frameCount());
+      co_await NextFrame{};
+      wokeFrame.push_back(Time::frameCount());
+    }
+  };
+  constexpr float kFrame = 1.0f / 60;
+  test::Harness h;
+  std::vector<Sleeper*> sleepers;
+  std::vector<RoutineHandle> handles;
+  for (int i = 0; i < 6; ++i) {
+    auto* s = h.Create("sleeper" + std::to_string(i))->AddComponent<Sleeper>();
+    sleepers.push_back(s);
+    handles.push_back(s->StartRoutine(s->Sleep(0.1f * static_cast<float>(6 - i))));
+  }
+  h.Frames(1, kFrame);
+  sleepers[0]->StopRoutine(handles[0]);
+  sleepers[3]->StopAllRoutines();
+  for (int f = 0; f < 50; ++f) {
+    h.Frames(1, kFrame);
+    ASSERT_EQ(h.engine().StaleCache(), "") << "frame " << f;
+  }
+  for (int i = 0; i < 6; ++i) {
+    const Sleeper& s = *sleepers[static_cast<size_t>(i)];
+    if (i == 0 || i == 3) {
+      EXPECT_TRUE(s.wokeFrame.empty()) << i;
+      continue;
+    }
+    const double wait = 0.1 * (6 - i);
+    ASSERT_EQ(s.wokeFrame.size(), 2u) << i;
+    EXPECT_GE(s.wokeAt[0] + 1e-5, wait) << i;
+    EXPECT_LT(s.wokeAt[0] - kFrame, wait) << i;
+    EXPECT_EQ(s.wokeFrame[1], s.wokeFrame[0] + 1) << i;
+  }
 }
 
 TEST(Invoke, CallsAfterItsDelayUnlessCancelledOrDestroyed) {
