@@ -17,6 +17,21 @@ bool SameBits(const T& a, const T& b) {
 
 std::string PhysicsWorld::Impl::StaleRecords() const {
   const unsigned long long hierarchy = Transform::hierarchyVersion();
+  // The body list's slots: each one's serial kept beside it, rising along the list so a leaving
+  // body's slot is found by halves, and as many holes counted as there are empty slots.
+  if (bodySerials_.size() != bodies.size()) return "the bodies' serials";
+  size_t holes = 0;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    if (i > 0 && bodySerials_[i] <= bodySerials_[i - 1]) return "the bodies' serials (not rising)";
+    if (i + 1 == bodies.size() && bodySerials_[i] > bodySerials) return "the bodies' serials (past the last given)";
+    if (!bodies[i]) {
+      ++holes;
+      continue;
+    }
+    if (bodies[i]->serial != bodySerials_[i]) return "the bodies' serials";
+    if (bodies[i]->body->physicsRecord() != bodies[i].get()) return "a body's record";
+  }
+  if (holes != bodyHoles) return "the body list's holes";
   for (const auto& record : colliders) {
     if (!record) continue;  // a slot left by a collider that left (CompactColliders)
     const detail::ColliderRecord& c = *record;

@@ -225,6 +225,7 @@ PhysicsWorld::~PhysicsWorld() {
     c->collider->world_ = nullptr;
     c->collider->record_ = nullptr;
   }
+  m.CompactBodies();
   for (auto& b : m.bodies) {
     if (b->inWorld) m.world.removeRigidBody(b->rb.get());
     b->body->world_ = nullptr;
@@ -234,6 +235,7 @@ PhysicsWorld::~PhysicsWorld() {
   m.colliders.clear();
   m.colliderSerials_.clear();
   m.bodies.clear();
+  m.bodySerials_.clear();
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -287,6 +289,8 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   rec->layer = body.sceneObject().layer();
   body.world_ = this;
   body.record_ = rec.get();
+  rec->serial = ++m.bodySerials;
+  m.bodySerials_.push_back(rec->serial);
   m.bodies.push_back(std::move(rec));
   ++m.bodiesVersion;
   m.bodiesToCheck = true;
@@ -306,8 +310,30 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   body.velocity_ = body.angularVelocity_ = Vector3();
   body.world_ = nullptr;
   body.record_ = nullptr;
-  std::erase_if(m.bodies, [rec](const auto& p) { return p.get() == rec; });
+  // Serials rise along the list (holes keep theirs), so its slot is found by halves.
+  const auto slot = std::lower_bound(m.bodySerials_.begin(), m.bodySerials_.end(), rec->serial);
+  const auto at = static_cast<size_t>(slot - m.bodySerials_.begin());
+  if (at < m.bodies.size() && m.bodies[at].get() == rec) {
+    m.bodies[at].reset();
+    ++m.bodyHoles;
+  }
   ++m.bodiesVersion;
+}
+
+void PhysicsWorld::Impl::CompactBodies() {
+  if (bodyHoles == 0) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    if (!bodies[i]) continue;
+    if (kept != i) {
+      bodies[kept] = std::move(bodies[i]);
+      bodySerials_[kept] = bodySerials_[i];
+    }
+    ++kept;
+  }
+  bodies.resize(kept);
+  bodySerials_.resize(kept);
+  bodyHoles = 0;
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
@@ -583,6 +609,7 @@ std::string PhysicsWorld::StaleCache() const {
   // What the step keeps of each body until a setter, a force or a layer change says otherwise.
   const bool layersSeen = m.bodyLayersSeen == SceneObject::layersVersion();
   for (const auto& b : m.bodies) {
+    if (!b) continue;  // a slot left by a body that left (CompactBodies)
     const Rigidbody& r = *b->body;
     if (!m.bodiesToCheck &&
         (b->shapeDirty || !(b->inWorld || b->free) || r.isKinematic() != b->kinematic || r.mass() != b->mass)) {
@@ -693,6 +720,7 @@ void PhysicsWorld::Impl::Repair(btCollisionObject& object) {
 }
 
 void PhysicsWorld::Impl::RepairAll() {
+  CompactBodies();
   for (auto& b : bodies) detail::SetPairedLayer(*b->rb, b->body->sceneObject().layer());
   CompactColliders();
   for (auto& c : colliders) {
@@ -778,6 +806,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
 void PhysicsWorld::Refresh() {
   Impl& m = *impl_;
   const unsigned long long hierarchy = Transform::hierarchyVersion();
+  m.CompactBodies();
   m.CompactColliders();
   for (auto& cp : m.colliders) {
     ColliderRecord& c = *cp;

@@ -131,6 +131,8 @@ struct alignas(64) BodyRecord {
   // Read only when something changed.
   std::unique_ptr<btCompoundShape> compound;
   unsigned long long seenVersion = ~0ull, seenStep = ~0ull;  // see seenPosition below
+  // Its join order, the order of the world's body list (found there by halves as it leaves).
+  unsigned long long serial = 0;
   int proxyId = 0;                  // its broadphase id, kept while it is free (Bullet orders a pair's bodies by it)
   unsigned long long heldPass = 0;  // the joint pass (Impl::jointPass) that last found a joint holding it
   bool shapeDirty = true;
@@ -283,7 +285,15 @@ struct PhysicsWorld::Impl {
   btCollisionWorld query;
 
   // In the order the components joined, so every pass runs in the same order each run.
+  // A body that leaves empties its slot (a sea losing fish would otherwise shift the whole list
+  // once per fish); the list closes up, in order, before the next walk (CompactBodies, at the
+  // top of Refresh, which every step and query runs first), so every walk but the validation
+  // build's sees it whole.
   std::vector<std::unique_ptr<detail::BodyRecord>> bodies;
+  std::vector<unsigned long long> bodySerials_;  // each slot's serial, holes included: rising
+  unsigned long long bodySerials = 0;            // the last serial given to a joining body
+  size_t bodyHoles = 0;
+  void CompactBodies();
   // A collider that leaves empties its slot (a sea losing fish would otherwise shift the whole
   // list once per fish); the list closes up before its next walk (CompactColliders), so every
   // walk but the validation build's sees it whole.

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/physics/internal/WorldImpl.h"
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -214,6 +217,75 @@ TEST_F(RigidbodyTest, CopyGetsItsOwnBodyAtRest) {
   Step();
   ExpectNear(copy->transform().position(), {0, 5, 0});
   ExpectNear(o->transform().position(), {2 * kStep, 0, 0});
+}
+
+// Bodies leaving during play (first, middle, last, a run, all of them; some coming back in the
+// same frame): the world's list keeps the rest in the order they joined, a returning body at its
+// end, and every body still in the world keeps stepping while those that left stand still.
+TEST_F(RigidbodyTest, BodiesLeavingKeepTheRestSteppingInJoinOrder) {
+  constexpr int kCount = 6;
+  struct Case {
+    const char* name;
+    std::vector<int> leave, back;  // back: among those that left, returning before the next step
+  };
+  const Case cases[] = {
+      {"first", {0}, {}},
+      {"middle", {2}, {}},
+      {"last", {5}, {}},
+      {"both ends and the middle", {5, 0, 3}, {}},
+      {"a run", {1, 2, 3}, {}},
+      {"all", {0, 1, 2, 3, 4, 5}, {}},
+      {"some come back", {1, 4, 5}, {4, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine world;
+    std::vector<SceneObject*> objects;
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < kCount; ++i) {
+      SceneObject* o = world.activeScene().CreateObject("b" + std::to_string(i));
+      o->transform().SetPosition({0, static_cast<float>(i), 0});
+      auto* rb = o->AddComponent<Rigidbody>();
+      rb->SetUseGravity(false);
+      rb->SetVelocity({static_cast<float>(i + 1), 0, 0});
+      objects.push_back(o);
+      bodies.push_back(rb);
+    }
+    world.Tick(kStep);
+    for (int i : c.leave) bodies[i]->SetEnabled(false);
+    std::vector<int> order;  // what the list must hold: those that stayed, then those back
+    for (int i = 0; i < kCount; ++i) {
+      if (std::find(c.leave.begin(), c.leave.end(), i) == c.leave.end()) order.push_back(i);
+    }
+    for (int i : c.back) {
+      bodies[i]->SetEnabled(true);
+      bodies[i]->SetVelocity({static_cast<float>(i + 1), 0, 0});
+      order.push_back(i);
+    }
+    std::vector<Vector3> before;
+    for (SceneObject* o : objects) before.push_back(o->transform().position());
+    world.Tick(kStep);
+    world.Tick(kStep);
+    const auto& list = world.System<PhysicsWorld>().impl().bodies;
+    ASSERT_EQ(list.size(), order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+      ASSERT_NE(list[k], nullptr);
+      EXPECT_EQ(list[k]->body, bodies[order[k]]) << "slot " << k;
+    }
+    for (int i = 0; i < kCount; ++i) {
+      const bool in = std::find(order.begin(), order.end(), i) != order.end();
+      const Vector3 moved = before[i] + Vector3(in ? 2 * kStep * (i + 1) : 0.f, 0, 0);
+      ExpectNear(objects[i]->transform().position(), moved);
+    }
+    // The last in the list leaves next: found in a list that closed up once already.
+    if (!order.empty()) {
+      bodies[order.back()]->SetEnabled(false);
+      order.pop_back();
+      world.Tick(kStep);
+      ASSERT_EQ(list.size(), order.size());
+      for (size_t k = 0; k < order.size(); ++k) EXPECT_EQ(list[k]->body, bodies[order[k]]) << "slot " << k;
+    }
+  }
 }
 
 TEST_F(RigidbodyTest, BodyLandsOnStaticGround) {
