@@ -131,8 +131,6 @@ struct alignas(64) BodyRecord {
   // Read only when something changed.
   std::unique_ptr<btCompoundShape> compound;
   unsigned long long seenVersion = ~0ull, seenStep = ~0ull;  // see seenPosition below
-  // Its join order, the order of the world's body list (found there by halves as it leaves).
-  unsigned long long serial = 0;
   int proxyId = 0;                  // its broadphase id, kept while it is free (Bullet orders a pair's bodies by it)
   unsigned long long heldPass = 0;  // the joint pass (Impl::jointPass) that last found a joint holding it
   bool shapeDirty = true;
@@ -143,6 +141,8 @@ struct alignas(64) BodyRecord {
   bool hasSolid = false;
   Quaternion readRotation;
   int layer = 0;
+  // Its join order, the order of the world's body list (found there by halves as it leaves).
+  unsigned long long serial = 0;
 
   std::vector<ColliderRecord*> children;  // in compound order
   // The colliders that move with this body (triggers included), and of those the solid ones that
