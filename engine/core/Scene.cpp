@@ -1,7 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <functional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -107,11 +107,19 @@ void Scene::DestroyNow(SceneObject* obj) {
     engine_->ForEachSystem([o](EngineSystem& s) { s.OnObjectDestroyed(*o); });
   }
   obj->transform().SetParent(nullptr, true);
-  std::unordered_set<SceneObject*> doomed(subtree.begin(), subtree.end());
+  // The scene's list is walked once per destroyed tree, so the test for each entry reads only the
+  // pointer array: a fish and its two children are looked up among three pointers, not hashed,
+  // and a big tree is searched by halves.
+  const bool few = subtree.size() <= 8;
+  if (!few) std::sort(subtree.begin(), subtree.end(), std::less<>());
+  auto doomed = [&subtree, few](const SceneObject* p) {
+    return few ? std::find(subtree.begin(), subtree.end(), p) != subtree.end()
+               : std::binary_search(subtree.begin(), subtree.end(), p, std::less<>());
+  };
   // Children are freed before their parents so no transform points at freed memory.
   std::vector<std::unique_ptr<SceneObject>> freed;
   std::erase_if(objects_, [&](std::unique_ptr<SceneObject>& p) {
-    if (!doomed.count(p.get())) return false;
+    if (!doomed(p.get())) return false;
     freed.push_back(std::move(p));
     return true;
   });
