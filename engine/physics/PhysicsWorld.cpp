@@ -320,21 +320,28 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   ++m.bodiesVersion;
 }
 
-void PhysicsWorld::Impl::CompactBodies() {
-  if (bodyHoles == 0) return;
+namespace {
+// Closes up a record list with the serials kept beside it: the emptied slots go, the rest keep
+// their order, and the serials move with their records.
+template <class Record>
+void CloseUp(std::vector<std::unique_ptr<Record>>& records, std::vector<unsigned long long>& serials, size_t& holes) {
+  if (holes == 0) return;
   size_t kept = 0;
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    if (!bodies[i]) continue;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (!records[i]) continue;
     if (kept != i) {
-      bodies[kept] = std::move(bodies[i]);
-      bodySerials_[kept] = bodySerials_[i];
+      records[kept] = std::move(records[i]);
+      serials[kept] = serials[i];
     }
     ++kept;
   }
-  bodies.resize(kept);
-  bodySerials_.resize(kept);
-  bodyHoles = 0;
+  records.resize(kept);
+  serials.resize(kept);
+  holes = 0;
 }
+}  // namespace
+
+void PhysicsWorld::Impl::CompactBodies() { CloseUp(bodies, bodySerials_, bodyHoles); }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
   if (collider.record_) return;
@@ -350,21 +357,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   ++impl_->collidersVersion;
 }
 
-void PhysicsWorld::Impl::CompactColliders() {
-  if (colliderHoles == 0) return;
-  size_t kept = 0;
-  for (size_t i = 0; i < colliders.size(); ++i) {
-    if (!colliders[i]) continue;
-    if (kept != i) {
-      colliders[kept] = std::move(colliders[i]);
-      colliderSerials_[kept] = colliderSerials_[i];
-    }
-    ++kept;
-  }
-  colliders.resize(kept);
-  colliderSerials_.resize(kept);
-  colliderHoles = 0;
-}
+void PhysicsWorld::Impl::CompactColliders() { CloseUp(colliders, colliderSerials_, colliderHoles); }
 
 void PhysicsWorld::Impl::DetachFromBody(ColliderRecord& c) {
   BodyRecord* b = c.body;

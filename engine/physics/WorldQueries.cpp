@@ -171,6 +171,15 @@ bool BulletSaysTouching(btCollisionWorld& world, btCollisionObject& self, btColl
   world.contactPairTest(&self, &other, cb);
   return !cb.found.empty();
 }
+
+// Whether `self`, of `shape`, touches collider `c`: the closed-form test, and Bullet's own for the
+// pairs that test leaves to it.
+bool Touches(btCollisionWorld& world, const btCollisionObject& self, const ColliderShape& shape,
+             const ColliderRecord& c) {
+  const detail::Touch touch = detail::ShapesTouch(shape, c.built);
+  if (touch == detail::Touch::No) return false;
+  return touch != detail::Touch::AskBullet || BulletSaysTouching(world, const_cast<btCollisionObject&>(self), *c.query);
+}
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
@@ -253,13 +262,7 @@ void PhysicsWorld::Impl::FindTouching(const btCollisionObject& self, const Colli
   for (const btCollisionObject* o : candidates) {
     const ColliderRecord* c = RecordOfObject(o);
     if (o == &self || !c || !c->query || !InMask(*c, layerMask) || !keep(*c)) continue;
-    const detail::Touch touch = detail::ShapesTouch(shape, c->built);
-    if (touch == detail::Touch::No) continue;
-    if (touch == detail::Touch::AskBullet &&
-        !BulletSaysTouching(query, const_cast<btCollisionObject&>(self), *c->query)) {
-      continue;
-    }
-    out.push_back(c);
+    if (Touches(query, self, shape, *c)) out.push_back(c);
   }
 }
 
@@ -296,13 +299,7 @@ void PhysicsWorld::Impl::WalkTouching(const btCollisionObject& self, const Colli
       if ((local - nearest).sqrMagnitude() <= c->built.radius * c->built.radius) out.push_back(c);
       continue;
     }
-    const detail::Touch touch = detail::ShapesTouch(shape, c->built);
-    if (touch == detail::Touch::No) continue;
-    if (touch == detail::Touch::AskBullet &&
-        !BulletSaysTouching(query, const_cast<btCollisionObject&>(self), *c->query)) {
-      continue;
-    }
-    out.push_back(c);
+    if (Touches(query, self, shape, *c)) out.push_back(c);
   }
 }
 
