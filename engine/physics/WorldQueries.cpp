@@ -22,6 +22,9 @@ namespace {
 constexpr float kLongestRay = 1e5f;
 // Up to this many colliders in a ray's mask are tried one by one rather than through the tree.
 constexpr size_t kFewForRays = 32;
+// A trigger that touched fewer colliders than this at the last step asks the tree, however few
+// colliders there are.
+constexpr size_t kWalkAtLeast = 8;
 
 const ColliderRecord* RecordOfObject(const btCollisionObject* o) {
   return o && o->getUserIndex() == detail::kColliderRecord ? static_cast<const ColliderRecord*>(o->getUserPointer())
@@ -353,11 +356,13 @@ void PhysicsWorld::DeliverTriggers() {
       if (t.owner && t.owner == o.owner) return false;  // parts of one body do not meet
       return LayersCollide(layer, detail::ColliderLayer(o));
     };
-    // A trigger that touched a good share of every collider last step (the sea's water holds
-    // every fish) walks them all in id order; the others ask the tree and sort what it found.
+    // A trigger that touched a quarter of every collider last step (the sea's water holds every
+    // fish) walks them all in id order; the others ask the tree and sort what it found. From a
+    // quarter on, the tree's candidates alone (each tested by the general shape test, then
+    // sorted) cost more than a look at every record, whatever the sea's size.
     const size_t start = found.size();
     const size_t touched = m.triggerTouched[k];
-    const bool walk = m.walkTriggers && touched >= 64 && touched * 4 >= m.ById().size();
+    const bool walk = m.walkTriggers && touched >= kWalkAtLeast && touched * 4 >= m.ById().size();
     if (walk) {
       m.WalkTouching(*t.query, t.built, m.foundRecords, keep);
     } else {
