@@ -11,6 +11,15 @@
 namespace deepcast {
 namespace {
 
+// True when `seen` names the very materials of `now`, in order.
+bool SameMaterials(const std::vector<std::weak_ptr<Material>>& seen, const std::vector<std::shared_ptr<Material>>& now) {
+  if (seen.size() != now.size()) return false;
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (seen[i].owner_before(now[i]) || now[i].owner_before(seen[i])) return false;
+  }
+  return true;
+}
+
 // Gives a renderer its own unlit copies of its materials, once.
 void MakeUnlit(Renderer& renderer) {
   for (auto& material : renderer.materials) {
@@ -47,6 +56,14 @@ std::string ScreenAnchor::StaleFound() const {
   if (!renderers_.Holds(sceneObject())) return name() + ": the kept renderers under a screen anchor";
   if (!bodies_.Holds(sceneObject())) return name() + ": the kept bodies under a screen anchor";
   if (!colliders_.Holds(sceneObject())) return name() + ": the kept colliders under a screen anchor";
+  // A renderer whose materials are the ones last made unlit still draws them unlit.
+  for (size_t i = 0; i < renderers_.items.size() && i < unlitMaterials_.size(); ++i) {
+    if (!renderers_.Kept(sceneObject()) || !SameMaterials(unlitMaterials_[i], renderers_.items[i]->materials)) continue;
+    for (const auto& material : renderers_.items[i]->materials) {
+      if (material && !material->floats().contains(DrawSystem::kUnlitProperty))
+        return name() + ": a material a screen anchor kept as unlit";
+    }
+  }
   return {};
 }
 
@@ -62,14 +79,20 @@ void ScreenAnchor::Awake() { engine().System<ScreenAnchorSystem>().Add(*this); }
 
 void ScreenAnchor::Follow() {
   const bool shown = slot && slot->sceneObject().activeInHierarchy();
-  Camera* camera = Camera::main();
-  if (shown && camera) {
+  Camera* camera = shown ? Camera::main() : nullptr;
+  if (camera) {
     const Vector2 centre = slot->ScreenRect().center();
     transform().SetPositionAndRotation(camera->ScreenToWorldPoint(Vector3(centre.x, centre.y, distance)),
                                        camera->transform().rotation());
   }
-  for (Renderer* r : renderers_.Under(sceneObject())) {
-    MakeUnlit(*r);
+  const std::vector<Renderer*>& renderers = renderers_.Under(sceneObject());
+  if (unlitMaterials_.size() != renderers.size()) unlitMaterials_.assign(renderers.size(), {});
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    Renderer* r = renderers[i];
+    if (!SameMaterials(unlitMaterials_[i], r->materials)) {
+      MakeUnlit(*r);
+      unlitMaterials_[i].assign(r->materials.begin(), r->materials.end());
+    }
     if (r->enabled() != shown) r->SetEnabled(shown);
   }
   for (Rigidbody* body : bodies_.Under(sceneObject())) {

@@ -6,6 +6,7 @@
 // front of the camera, exactly behind an interface slot, so a model placed under it appears in
 // the slot. Models under an anchor are drawn in their own colours (no sea darkness on a card),
 // held still (kinematic, no collisions) and shown only while the slot is.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 namespace deepcast {
 
+class Material;
 class Renderer;
 class Rigidbody;
 class Collider;
@@ -45,6 +47,11 @@ class ScreenAnchor : public Component {
     bool Holds(const SceneObject& object) const;
   };
   Found<Renderer> renderers_;
+  // Each renderer's materials as they were last made unlit, beside renderers_.items: a renderer
+  // whose list still holds the same materials is already unlit (a material never loses the
+  // property), so the property is looked up only when a material is new. Held weakly, so a
+  // model's materials go when the model does, and never mistaken for a new one at the address.
+  std::vector<std::vector<std::weak_ptr<Material>>> unlitMaterials_;
   Found<Rigidbody> bodies_;
   Found<Collider> colliders_;
 };

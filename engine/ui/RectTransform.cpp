@@ -22,7 +22,20 @@ const Canvas* DrivingCanvas(const RectTransform& rt) {
   return canvas && canvas->isRootCanvas() ? canvas : nullptr;
 }
 
+// The open reading's serial (0 while none is open) and how deep readings are nested.
+thread_local unsigned long long tReading = 0;
+thread_local unsigned long long tLastReading = 0;
+thread_local int tReadingDepth = 0;
+
 }  // namespace
+
+RectTransform::Reading::Reading() {
+  if (tReadingDepth++ == 0) tReading = ++tLastReading;
+}
+
+RectTransform::Reading::~Reading() {
+  if (--tReadingDepth == 0) tReading = 0;
+}
 
 Rect RectTransform::ParentRect() const {
   if (const RectTransform* parent = ParentRectTransform(transform())) return parent->rect();
@@ -34,6 +47,15 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::rect() const {
+  if (tReading == 0) return FreshRect();
+  if (readSerial_ != tReading) {
+    readRect_ = FreshRect();
+    readSerial_ = tReading;
+  }
+  return readRect_;
+}
+
+Rect RectTransform::FreshRect() const {
   Vector2 size;
   Vector2 pv = pivot;
   if (const Canvas* canvas = DrivingCanvas(*this)) {
@@ -135,6 +157,7 @@ Canvas* RectTransform::RootCanvas() const {
 }
 
 Rect RectTransform::CanvasRect() const {
+  const Reading reading;
   SyncChain();
   const Rect r = rect();
   const Canvas* canvas = RootCanvas();
@@ -153,6 +176,7 @@ Rect RectTransform::CanvasRect() const {
 }
 
 Rect RectTransform::ScreenRect() const {
+  const Reading reading;
   const Rect r = CanvasRect();
   const Canvas* canvas = RootCanvas();
   if (!canvas) {

@@ -62,6 +62,18 @@ class RectTransform : public Component {
   // anchoredPosition and an anchor reference worked out afresh put it.
   bool LayoutHolds() const;
 
+  // While one is open, each element's rect() is worked out once and then remembered. A reading
+  // (one layout pass, one element's bounds) only moves elements and canvases, and a rect depends
+  // on sizes alone, so the answers cannot go stale inside it; nested readings share the outer
+  // one. Without it every element asks its parents again, and they theirs, up to the canvas.
+  class Reading {
+   public:
+    Reading();
+    ~Reading();
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+  };
+
  private:
   struct LayoutFields {
     Vector2 sizeDelta, pivot, anchorMin, anchorMax;
@@ -70,6 +82,9 @@ class RectTransform : public Component {
   LayoutFields fields() const { return {sizeDelta, pivot, anchorMin, anchorMax}; }
   void NoteSynced(Vector2 reference) const;
   Rect ParentRect() const;
+  Rect FreshRect() const;
+  mutable Rect readRect_{};                   // rect() as of the open reading readSerial_
+  mutable unsigned long long readSerial_ = 0;
   mutable Vector2 anchored_{};
   mutable Vector2 lastLocal_{};
   mutable bool synced_ = false;

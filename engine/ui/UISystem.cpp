@@ -95,6 +95,7 @@ bool UISystem::LayoutSettled(const std::vector<Canvas*>& canvases) const {
 }
 
 void UISystem::RefreshLayout() const {
+  const RectTransform::Reading reading;
   const std::vector<Canvas*> canvases = RootCanvases();
   if (LayoutSettled(canvases)) {
     // Cameras still move: the canvases follow them.
