@@ -70,7 +70,7 @@ class ComponentRegistry {
     std::vector<TypedItem> items;
   };
   template <class T>
-  TypedComponents& TypedUpToDate() const;  // the type's list, with the newcomers taken in
+  TypedComponents& TypedUpToDate() const;       // the type's list, with the newcomers taken in
   mutable std::vector<TypedComponents> typed_;  // by the type's slot
   unsigned long long lastSerial_ = 0;           // of the last component registered
   unsigned long long version_ = 0;

@@ -83,7 +83,7 @@ class RectTransform : public Component {
   void NoteSynced(Vector2 reference) const;
   Rect ParentRect() const;
   Rect FreshRect() const;
-  mutable Rect readRect_{};                   // rect() as of the open reading readSerial_
+  mutable Rect readRect_{};  // rect() as of the open reading readSerial_
   mutable unsigned long long readSerial_ = 0;
   mutable Vector2 anchored_{};
   mutable Vector2 lastLocal_{};
