@@ -130,12 +130,16 @@ bool UISystem::SameElements(const std::vector<Canvas*>& canvases) const {
   return true;
 }
 
-bool UISystem::LayoutSettled(const std::vector<Canvas*>& canvases, bool* treeRead) const {
+bool UISystem::TreeStands(const std::vector<Canvas*>& canvases, bool& treeRead) const {
   // The canvases are alive (just found); while the versions stand, so is every kept element.
+  treeRead = false;
   if (!laidOut_ || !SameScreenAndCanvases(canvases)) return false;
-  const bool stand = VersionsStand();
-  if (!stand && !SameElements(canvases)) return false;
-  if (treeRead) *treeRead = !stand;
+  if (VersionsStand()) return true;
+  treeRead = true;
+  return SameElements(canvases);
+}
+
+bool UISystem::ElementsSettled() const {
   return std::all_of(layoutElements_.begin(), layoutElements_.end(),
                      [](const RectTransform* rt) { return rt->LayoutSettled(); });
 }
@@ -144,11 +148,17 @@ void UISystem::RefreshLayout() const {
   const RectTransform::Reading reading;
   const std::vector<Canvas*> canvases = RootCanvases();
   bool treeRead = false;
-  if (LayoutSettled(canvases, &treeRead)) {
+  if (TreeStands(canvases, treeRead)) {
     // The tree was found as it was: the versions it was found under stand for it from now on.
     if (treeRead) KeepVersions();
     // Cameras still move: the canvases follow them.
     for (Canvas* canvas : canvases) canvas->Refresh();
+    // A settled layout after a tree found unchanged is left as it is only when no element's
+    // parent changed size under it; a full pass would move exactly these.
+    if (!treeRead && ElementsSettled()) return;
+    for (RectTransform* rt : layoutElements_) {
+      if (rt->SyncWouldChange()) rt->SyncLayout();
+    }
     return;
   }
   layoutElements_.clear();
@@ -167,9 +177,10 @@ std::string UISystem::StaleCache() const {
   for (const Canvas* canvas : canvases) {
     if (!canvas->ScaleFactorHolds()) return canvas->sceneObject().name + ": the kept canvas scale factor";
   }
-  // While the key and every element hold, the next pass would skip the layout: it must be as a
-  // fresh pass would leave it.
-  if (!LayoutSettled(canvases, nullptr)) return {};
+  // While the tree stands the next pass keeps the element list, and each element it would leave
+  // alone (all of them while every one is settled) must be where a fresh sync would put it.
+  bool treeRead = false;
+  if (!TreeStands(canvases, treeRead)) return {};
   std::vector<RectTransform*> fresh;
   for (Canvas* canvas : canvases) {
     if (canvas->sceneObject().activeInHierarchy()) CollectElements(canvas->sceneObject(), fresh);
@@ -178,8 +189,10 @@ std::string UISystem::StaleCache() const {
   for (size_t i = 0; i < fresh.size(); ++i) {
     if (ParentId(*fresh[i]) != layoutParents_[i]) return fresh[i]->sceneObject().name + ": a kept interface parent";
   }
+  const bool skipped = !treeRead && ElementsSettled();
   for (const RectTransform* rt : layoutElements_) {
-    if (!rt->LayoutHolds()) return rt->sceneObject().name + ": a kept interface layout";
+    if ((skipped || !rt->SyncWouldChange()) && !rt->LayoutHolds())
+      return rt->sceneObject().name + ": a kept interface layout";
   }
   return {};
 }

@@ -86,8 +86,10 @@ class UISystem : public EngineSystem, public OverlayPainter {
   bool SameScreenAndCanvases(const std::vector<Canvas*>& canvases) const;
   bool VersionsStand() const;
   bool SameElements(const std::vector<Canvas*>& canvases) const;
-  // `treeRead`, when given, is set when the tree had to be compared (the versions had moved).
-  bool LayoutSettled(const std::vector<Canvas*>& canvases, bool* treeRead) const;
+  // The screen, the canvases and the tree under them are as the last pass left them; `treeRead`
+  // is set when the tree had to be compared (the versions had moved).
+  bool TreeStands(const std::vector<Canvas*>& canvases, bool& treeRead) const;
+  bool ElementsSettled() const;
   mutable bool laidOut_ = false;
   mutable LayoutKey layoutKey_;
   mutable std::vector<RectTransform*> layoutElements_;     // every element the last pass synced

@@ -135,6 +135,12 @@ TEST_F(UILayout, AKeptLayoutSeesItsOwnTreeChangeWhileObjectsComeAndGoElsewhere) 
   frames("after the panel grew");
   EXPECT_EQ(corner->transform().localPosition(), Vector3(295, 145, 0));
 
+  // A query syncs the panel alone: it is settled at its new size, its corner is not.
+  panel->sizeDelta = {500, 250};
+  EXPECT_EQ(panel->anchoredPosition(), Vector2(0, 0));
+  frames("after the panel was resized and asked for its position");
+  EXPECT_EQ(corner->transform().localPosition(), Vector3(245, 120, 0));
+
   inner->sceneObject().SetActive(false);
   frames("with the inner branch off");
   panel->sizeDelta = {400, 200};
