@@ -387,6 +387,10 @@ void PhysicsWorld::Impl::RemoveFromWorlds(ColliderRecord& c) {
     query.removeCollisionObject(c.query.get());
     c.query.reset();
   }
+  if (c.posePending) {
+    c.posePending = false;
+    --posesPending;
+  }
   c.ForgetFiled();
   c.shape = nullptr;
   c.shapeHeld.reset();
@@ -464,27 +468,43 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
 }
 
 void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, unsigned long long poseVersion) {
-  // A shape that only moved keeps the basis made from its unchanged turn.
-  btTransform pose = c.query->getWorldTransform();
-  if (SameBits(shape.rotation, c.built.rotation)) {
-    pose.setOrigin(ToBt(shape.center));
-  } else {
-    pose = ToBt(shape.center, shape.rotation);
-  }
-  c.built.center = shape.center;
-  c.built.rotation = shape.rotation;
-  c.query->setWorldTransform(pose);
   // The query tree files each object under a box with room to spare (more along its way); while
   // the object stays inside it the tree need not hear of the move. Every query tests the shapes
   // themselves, so a roomy box costs only a few more candidates.
   btVector3 low, high;
-  if (c.built.kind == ColliderShape::Kind::Sphere) {
-    // Bullet's own sphere box (its margin is its radius, scaled by 1), without a look at the shape.
+  btTransform pose;
+  if (c.built.kind == ColliderShape::Kind::Sphere && !c.fixed) {
+    // Bullet's own sphere box (its margin is its radius, scaled by 1), without a look at the shape
+    // or the object, which is moved only when a Bullet query reads it (PlaceNow).
+    c.built.center = shape.center;
+    c.built.rotation = shape.rotation;
+    if (!c.posePending) {
+      c.posePending = true;
+      ++posesPending;
+    }
+    const btVector3 at = ToBt(shape.center);
     const btVector3 extent(c.built.radius, c.built.radius, c.built.radius);
-    low = pose.getOrigin() - extent;
-    high = pose.getOrigin() + extent;
+    low = at - extent;
+    high = at + extent;
   } else {
-    c.query->getCollisionShape()->getAabb(pose, low, high);
+    // A shape that only moved keeps the basis made from its unchanged turn.
+    PlaceNow(c);
+    pose = c.query->getWorldTransform();
+    if (SameBits(shape.rotation, c.built.rotation)) {
+      pose.setOrigin(ToBt(shape.center));
+    } else {
+      pose = ToBt(shape.center, shape.rotation);
+    }
+    c.built.center = shape.center;
+    c.built.rotation = shape.rotation;
+    c.query->setWorldTransform(pose);
+    if (c.built.kind == ColliderShape::Kind::Sphere) {
+      const btVector3 extent(c.built.radius, c.built.radius, c.built.radius);
+      low = pose.getOrigin() - extent;
+      high = pose.getOrigin() + extent;
+    } else {
+      c.query->getCollisionShape()->getAabb(pose, low, high);
+    }
   }
   const btScalar near = gContactBreakingThreshold;
   const btVector3 margin(near, near, near), room(kQueryRoom, kQueryRoom, kQueryRoom);
@@ -493,6 +513,7 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
   if (!btDbvtVolume::FromMM(c.filedLow, c.filedHigh).Contain(wanted)) {
     auto* proxy = static_cast<btDbvtProxy*>(c.query->getBroadphaseHandle());
     if (!proxy || !proxy->leaf) {
+      PlaceNow(c);
       query.updateSingleAabb(c.query.get());
     } else if (!proxy->leaf->volume.Contain(wanted)) {
       query.getBroadphase()->setAabb(proxy, low - margin - room, high + margin + room, query.getDispatcher());
@@ -510,6 +531,21 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
     world.updateSingleAabb(c.fixed.get());
   }
   c.placedVersion = poseVersion;
+}
+
+void PhysicsWorld::Impl::PlaceNow(const ColliderRecord& c) {
+  if (!c.posePending) return;
+  // The basis a Place would have kept or made: one made from the turn's bits, which `built` keeps.
+  c.query->setWorldTransform(ToBt(c.built.center, c.built.rotation));
+  c.posePending = false;
+  --posesPending;
+}
+
+void PhysicsWorld::Impl::PlacePending() {
+  if (posesPending == 0) return;
+  for (const auto& c : colliders) {
+    if (c && c->posePending) PlaceNow(*c);
+  }
 }
 
 void PhysicsWorld::Impl::PlaceQueryObjects(bool afterStep, bool queryObjects) {

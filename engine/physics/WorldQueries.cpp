@@ -169,6 +169,8 @@ bool StayWanted(const Collider& a, const Collider& b) {
          (b.stayTag.empty() || a.sceneObject().CompareTag(b.stayTag));
 }
 
+// Only box with box or capsule comes here, and only a sphere's query object waits to be moved
+// (posePending): both objects stand where their records say.
 bool BulletSaysTouching(btCollisionWorld& world, btCollisionObject& self, btCollisionObject& other) {
   TouchCollector cb(&self);
   world.contactPairTest(&self, &other, cb);
@@ -218,9 +220,11 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
       btScalar reach = cb.m_closestHitFraction;
       if (!btRayAabb(from, to, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs(), reach, normal)) continue;
       if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+      impl_->PlaceNow(*rec);
       btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
     }
   } else {
+    impl_->PlacePending();
     impl_->query.rayTest(from, to, cb);
   }
   const ColliderRecord* c = RecordOfObject(cb.m_collisionObject);
@@ -257,6 +261,7 @@ template <class Keep>
 void PhysicsWorld::Impl::FindTouching(const btCollisionObject& self, const ColliderShape& shape, int layerMask,
                                       std::vector<const ColliderRecord*>& out, Keep&& keep) {
   out.clear();
+  if (const ColliderRecord* own = RecordOfObject(&self)) PlaceNow(*own);
   btVector3 low, high;
   self.getCollisionShape()->getAabb(self.getWorldTransform(), low, high);
   candidates.clear();
