@@ -83,6 +83,22 @@ std::string PhysicsWorld::Impl::StaleRecords() const {
     }
   }
   if (pending != posesPending) return "the count of query objects waiting to be moved";
+  // The trigger pairs as the last step found them, each the way round it was found, and whether
+  // one of them began then.
+  if (pairsAsFound) {
+    if (pairs.size() != touching.size()) return "the trigger pairs, as found";
+    bool entered = false;
+    for (size_t k = 0; k < pairs.size(); ++k) {
+      const TriggerPair& p = pairs[k];
+      if (p.first != touching[k].first || p.second != touching[k].second || !p.live)
+        return "the trigger pairs, as found";
+      if (p.a && p.b && (p.a.get() != touching[k].a || p.b.get() != touching[k].b)) {
+        return "the trigger pairs, the way round they were found";
+      }
+      entered = entered || p.entered;
+    }
+    if (entered && !pairsEntered) return "the trigger pairs that began at the last step";
+  }
   return {};
 }
 

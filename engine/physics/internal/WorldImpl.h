@@ -404,6 +404,10 @@ struct PhysicsWorld::Impl {
   // Current trigger overlaps, sorted by their ids. While `delivering`, ended ones are only marked.
   std::vector<TriggerPair> pairs;
   bool delivering = false;
+  // `pairs` holds just what the last step found (`touching`), each pair the way round it was
+  // found: false once a pair ended outside the step's own matching (RemoveCollider).
+  bool pairsAsFound = false;
+  bool pairsEntered = false;  // some pair in `pairs` began at the last step (its `entered` is set)
   // Kept from step to step so a settled scene steps without allocating.
   struct Touching {
     uint64_t first, second;
