@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Wide.h"
 #include "engine/physics/internal/BulletConvert.h"
+#include "engine/physics/internal/ShapeTouch.h"
 #include "engine/physics/internal/WorldImpl.h"
 
 namespace deepcast {
@@ -557,7 +558,15 @@ void PhysicsWorld::Impl::PlaceQueryObjects(bool afterStep, bool queryObjects) {
     if (!c->query || pose == c->placedVersion) continue;
     // A query object left behind is placed by the next query that can see it (PrepareQuery);
     // a static object in the dynamics world never is.
-    if (queryObjects || c->fixed) Place(*c, c->collider->WorldShape(), pose);
+    if (queryObjects || c->fixed) {
+      // Place reads the shape's centre and turn alone (its sizes are the record's), so only those
+      // are worked out, as WorldShape would: not the scale down the parents, nor the sizes.
+      const Collider::ShapeKey key = c->collider->LocalShapeKey();
+      ColliderShape at;
+      at.center = detail::CentreOf(*c->transform, Vector3(key[0], key[1], key[2]));
+      at.rotation = c->transform->rotation();
+      Place(*c, at, pose);
+    }
     // Right after a step only the step has moved anything, and it moves bodies with their
     // colliders: nothing for the next Refresh to rebuild.
     if (afterStep) c->refreshedVersion = pose;

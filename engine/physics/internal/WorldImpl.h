@@ -435,6 +435,7 @@ struct PhysicsWorld::Impl {
   void RemoveFromWorlds(detail::ColliderRecord& c);
   // Moves the collider's query object (and its static object) to `shape`, its transform being at
   // `poseVersion`. A sphere's query object is moved later, as a query reads it (posePending).
+  // Of `shape` only the centre and the turn are read: the sizes are those built (`built`).
   void Place(detail::ColliderRecord& c, const ColliderShape& shape, unsigned long long poseVersion);
   // Puts the query object where the record says it is (its pose made from `built` just as an
   // eager Place would have made it), before Bullet reads it; PlacePending does so for every one.
