@@ -177,6 +177,9 @@ std::string UISystem::StaleCache() const {
   for (const Canvas* canvas : canvases) {
     if (!canvas->ScaleFactorHolds()) return canvas->sceneObject().name + ": the kept canvas scale factor";
   }
+  for (const RectTransform* rt : engine().FindObjectsOfType<RectTransform>(true)) {
+    if (!rt->LinksHold()) return rt->sceneObject().name + ": the kept links of an interface element";
+  }
   // While the tree stands the next pass keeps the element list, and each element it would leave
   // alone (all of them while every one is settled) must be where a fresh sync would put it.
   bool treeRead = false;
