@@ -484,14 +484,34 @@ void PhysicsWorld::DeliverTriggers() {
   for (size_t k = 0; !unchanged && !m.pairsEntered && k < m.pairs.size(); ++k) m.pairsEntered = m.pairs[k].entered;
 
   m.delivering = true;
+  // Cleared by RemoveCollider as soon as a pair ends: until then every collider of `now` is alive.
+  m.pairsAsFound = true;
   for (Pair& e : ended) {
     if (!e.a || !e.b) continue;
     Send(*e.a, e.aObject, e.b, TriggerEvent::Exit, m.bodiesVersion);
     if (!e.a || !e.b) continue;
     Send(*e.b, e.bObject, e.a, TriggerEvent::Exit, m.bodiesVersion);
   }
-  // Nothing is added to `pairs` while its events go out, so the indices hold.
+  // Nothing is added to `pairs` while its events go out, so the indices hold; pair k is overlap k
+  // of `now`. A sea's pairs reach colliders, their life tokens, objects and records that lie apart
+  // in memory: those a few pairs ahead are asked for early, so their misses overlap. A collider of
+  // `now` is only read while no pair has ended since the events began (so it is alive).
+  constexpr size_t kAhead = 6;
+  const auto askEarly = [](const Collider* c) {
+    __builtin_prefetch(c->life().get());
+    __builtin_prefetch(&c->sceneObject().tag);
+    __builtin_prefetch(c->physicsRecord());
+    __builtin_prefetch(reinterpret_cast<const char*>(c->physicsRecord()) + 64);
+  };
   for (size_t k = 0; k < m.pairs.size(); ++k) {
+    if (k + 2 * kAhead < now.size()) {
+      __builtin_prefetch(now[k + 2 * kAhead].a);
+      __builtin_prefetch(now[k + 2 * kAhead].b);
+    }
+    if (k + kAhead < now.size() && m.pairsAsFound) {
+      askEarly(now[k + kAhead].a);
+      askEarly(now[k + kAhead].b);
+    }
     // A callback may have switched off a collider of a later pair; its exit has been sent already.
     const TriggerEvent kind = m.pairs[k].entered ? TriggerEvent::Enter : TriggerEvent::Stay;
     if (!m.pairs[k].live || !m.pairs[k].a || !m.pairs[k].b) continue;
