@@ -70,16 +70,6 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
   std::vector<const ColliderRecord*> found;
 };
 
-// The broadphase's candidates: everything whose box meets the box asked about.
-struct BoxCandidates : btBroadphaseAabbCallback {
-  explicit BoxCandidates(std::vector<const btCollisionObject*>& out) : out(out) {}
-  bool process(const btBroadphaseProxy* proxy) override {
-    out.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return true;
-  }
-  std::vector<const btCollisionObject*>& out;
-};
-
 enum class TriggerEvent { Enter, Stay, Exit };
 
 // Whether the physics world's note of the body a collider moves with is current.
@@ -264,13 +254,35 @@ void PhysicsWorld::Impl::FindTouching(const btCollisionObject& self, const Colli
   if (const ColliderRecord* own = RecordOfObject(&self)) PlaceNow(*own);
   btVector3 low, high;
   self.getCollisionShape()->getAabb(self.getWorldTransform(), low, high);
-  candidates.clear();
-  BoxCandidates cb(candidates);
-  query.getBroadphase()->aabbTest(low, high, cb);
+  BoxCandidatesOf(low, high);
   for (const btCollisionObject* o : candidates) {
     const ColliderRecord* c = RecordOfObject(o);
     if (o == &self || !c || !c->query || !InMask(*c, layerMask) || !keep(*c)) continue;
     if (Touches(query, self, shape, *c)) out.push_back(c);
+  }
+}
+
+void PhysicsWorld::Impl::BoxCandidatesOf(const btVector3& low, const btVector3& high) {
+  // The walk of btDbvtBroadphase::aabbTest (its two sets in turn, each from the root, the nodes
+  // kept on a stack the same way), without a call through two callbacks for every leaf found.
+  candidates.clear();
+  const btDbvtVolume box = btDbvtVolume::FromMM(low, high);
+  for (const btDbvt& tree : queryBroadphase.m_sets) {
+    if (!tree.m_root) continue;
+    nodeStack.clear();
+    nodeStack.push_back(tree.m_root);
+    do {
+      const btDbvtNode* n = nodeStack.back();
+      nodeStack.pop_back();
+      if (!Intersect(n->volume, box)) continue;
+      if (n->isinternal()) {
+        nodeStack.push_back(n->childs[0]);
+        nodeStack.push_back(n->childs[1]);
+      } else {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
+        candidates.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      }
+    } while (!nodeStack.empty());
   }
 }
 
