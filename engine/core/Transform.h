@@ -93,6 +93,7 @@ class Transform : public Component {
   friend class Engine;  // the validation build's cache check
   void Touch() {
     ++ownVersion_;
+    plainKnown_ = false;
     ForgetWorldPose();
   }
   static Vector3 Mul(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
@@ -112,6 +113,12 @@ class Transform : public Component {
   }
   Quaternion WorkOutInverseRotation() const;
   Quaternion InverseLocalRotation() const;
+  // A root at the origin, unturned and at scale 1 (the sea's life, under which every fish swims):
+  // a pose without a negative zero or a non-finite part passes through it both ways with the very
+  // bits it had, so its children skip the arithmetic (Transform.cpp shows why). Kept until the
+  // root's own pose is written.
+  bool PlainRoot() const { return !parent_ && (plainKnown_ ? plain_ : WorkOutPlain()); }
+  bool WorkOutPlain() const;
   // What a move and a world-pose read touch sits together, just after the component's own fields:
   // a sea of fish moves every transform twice a frame, and each cache line that spreads over is
   // one more miss per fish.
@@ -120,6 +127,7 @@ class Transform : public Component {
   mutable bool positionKept_ = false, rotationKept_ = false, inverseKept_ = false, cachedBelow_ = false;
   mutable bool keptBelow_ = false;
   mutable bool inverseLocalKept_ = false;  // until localRotation_ is written
+  mutable bool plainKnown_ = false, plain_ = false;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   mutable Vector3 worldPosition_{};
