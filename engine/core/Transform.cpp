@@ -55,7 +55,7 @@ void Transform::SetLocalPosition(const Vector3& p) {
     return;
   }
   localPosition_ = p;
-  Touch();
+  Touch(Part::kPosition);
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
   const Quaternion n = q.normalized();
@@ -65,7 +65,7 @@ void Transform::SetLocalRotation(const Quaternion& q) {
   }
   localRotation_ = n;
   inverseLocalKept_ = false;
-  Touch();
+  Touch(Part::kRotation);
 }
 void Transform::SetLocalScale(const Vector3& s) {
   if (SameBits(s, localScale_)) {
@@ -73,7 +73,7 @@ void Transform::SetLocalScale(const Vector3& s) {
     return;
   }
   localScale_ = s;
-  Touch();
+  Touch(Part::kScale);
 }
 
 void Transform::ForgetWorldPose() {

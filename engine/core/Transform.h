@@ -91,6 +91,20 @@ class Transform : public Component {
   friend class SceneObject;
   friend class Scene;
   friend class Engine;  // the validation build's cache check
+  // A write of the pose: everything below forgets its kept pose, and of this transform's own only
+  // what the part written feeds (its world position does not depend on its own turn or scale, nor
+  // its world rotation on its own position or scale). A new parent forgets the lot.
+  enum class Part { kPosition, kRotation, kScale };
+  void Touch(Part part) {
+    ++ownVersion_;
+    plainKnown_ = false;
+    if (!cachedBelow_) return;
+    if (part == Part::kPosition) positionKept_ = false;
+    if (part == Part::kRotation) rotationKept_ = inverseKept_ = false;
+    if (!keptBelow_) return;
+    keptBelow_ = false;
+    for (Transform* c : children_) c->ForgetWorldPose();
+  }
   void Touch() {
     ++ownVersion_;
     plainKnown_ = false;

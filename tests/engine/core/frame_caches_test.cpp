@@ -82,6 +82,19 @@ TEST(WorldPose, KeptPoseFollowsEveryMoveAboveIt) {
        [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) {
          l->transform().SetLocalPosition({0, 1, 1});
        }},
+      {"leaf turned (its kept position stays)",
+       [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) {
+         l->transform().SetLocalEulerAngles({0, 0, 30});
+       }},
+      {"leaf scaled (its kept position and turn stay)",
+       [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) {
+         l->transform().SetLocalScale({2, 1, 1});
+       }},
+      {"mid moved (its kept turn stays, the leaf's goes)",
+       [](SceneObject*, SceneObject* m, SceneObject*, SceneObject*) {
+         (void)m->transform().rotation();
+         m->transform().SetLocalPosition({0, 2, 1});
+       }},
       {"leaf written with the pose it has",
        [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) {
          Transform& lt = l->transform();
