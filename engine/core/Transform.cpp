@@ -136,17 +136,31 @@ Quaternion Transform::InverseLocalRotation() const {
   return inverseLocal_;
 }
 
+// Below a plain root the world pose just written is the one a read would work out, so it is kept
+// at once: a fish is turned, and put where physics says, every frame, and read in between.
 void Transform::SetPosition(const Vector3& p) {
-  if (!parent_ || (parent_->PlainRoot() && PassesPlainly(p))) {
+  if (!parent_) {
     SetLocalPosition(p);
+  } else if (parent_->PlainRoot() && PassesPlainly(p)) {
+    SetLocalPosition(p);
+    worldPosition_ = p;  // p plus +0, with no −0 in p
+    positionKept_ = true;
+    NoteCached();
   } else {
     SetLocalPosition(parent_->InverseTransformPoint(p));
   }
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-  if (!parent_ || (parent_->PlainRoot() && PassesPlainly(q))) {
+  if (!parent_) {
     SetLocalRotation(q);
+  } else if (parent_->PlainRoot() && PassesPlainly(q)) {
+    SetLocalRotation(q);
+    if (PassesPlainly(localRotation_)) {  // scaled to unit length, it may not be
+      worldRotation_ = localRotation_;
+      rotationKept_ = true;
+      NoteCached();
+    }
   } else {
     SetLocalRotation(parent_->InverseRotation() * q);
   }
