@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -183,13 +184,8 @@ void RectTransform::Stretch() {
 
 Canvas* RectTransform::RootCanvas() const { return LinksNow().root; }
 
-Rect RectTransform::CanvasRect() const {
-  const Reading reading;
-  SyncChain();
-  const Rect r = rect();
-  const Canvas* canvas = RootCanvas();
+Rect RectTransform::FreshCanvasRect(const Rect& r, const Canvas* canvas, Vector2 half) const {
   const Transform* root = canvas ? &canvas->transform() : nullptr;
-  const Vector2 half = canvas ? canvas->size() * 0.5f : Vector2();
   const Vector2 corners[4] = {r.min(), {r.xMax(), r.yMin()}, r.max(), {r.xMin(), r.yMax()}};
   Vector2 lo(Mathf::kInfinity, Mathf::kInfinity), hi(-Mathf::kInfinity, -Mathf::kInfinity);
   for (Vector2 corner : corners) {
@@ -200,6 +196,40 @@ Rect RectTransform::CanvasRect() const {
     hi = Vector2::Max(hi, p);
   }
   return Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
+}
+
+bool RectTransform::BoundsKept(const Rect& r, const Canvas* canvas, Vector2 half) const {
+  // Compared bit for bit: the answer must be the one the same inputs would give.
+  return bounds_.self == &transform() && bounds_.hierarchy == Transform::hierarchyVersion() &&
+         bounds_.pose == transform().poseVersion() && bounds_.canvas == canvas &&
+         std::memcmp(&bounds_.rect, &r, sizeof r) == 0 && std::memcmp(&bounds_.half, &half, sizeof half) == 0;
+}
+
+Rect RectTransform::CanvasRect() const {
+  const Reading reading;
+  SyncChain();
+  const Rect r = rect();
+  const Canvas* canvas = RootCanvas();
+  const Vector2 half = canvas ? canvas->size() * 0.5f : Vector2();
+  if (BoundsKept(r, canvas, half)) return bounds_.result;
+  const Rect result = FreshCanvasRect(r, canvas, half);
+  bounds_.self = &transform();
+  bounds_.hierarchy = Transform::hierarchyVersion();
+  bounds_.pose = transform().poseVersion();
+  bounds_.rect = r;
+  bounds_.canvas = canvas;
+  bounds_.half = half;
+  bounds_.result = result;
+  return result;
+}
+
+bool RectTransform::BoundsHold() const {
+  const Rect r = rect();
+  const Canvas* canvas = RootCanvas();
+  const Vector2 half = canvas ? canvas->size() * 0.5f : Vector2();
+  if (!BoundsKept(r, canvas, half)) return true;
+  const Rect fresh = FreshCanvasRect(r, canvas, half);
+  return std::memcmp(&fresh, &bounds_.result, sizeof fresh) == 0;
 }
 
 Rect RectTransform::ScreenRect() const {

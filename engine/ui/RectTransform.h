@@ -65,6 +65,9 @@ class RectTransform : public Component {
   // The validation build's check of a settled element: its Transform sits where the kept
   // anchoredPosition and an anchor reference worked out afresh put it.
   bool LayoutHolds() const;
+  // The validation build's check of the kept bounds: while their key holds, they are the bounds
+  // worked out afresh.
+  bool BoundsHold() const;
   // The validation build's check of the kept links: while their key holds, they are the ones a
   // fresh look up the parents finds.
   bool LinksHold() const;
@@ -107,6 +110,23 @@ class RectTransform : public Component {
   Links FreshLinks() const;
   const Canvas* DrivingCanvas() const { return LinksNow().driving; }
   mutable Links links_;
+  // CanvasRect's last answer, kept while the element's transform and every parent's stand
+  // (their pose versions and the tree), with the same rect on the same canvas of the same size:
+  // the corners' walk up the parents is most of a query's cost, and slots are asked every frame.
+  struct Bounds {
+    const Transform* self = nullptr;
+    unsigned long long hierarchy = 0, pose = 0;
+    Rect rect{};
+    const Canvas* canvas = nullptr;
+    Vector2 half{};
+    Rect result{};
+    Bounds() = default;
+    Bounds(const Bounds&) {}  // a copy stands elsewhere: it works its own out
+    Bounds& operator=(const Bounds&) { return *this; }
+  };
+  bool BoundsKept(const Rect& r, const Canvas* canvas, Vector2 half) const;
+  Rect FreshCanvasRect(const Rect& r, const Canvas* canvas, Vector2 half) const;
+  mutable Bounds bounds_;
   void NoteSynced(Vector2 reference, const Rect& parent) const;
   Rect ParentRect() const;
   Vector2 AnchorReferenceIn(const Rect& parent) const;

@@ -193,6 +193,7 @@ std::string UISystem::StaleCache() const {
   }
   for (const RectTransform* rt : engine().FindObjectsOfType<RectTransform>(true)) {
     if (!rt->LinksHold()) return rt->sceneObject().name + ": the kept links of an interface element";
+    if (!rt->BoundsHold()) return rt->sceneObject().name + ": the kept bounds of an interface element";
   }
   // While the tree stands the next pass keeps the element list, and each element it would leave
   // alone (all of them while every one is settled) must be where a fresh sync would put it.
