@@ -29,6 +29,7 @@ Transform::Transform(const Transform& other)
 void Transform::SetLocalPosition(const Vector3& p) {
   if (SameBits(p, localPosition_)) {
     ++ownVersion_;
+    ++movesVersion_;
     return;
   }
   localPosition_ = p;
@@ -38,6 +39,7 @@ void Transform::SetLocalRotation(const Quaternion& q) {
   const Quaternion n = q.normalized();
   if (SameBits(n, localRotation_)) {
     ++ownVersion_;
+    ++movesVersion_;
     return;
   }
   localRotation_ = n;
@@ -47,6 +49,7 @@ void Transform::SetLocalRotation(const Quaternion& q) {
 void Transform::SetLocalScale(const Vector3& s) {
   if (SameBits(s, localScale_)) {
     ++ownVersion_;
+    ++movesVersion_;
     return;
   }
   localScale_ = s;

@@ -86,6 +86,8 @@ class Transform : public Component {
   // Bumped whenever any transform anywhere changes parent; physics uses it to know that the body
   // a collider hangs from is still the one it found.
   static unsigned long long hierarchyVersion() { return hierarchyVersion_; }
+  // Bumped with every bump of any transform's poseVersion(): while it stands still, nothing moved.
+  static unsigned long long movesVersion() { return movesVersion_; }
 
  private:
   friend class SceneObject;
@@ -93,6 +95,7 @@ class Transform : public Component {
   friend class Engine;  // the validation build's cache check
   void Touch() {
     ++ownVersion_;
+    ++movesVersion_;
     ForgetWorldPose();
   }
   static Vector3 Mul(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
@@ -128,6 +131,7 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   mutable Quaternion inverseRotation_{}, inverseLocal_{};
   static inline unsigned long long hierarchyVersion_ = 0;
+  static inline unsigned long long movesVersion_ = 0;
 };
 
 // Asked for every component several times a frame; the walk up the parents is redone only after

@@ -17,6 +17,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -308,6 +309,37 @@ struct PhysicsWorld::Impl {
   // SceneObject::layersVersion() when the step last compared the bodies' layers with those their
   // pairs were made for: no object changed layer since, and none of them need be read.
   unsigned long long bodyLayersSeen = ~0ull;
+  // What Refresh's walk over the colliders depends on, besides each collider's transform: as of
+  // these, every collider was last found accounted for (the walk would pass each by), so while
+  // none of them has moved since, and no transform has moved but by the step's write-back of its
+  // bodies, which leaves them accounted for (see OnFixedStep), the walk is left out.
+  struct Settled {
+    unsigned long long colliders = ~0ull, bodies = ~0ull, hierarchy = ~0ull, layers = ~0ull, settings = ~0ull,
+                       moves = ~0ull;
+    bool operator==(const Settled&) const = default;
+  };
+  Settled settled;
+  // Whether the walk passes `c` by: built, its body found as of the versions it was found at, not
+  // moved since it was last looked at (or moved only with its body, by the step), its trigger
+  // flag and settings those it was built with.
+  static bool AccountedFor(const detail::ColliderRecord& c, bool regrouped, unsigned long long pose, bool trigger,
+                           const Collider::ShapeKey& key);
+  // As of these (SetBodyPoses), every body's transform was at the pose version its record keeps
+  // (poseVersion): while none has moved since, the step need not read each transform's version.
+  struct BodyPoses {
+    unsigned long long bodies = ~0ull, hierarchy = ~0ull, moves = ~0ull;
+    bool operator==(const BodyPoses&) const = default;
+  };
+  BodyPoses bodyPoses;
+  BodyPoses PosesNow() const { return {bodiesVersion, Transform::hierarchyVersion(), Transform::movesVersion()}; }
+  Settled Now() const {
+    return {collidersVersion,
+            bodiesVersion,
+            Transform::hierarchyVersion(),
+            SceneObject::layersVersion(),
+            ShapeSettings::version(),
+            Transform::movesVersion()};
+  }
   // Colliders built with belowBody: without any, the step moves only colliders on their bodies'
   // own objects, which it leaves accounted for (MovedWithBody), and need not walk the colliders.
   size_t collidersBelowBodies = 0;
