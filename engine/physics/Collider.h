@@ -23,25 +23,35 @@ struct ColliderRecord;
 // ShapeSettings::version(): while that stands still, no collider anywhere was given another shape
 // (nor made a trigger or solid), and the physics world need not compare every collider's settings
 // with the ones it built from.
+// Whether any shape setting was ever given a NaN is kept as well: such a setting is never the same
+// as itself, so the world cannot tell that it holds what it was built with.
 class ShapeSettings {
  public:
   static unsigned long long version() { return version_; }
   static void NoteChange() { ++version_; }
+  static bool nanSeen() { return nanSeen_; }
+  static void NoteNaN() { nanSeen_ = true; }
 
  private:
   static inline unsigned long long version_ = 0;
+  static inline bool nanSeen_ = false;
 };
 
 template <class T>
 class ShapeSetting {
  public:
   constexpr ShapeSetting() = default;
-  constexpr ShapeSetting(const T& value) : value_(value) {}  // NOLINT(google-explicit-constructor)
+  constexpr ShapeSetting(const T& value) : value_(value) {  // NOLINT(google-explicit-constructor)
+    if (!(value == value)) ShapeSettings::NoteNaN();
+  }
   // A copy belongs to a collider not yet built, which the world reads in full as it joins.
   constexpr ShapeSetting(const ShapeSetting&) = default;
   ShapeSetting& operator=(const ShapeSetting& other) { return *this = other.value_; }
   ShapeSetting& operator=(const T& value) {
-    if (!(value == value_)) ShapeSettings::NoteChange();
+    if (!(value == value_)) {
+      ShapeSettings::NoteChange();
+      if (!(value == value)) ShapeSettings::NoteNaN();
+    }
     value_ = value;
     return *this;
   }

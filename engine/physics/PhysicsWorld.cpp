@@ -76,6 +76,12 @@ bool SameKey(const Collider::ShapeKey& a, const Collider::ShapeKey& b) {
 
 // Bit for bit, so that a turn kept as it was keeps the basis worked out from it before.
 bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof(Quaternion)) == 0; }
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Quaternion& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 bool IsIdentity(const btTransform& t) {
   return t.getOrigin() == btVector3(0, 0, 0) && t.getBasis() == btMatrix3x3::getIdentity();
@@ -435,6 +441,8 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
   c.belowBody = body && c.transform != body->transform;
   if (c.belowBody) ++collidersBelowBodies;
   c.inBody = inBody;
+  c.inBodyUnturned = inBody.getBasis() == btMatrix3x3::getIdentity();
+  c.inBodyNearOrigin = inBody.getOrigin().length() <= kPoseTolerance;
   c.query = std::make_unique<btCollisionObject>();
   c.query->setCollisionShape(c.shape);
   c.query->setUserPointer(&c);
@@ -836,7 +844,6 @@ void PhysicsWorld::Refresh() {
   // step's write-back left them so): it would pass every one by.
   const Impl::Settled now = m.Now();
   if (!(now == m.settled)) {
-    bool settles = true;
     for (auto& cp : m.colliders) {
       ColliderRecord& c = *cp;
       Collider& collider = *c.collider;
@@ -858,34 +865,47 @@ void PhysicsWorld::Refresh() {
       const Collider::ShapeKey key = collider.LocalShapeKey();
       // Not moved since last looked at, same settings, same body: nothing to bring in line.
       if (Impl::AccountedFor(c, regrouped, pose, trigger, key)) continue;
-      // Settings that are not the same as themselves (a NaN) are never the ones built with: such a
-      // collider is looked at again at every walk.
-      if (!SameKey(key, key)) settles = false;
       Rigidbody* owner = c.attached;
       BodyRecord* body = regrouped || !c.shape ? (owner ? owner->record_ : nullptr) : c.owner;
       c.builtKey = key;
       const ColliderShape shape = collider.WorldShape();
-      btTransform inBody = btTransform::getIdentity();
-      if (body && &collider.transform() == &owner->transform()) {
-        // On the body's own object only the centre offset can differ, and working that out without
-        // the round trip through the body's turn keeps it exact from step to step. The shape's turn
-        // is its object's, so the body's; with its position it is kept for the step to place the
-        // body from, should the body have been moved by hand.
-        const Transform& t = owner->transform();
-        const Vector3 position = t.position();
-        inBody.setOrigin(ToBt(Quaternion::Inverse(shape.rotation) * (shape.center - position)));
+      const bool ownObject = body && &collider.transform() == &owner->transform();
+      Vector3 position;
+      if (ownObject) {
+        // The shape's turn is its object's, so the body's; with its position it is kept for the
+        // step to place the body from, should the body have been moved by hand.
+        position = owner->transform().position();
         body->seenPosition = position;
         body->seenRotation = shape.rotation;
         body->seenVersion = pose;
         body->seenStep = m.steps;
-      } else if (body) {
-        inBody = BodyPose(*owner).inverse() * ToBt(shape.center, shape.rotation);
       }
-      const bool changed = !c.shape || !SameShape(shape, c.built) || trigger != c.builtTrigger || body != c.owner ||
-                           (body && !trigger && !Near(inBody, c.inBody));
+      // Its pose within the body. On the body's own object only the centre offset can differ, and
+      // working that out without the round trip through the body's turn keeps it exact from step
+      // to step.
+      const auto inBodyNow = [&] {
+        btTransform inBody = btTransform::getIdentity();
+        if (ownObject) {
+          inBody.setOrigin(ToBt(Quaternion::Inverse(shape.rotation) * (shape.center - position)));
+        } else if (body) {
+          inBody = BodyPose(*owner).inverse() * ToBt(shape.center, shape.rotation);
+        }
+        return inBody;
+      };
+      bool changed = !c.shape || !SameShape(shape, c.built) || trigger != c.builtTrigger || body != c.owner;
+      if (!changed && body && !trigger) {
+        if (ownObject && c.inBodyUnturned && SameBits(shape.center, position)) {
+          // Centred on the object: the offset is the inverse turn of a zero, a zero while the pose
+          // is finite (and the inverse of a finite turn is finite), so it is near the one built
+          // with exactly when that one is near the origin. Otherwise it is NaN, near nothing.
+          changed = !(Finite(position) && Finite(shape.rotation) && c.inBodyNearOrigin);
+        } else {
+          changed = !Near(inBodyNow(), c.inBody);
+        }
+      }
       if (changed) {
         m.RemoveFromWorlds(c);
-        m.BuildCollider(c, shape, trigger, body, inBody);
+        m.BuildCollider(c, shape, trigger, body, inBodyNow());
       } else if (pose != c.placedVersion && c.fixed) {
         // Only a static object must be in place for the step. Query objects are placed after it
         // (or by the query that comes first, see PrepareQuery): every caller places them next,
@@ -894,7 +914,9 @@ void PhysicsWorld::Refresh() {
       }
       c.refreshedVersion = pose;
     }
-    m.settled = settles ? now : Impl::Settled{};
+    // Settings that are not the same as themselves (a NaN) are never the ones built with: while
+    // some collider might hold one, every walk looks at it again.
+    m.settled = ShapeSettings::nanSeen() ? Impl::Settled{} : now;
   }
   if (m.bodiesToCheck) {
     for (auto& b : m.bodies) {
@@ -939,6 +961,10 @@ void PhysicsWorld::OnFixedStep(float dt) {
     Rigidbody& body = *b.body;
     btRigidBody& rb = *b.rb;
     Transform& t = *b.transform;
+    if (b.velocityPending) {
+      rb.setLinearVelocity(ToBt(b.pendingVelocity));
+      b.velocityPending = false;
+    }
     // No object changed layer since the last step: every body's pairs are for its layer still.
     if (layersMoved) {
       const int layer = body.sceneObject().layer();

@@ -63,6 +63,10 @@ struct alignas(64) ColliderRecord {
   Rigidbody* attached = nullptr;                // attachedRigidbody()
   unsigned long long serial = 0;                // join order: the order of the world's collider list
   ColliderShape built;                          // what `shape` was made from, at the pose last placed
+  // Of `inBody`: whether its basis is the identity, and its origin within the pose tolerance of
+  // the body's own. A collider centred on its body's own object then sits where it was built
+  // whenever its pose is finite, which Refresh tells without working the offset out again.
+  bool inBodyUnturned = false, inBodyNearOrigin = false;
   // The box the query tree files the query object under (its leaf's), as last read there: a move
   // that stays inside it is told apart without a walk to Bullet's object, its proxy and the leaf.
   // Unknown (low above high, a box holding nothing) until Place reads it.
@@ -121,9 +125,11 @@ struct alignas(64) BodyRecord {
   float mass = 0;  // the mass the body was built with (the Rigidbody's own after each Refresh)
   // Second line.
   float drag = 0, angularDrag = 0;
-  // The gravity last handed to the body and its inverse mass then (Bullet scales one by the other).
-  btScalar gravityInvMass = 0;
-  btScalar gravitySet[3] = {0, 0, 0};
+  // A velocity set since the last step (Rigidbody::SetVelocity), which the step hands the body
+  // first thing: a script setting every fish's velocity each frame then writes to this line, which
+  // the step reads anyway, and not to the Bullet body's two lines it would otherwise load.
+  Vector3 pendingVelocity;
+  bool velocityPending = false;
   // The first three numbers of each row of the body's basis as last read back after a step: a
   // body nothing turned keeps its basis from step to step, and its turn (readRotation) need not
   // be worked out again.
@@ -156,6 +162,9 @@ struct alignas(64) BodyRecord {
   // pose `seenVersion`: a body moved by hand is placed from it without reading it again.
   Vector3 seenPosition;
   Quaternion seenRotation;
+  // The gravity last handed to the body and its inverse mass then (Bullet scales one by the other).
+  btScalar gravityInvMass = 0;
+  btScalar gravitySet[3] = {0, 0, 0};
 
   BodyRecord() = default;
   // The body goes before its compound, which it may still point at.

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -320,8 +321,6 @@ TEST(ShapeSettingTest, OnlyAWriteOfAnotherValueCountsAsAChange) {
       {"the same centre", [&] { loose.center = zero; }, false},
       {"-0 over 0, equal as numbers", [&] { loose.center = Vector3(-0.0f, 0, 0); }, false},
       {"another centre", [&] { loose.center = Vector3(0, 1, 0); }, true},
-      {"a NaN", [&] { loose.radius = std::nanf(""); }, true},
-      {"a NaN over a NaN", [&] { loose.radius = std::nanf(""); }, true},
       {"the same trigger flag", [&] { loose.SetIsTrigger(false); }, false},
       {"another trigger flag", [&] { loose.SetIsTrigger(true); }, true},
   };
@@ -332,7 +331,19 @@ TEST(ShapeSettingTest, OnlyAWriteOfAnotherValueCountsAsAChange) {
     EXPECT_EQ(ShapeSettings::version() != before, w.changes);
   }
   EXPECT_EQ(loose.center, Vector3(0, 1, 0));
-  EXPECT_TRUE(std::isnan(loose.radius));
+  EXPECT_EQ(loose.radius, 0.25f);
+  // A NaN is never the same as itself: each write of one counts, and the world is told that some
+  // setting may hold one for good. In a child process, so this one's worlds still see none.
+  EXPECT_EXIT(
+      {
+        const unsigned long long before = ShapeSettings::version();
+        loose.radius = std::nanf("");
+        const unsigned long long once = ShapeSettings::version();
+        loose.radius = std::nanf("");
+        std::exit(once != before && ShapeSettings::version() != once && ShapeSettings::nanSeen() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(ShapeSettings::nanSeen());
 }
 
 // A kinematic body below a moving body is carried without being written back: its colliders
