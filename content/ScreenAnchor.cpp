@@ -11,6 +11,16 @@
 namespace deepcast {
 namespace {
 
+// True when `seen` names the very materials of `now`, in order.
+bool SameMaterials(const std::vector<std::weak_ptr<Material>>& seen,
+                   const std::vector<std::shared_ptr<Material>>& now) {
+  if (seen.size() != now.size()) return false;
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (seen[i].owner_before(now[i]) || now[i].owner_before(seen[i])) return false;
+  }
+  return true;
+}
+
 // Gives a renderer its own unlit copies of its materials, once.
 void MakeUnlit(Renderer& renderer) {
   for (auto& material : renderer.materials) {
@@ -23,30 +33,59 @@ void MakeUnlit(Renderer& renderer) {
 
 }  // namespace
 
-template <class T>
-bool ScreenAnchor::Found<T>::Kept(const SceneObject& object) const {
-  return hierarchy == Transform::hierarchyVersion() && components == object.scene().engine().componentsVersion();
+namespace {
+
+// Every object of the tree, parents first, with its component version: what the lists depend on.
+void Sign(const SceneObject& object, std::vector<std::pair<unsigned long long, unsigned long long>>& out) {
+  out.emplace_back(object.instanceId(), object.componentsVersion());
+  for (const Transform* child : object.transform().children()) Sign(child->sceneObject(), out);
 }
 
-template <class T>
-const std::vector<T*>& ScreenAnchor::Found<T>::Under(const SceneObject& object) {
-  if (!Kept(object)) {
-    items = object.GetComponentsInChildren<T>(true);
-    hierarchy = Transform::hierarchyVersion();
-    components = object.scene().engine().componentsVersion();
+}  // namespace
+
+bool ScreenAnchor::Found::Kept(const SceneObject& object) const {
+  return filled && hierarchy == Transform::hierarchyVersion() &&
+         components == object.scene().engine().componentsVersion();
+}
+
+void ScreenAnchor::Found::Refresh(const SceneObject& object) {
+  if (Kept(object)) return;
+  std::vector<std::pair<unsigned long long, unsigned long long>> now;
+  now.reserve(signature.size());
+  Sign(object, now);
+  if (!filled || now != signature) {
+    renderers = object.GetComponentsInChildren<Renderer>(true);
+    bodies = object.GetComponentsInChildren<Rigidbody>(true);
+    colliders = object.GetComponentsInChildren<Collider>(true);
+    signature = std::move(now);
+    filled = true;
   }
-  return items;
+  hierarchy = Transform::hierarchyVersion();
+  components = object.scene().engine().componentsVersion();
 }
 
-template <class T>
-bool ScreenAnchor::Found<T>::Holds(const SceneObject& object) const {
-  return !Kept(object) || items == object.GetComponentsInChildren<T>(true);
+std::string ScreenAnchor::Found::Stale(const SceneObject& object) const {
+  if (!Kept(object)) return {};
+  std::vector<std::pair<unsigned long long, unsigned long long>> now;
+  Sign(object, now);
+  if (now != signature) return "the kept tree signature under a screen anchor";
+  if (renderers != object.GetComponentsInChildren<Renderer>(true)) return "the kept renderers under a screen anchor";
+  if (bodies != object.GetComponentsInChildren<Rigidbody>(true)) return "the kept bodies under a screen anchor";
+  if (colliders != object.GetComponentsInChildren<Collider>(true)) return "the kept colliders under a screen anchor";
+  return {};
 }
 
 std::string ScreenAnchor::StaleFound() const {
-  if (!renderers_.Holds(sceneObject())) return name() + ": the kept renderers under a screen anchor";
-  if (!bodies_.Holds(sceneObject())) return name() + ": the kept bodies under a screen anchor";
-  if (!colliders_.Holds(sceneObject())) return name() + ": the kept colliders under a screen anchor";
+  if (std::string fault = found_.Stale(sceneObject()); !fault.empty()) return name() + ": " + fault;
+  // A renderer whose materials are the ones last made unlit still draws them unlit.
+  if (!found_.Kept(sceneObject())) return {};
+  for (size_t i = 0; i < found_.renderers.size() && i < unlitMaterials_.size(); ++i) {
+    if (!SameMaterials(unlitMaterials_[i], found_.renderers[i]->materials)) continue;
+    for (const auto& material : found_.renderers[i]->materials) {
+      if (material && !material->floats().contains(DrawSystem::kUnlitProperty))
+        return name() + ": a material a screen anchor kept as unlit";
+    }
+  }
   return {};
 }
 
@@ -62,20 +101,27 @@ void ScreenAnchor::Awake() { engine().System<ScreenAnchorSystem>().Add(*this); }
 
 void ScreenAnchor::Follow() {
   const bool shown = slot && slot->sceneObject().activeInHierarchy();
-  Camera* camera = Camera::main();
-  if (shown && camera) {
+  Camera* camera = shown ? Camera::main() : nullptr;
+  if (camera) {
     const Vector2 centre = slot->ScreenRect().center();
     transform().SetPositionAndRotation(camera->ScreenToWorldPoint(Vector3(centre.x, centre.y, distance)),
                                        camera->transform().rotation());
   }
-  for (Renderer* r : renderers_.Under(sceneObject())) {
-    MakeUnlit(*r);
+  found_.Refresh(sceneObject());
+  const std::vector<Renderer*>& renderers = found_.renderers;
+  if (unlitMaterials_.size() != renderers.size()) unlitMaterials_.assign(renderers.size(), {});
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    Renderer* r = renderers[i];
+    if (!SameMaterials(unlitMaterials_[i], r->materials)) {
+      MakeUnlit(*r);
+      unlitMaterials_[i].assign(r->materials.begin(), r->materials.end());
+    }
     if (r->enabled() != shown) r->SetEnabled(shown);
   }
-  for (Rigidbody* body : bodies_.Under(sceneObject())) {
+  for (Rigidbody* body : found_.bodies) {
     if (!body->isKinematic()) body->SetIsKinematic(true);
   }
-  for (Collider* c : colliders_.Under(sceneObject())) {
+  for (Collider* c : found_.colliders) {
     if (c->enabled()) c->SetEnabled(false);
   }
 }

@@ -6,7 +6,9 @@
 // front of the camera, exactly behind an interface slot, so a model placed under it appears in
 // the slot. Models under an anchor are drawn in their own colours (no sea darkness on a card),
 // held still (kinematic, no collisions) and shown only while the slot is.
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -15,6 +17,7 @@
 
 namespace deepcast {
 
+class Material;
 class Renderer;
 class Rigidbody;
 class Collider;
@@ -31,22 +34,32 @@ class ScreenAnchor : public Component {
   std::string StaleFound() const;
 
  private:
-  // The components of type T under the anchor, found again only once some transform has changed
-  // parent or some component has joined or left: the models are settled every frame.
-  template <class T>
+  // The renderers, bodies and colliders under the anchor, found again only when the anchor's
+  // own tree has changed: the models are settled every frame, while fish elsewhere join and
+  // leave the scene (which moves the engine-wide versions) all the time. While the engine's
+  // parent and component versions stand the lists stand; when either moves, the tree's
+  // signature (each object's id and component version, in walk order) tells whether anything
+  // under the anchor took part.
   struct Found {
-    std::vector<T*> items;
+    std::vector<Renderer*> renderers;
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> colliders;
+    std::vector<std::pair<unsigned long long, unsigned long long>> signature;
     unsigned long long hierarchy = ~0ull, components = ~0ull;
+    bool filled = false;
     Found() = default;
     Found(const Found&) {}  // a copy looks under itself
     Found& operator=(const Found&) { return *this; }
-    const std::vector<T*>& Under(const SceneObject& object);
-    bool Kept(const SceneObject& object) const;  // the list stands: no parent or component changed
-    bool Holds(const SceneObject& object) const;
+    bool Kept(const SceneObject& object) const;  // the engine's versions are the ones last seen
+    void Refresh(const SceneObject& object);
+    std::string Stale(const SceneObject& object) const;
   };
-  Found<Renderer> renderers_;
-  Found<Rigidbody> bodies_;
-  Found<Collider> colliders_;
+  Found found_;
+  // Each renderer's materials as they were last made unlit, beside found_.renderers: a renderer
+  // whose list still holds the same materials is already unlit (a material never loses the
+  // property), so the property is looked up only when a material is new. Held weakly, so a
+  // model's materials go when the model does, and never mistaken for a new one at the address.
+  std::vector<std::vector<std::weak_ptr<Material>>> unlitMaterials_;
 };
 
 // Runs the anchors after the camera rig has placed the camera, so a model never lags a frame.

@@ -39,6 +39,10 @@ class ComponentRegistry {
 
   template <class T>
   std::vector<T*> FindAll(bool includeInactive) const;
+  // The first component FindAll would list for which `pred` holds, or null, without making the
+  // list: asked for every frame (the main camera), where a list would be made and thrown away.
+  template <class T, class Pred>
+  T* FindFirst(bool includeInactive, Pred&& pred) const;
 
   // Names the first list that no longer matches the same list made afresh, or empty.
   std::string StaleEntry() const;
@@ -65,6 +69,8 @@ class ComponentRegistry {
     unsigned long long seen = 0;
     std::vector<TypedItem> items;
   };
+  template <class T>
+  TypedComponents& TypedUpToDate() const;       // the type's list, with the newcomers taken in
   mutable std::vector<TypedComponents> typed_;  // by the type's slot
   unsigned long long lastSerial_ = 0;           // of the last component registered
   unsigned long long version_ = 0;
@@ -83,7 +89,7 @@ void ComponentRegistry::ForEachWithHook(ComponentHook hook, Fn&& fn) {
 }
 
 template <class T>
-std::vector<T*> ComponentRegistry::FindAll(bool includeInactive) const {
+ComponentRegistry::TypedComponents& ComponentRegistry::TypedUpToDate() const {
   static const size_t slot = NextTypedSlot();
   if (typed_.size() <= slot) typed_.resize(slot + 1);
   TypedComponents& typed = typed_[slot];
@@ -104,6 +110,12 @@ std::vector<T*> ComponentRegistry::FindAll(bool includeInactive) const {
     }
     typed.seen = lastSerial_;
   }
+  return typed;
+}
+
+template <class T>
+std::vector<T*> ComponentRegistry::FindAll(bool includeInactive) const {
+  TypedComponents& typed = TypedUpToDate<T>();
   std::vector<T*> out;
   bool gone = false;
   for (const TypedItem& item : typed.items) {
@@ -118,6 +130,28 @@ std::vector<T*> ComponentRegistry::FindAll(bool includeInactive) const {
   }
   if (gone) std::erase_if(typed.items, [](const TypedItem& item) { return !item.life->alive; });
   return out;
+}
+
+template <class T, class Pred>
+T* ComponentRegistry::FindFirst(bool includeInactive, Pred&& pred) const {
+  TypedComponents& typed = TypedUpToDate<T>();
+  T* found = nullptr;
+  bool gone = false;
+  for (const TypedItem& item : typed.items) {
+    if (!item.life->alive) {
+      gone = true;
+      continue;
+    }
+    const Component* c = item.component;
+    if (c->destroyed_) continue;
+    if (!includeInactive && !c->isActiveAndEnabled()) continue;
+    if (pred(static_cast<T*>(item.cast))) {
+      found = static_cast<T*>(item.cast);
+      break;
+    }
+  }
+  if (gone) std::erase_if(typed.items, [](const TypedItem& item) { return !item.life->alive; });
+  return found;
 }
 
 }  // namespace deepcast

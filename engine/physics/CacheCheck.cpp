@@ -32,11 +32,18 @@ std::string PhysicsWorld::Impl::StaleRecords() const {
     if (bodies[i]->body->physicsRecord() != bodies[i].get()) return "a body's record";
   }
   if (holes != bodyHoles) return "the body list's holes";
+  size_t pending = 0;
   for (const auto& record : colliders) {
     if (!record) continue;  // a slot left by a collider that left (CompactColliders)
     const detail::ColliderRecord& c = *record;
     const Collider& collider = *c.collider;
     const std::string& name = collider.sceneObject().name;
+    // Only a sphere's query object, with no static object to stand beside it, waits to be moved.
+    if (c.posePending) {
+      ++pending;
+      if (!c.query || c.fixed || c.built.kind != ColliderShape::Kind::Sphere)
+        return name + ": a query object left behind";
+    }
     // The body a collider moves with, kept until a body joins or leaves or a parent changes.
     if (c.ownerBodies == bodiesVersion && c.ownerHierarchy == hierarchy && c.attached != collider.attachedRigidbody()) {
       return name + ": the body its collider moves with";
@@ -55,14 +62,42 @@ std::string PhysicsWorld::Impl::StaleRecords() const {
       continue;
     }
     const ColliderShape shape = collider.WorldShape();
-    const Vector3 at = detail::FromBt(c.query->getWorldTransform().getOrigin());
+    // A sphere's query object waiting to be moved (posePending) stands where it was; the record
+    // says where it is.
+    const Vector3 at = c.posePending ? c.built.center : detail::FromBt(c.query->getWorldTransform().getOrigin());
     if (!SameBits(shape.center, c.built.center) || !SameBits(shape.rotation, c.built.rotation) ||
         !SameBits(shape.center, at)) {
       return name + ": where its collider was placed";
     }
+    // The object's turn, once moved, is the one made from the record's: what a query moving it
+    // then (PlaceNow) would make.
+    if (!c.posePending) {
+      const btMatrix3x3 turn(detail::ToBt(c.built.rotation));
+      const btMatrix3x3& basis = c.query->getWorldTransform().getBasis();
+      for (int r = 0; r < 3; ++r) {
+        if (!SameBits(turn[r], basis[r])) return name + ": the turn of its query object";
+      }
+    }
     if (c.fixed && !SameBits(at, detail::FromBt(c.fixed->getWorldTransform().getOrigin()))) {
       return name + ": where its static collider was placed";
     }
+  }
+  if (pending != posesPending) return "the count of query objects waiting to be moved";
+  // The trigger pairs as the last step found them, each the way round it was found, and whether
+  // one of them began then.
+  if (pairsAsFound) {
+    if (pairs.size() != touching.size()) return "the trigger pairs, as found";
+    bool entered = false;
+    for (size_t k = 0; k < pairs.size(); ++k) {
+      const TriggerPair& p = pairs[k];
+      if (p.first != touching[k].first || p.second != touching[k].second || !p.live)
+        return "the trigger pairs, as found";
+      if (p.a && p.b && (p.a.get() != touching[k].a || p.b.get() != touching[k].b)) {
+        return "the trigger pairs, the way round they were found";
+      }
+      entered = entered || p.entered;
+    }
+    if (entered && !pairsEntered) return "the trigger pairs that began at the last step";
   }
   return {};
 }

@@ -84,15 +84,17 @@ Vector3 Collider::ClosestPoint(const Vector3& point) const {
   return point;
 }
 
-namespace {
 // A shape centred on its object is at the object's position, which the transform keeps once
 // worked out; only another centre is carried down the parents. (The two ways agree but for the
 // sign a zero may take, which no test of shapes can tell apart.)
-Vector3 CentreOf(const Transform& t, const Vector3& center) {
+Vector3 detail::CentreOf(const Transform& t, const Vector3& center) {
   constexpr Vector3 kOrigin{};
   if (std::memcmp(&center, &kOrigin, sizeof(Vector3)) == 0) return t.position();
   return t.TransformPoint(center);
 }
+
+namespace {
+using detail::CentreOf;
 }  // namespace
 
 ColliderShape SphereCollider::WorldShape() const {

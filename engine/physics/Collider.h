@@ -104,8 +104,9 @@ class Collider : public Component {
   Vector3 ClosestPoint(const Vector3& point) const;
 
   virtual ColliderShape WorldShape() const = 0;
-  // The shape's own settings (centre, sizes, axis) side by side: the physics world compares them
-  // with the ones it built from to tell, without working out the world shape, that nothing changed.
+  // The shape's own settings (centre, sizes, axis) side by side, the local centre first: the
+  // physics world compares them with the ones it built from to tell, without working out the
+  // world shape, that nothing changed.
   using ShapeKey = std::array<float, 8>;
   virtual ShapeKey LocalShapeKey() const = 0;
 

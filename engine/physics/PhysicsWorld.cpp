@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Wide.h"
 #include "engine/physics/internal/BulletConvert.h"
+#include "engine/physics/internal/ShapeTouch.h"
 #include "engine/physics/internal/WorldImpl.h"
 
 namespace deepcast {
@@ -393,6 +394,10 @@ void PhysicsWorld::Impl::RemoveFromWorlds(ColliderRecord& c) {
     query.removeCollisionObject(c.query.get());
     c.query.reset();
   }
+  if (c.posePending) {
+    c.posePending = false;
+    --posesPending;
+  }
   c.ForgetFiled();
   c.shape = nullptr;
   c.shapeHeld.reset();
@@ -472,27 +477,43 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
 }
 
 void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, unsigned long long poseVersion) {
-  // A shape that only moved keeps the basis made from its unchanged turn.
-  btTransform pose = c.query->getWorldTransform();
-  if (SameBits(shape.rotation, c.built.rotation)) {
-    pose.setOrigin(ToBt(shape.center));
-  } else {
-    pose = ToBt(shape.center, shape.rotation);
-  }
-  c.built.center = shape.center;
-  c.built.rotation = shape.rotation;
-  c.query->setWorldTransform(pose);
   // The query tree files each object under a box with room to spare (more along its way); while
   // the object stays inside it the tree need not hear of the move. Every query tests the shapes
   // themselves, so a roomy box costs only a few more candidates.
   btVector3 low, high;
-  if (c.built.kind == ColliderShape::Kind::Sphere) {
-    // Bullet's own sphere box (its margin is its radius, scaled by 1), without a look at the shape.
+  btTransform pose;
+  if (c.built.kind == ColliderShape::Kind::Sphere && !c.fixed) {
+    // Bullet's own sphere box (its margin is its radius, scaled by 1), without a look at the shape
+    // or the object, which is moved only when a Bullet query reads it (PlaceNow).
+    c.built.center = shape.center;
+    c.built.rotation = shape.rotation;
+    if (!c.posePending) {
+      c.posePending = true;
+      ++posesPending;
+    }
+    const btVector3 at = ToBt(shape.center);
     const btVector3 extent(c.built.radius, c.built.radius, c.built.radius);
-    low = pose.getOrigin() - extent;
-    high = pose.getOrigin() + extent;
+    low = at - extent;
+    high = at + extent;
   } else {
-    c.query->getCollisionShape()->getAabb(pose, low, high);
+    // A shape that only moved keeps the basis made from its unchanged turn.
+    PlaceNow(c);
+    pose = c.query->getWorldTransform();
+    if (SameBits(shape.rotation, c.built.rotation)) {
+      pose.setOrigin(ToBt(shape.center));
+    } else {
+      pose = ToBt(shape.center, shape.rotation);
+    }
+    c.built.center = shape.center;
+    c.built.rotation = shape.rotation;
+    c.query->setWorldTransform(pose);
+    if (c.built.kind == ColliderShape::Kind::Sphere) {
+      const btVector3 extent(c.built.radius, c.built.radius, c.built.radius);
+      low = pose.getOrigin() - extent;
+      high = pose.getOrigin() + extent;
+    } else {
+      c.query->getCollisionShape()->getAabb(pose, low, high);
+    }
   }
   const btScalar near = gContactBreakingThreshold;
   const btVector3 margin(near, near, near), room(kQueryRoom, kQueryRoom, kQueryRoom);
@@ -501,6 +522,7 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
   if (!btDbvtVolume::FromMM(c.filedLow, c.filedHigh).Contain(wanted)) {
     auto* proxy = static_cast<btDbvtProxy*>(c.query->getBroadphaseHandle());
     if (!proxy || !proxy->leaf) {
+      PlaceNow(c);
       query.updateSingleAabb(c.query.get());
     } else if (!proxy->leaf->volume.Contain(wanted)) {
       query.getBroadphase()->setAabb(proxy, low - margin - room, high + margin + room, query.getDispatcher());
@@ -520,6 +542,21 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
   c.placedVersion = poseVersion;
 }
 
+void PhysicsWorld::Impl::PlaceNow(const ColliderRecord& c) {
+  if (!c.posePending) return;
+  // The basis a Place would have kept or made: one made from the turn's bits, which `built` keeps.
+  c.query->setWorldTransform(ToBt(c.built.center, c.built.rotation));
+  c.posePending = false;
+  --posesPending;
+}
+
+void PhysicsWorld::Impl::PlacePending() {
+  if (posesPending == 0) return;
+  for (const auto& c : colliders) {
+    if (c && c->posePending) PlaceNow(*c);
+  }
+}
+
 void PhysicsWorld::Impl::PlaceQueryObjects(bool afterStep, bool queryObjects) {
   // Right after a step only bodies moved; with nothing to place, nothing is left to account for.
   if (afterStep && !queryObjects && collidersBelowBodies == 0) return;
@@ -529,7 +566,15 @@ void PhysicsWorld::Impl::PlaceQueryObjects(bool afterStep, bool queryObjects) {
     if (!c->query || pose == c->placedVersion) continue;
     // A query object left behind is placed by the next query that can see it (PrepareQuery);
     // a static object in the dynamics world never is.
-    if (queryObjects || c->fixed) Place(*c, c->collider->WorldShape(), pose);
+    if (queryObjects || c->fixed) {
+      // Place reads the shape's centre and turn alone (its sizes are the record's), so only those
+      // are worked out, as WorldShape would: not the scale down the parents, nor the sizes.
+      const Collider::ShapeKey key = c->collider->LocalShapeKey();
+      ColliderShape at;
+      at.center = detail::CentreOf(*c->transform, Vector3(key[0], key[1], key[2]));
+      at.rotation = c->transform->rotation();
+      Place(*c, at, pose);
+    }
     // Right after a step only the step has moved anything, and it moves bodies with their
     // colliders: nothing for the next Refresh to rebuild.
     if (afterStep) c->refreshedVersion = pose;

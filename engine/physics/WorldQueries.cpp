@@ -22,6 +22,9 @@ namespace {
 constexpr float kLongestRay = 1e5f;
 // Up to this many colliders in a ray's mask are tried one by one rather than through the tree.
 constexpr size_t kFewForRays = 32;
+// A trigger that touched fewer colliders than this at the last step asks the tree, however few
+// colliders there are.
+constexpr size_t kWalkAtLeast = 8;
 
 const ColliderRecord* RecordOfObject(const btCollisionObject* o) {
   return o && o->getUserIndex() == detail::kColliderRecord ? static_cast<const ColliderRecord*>(o->getUserPointer())
@@ -166,6 +169,8 @@ bool StayWanted(const Collider& a, const Collider& b) {
          (b.stayTag.empty() || a.sceneObject().CompareTag(b.stayTag));
 }
 
+// Only box with box or capsule comes here, and only a sphere's query object waits to be moved
+// (posePending): both objects stand where their records say.
 bool BulletSaysTouching(btCollisionWorld& world, btCollisionObject& self, btCollisionObject& other) {
   TouchCollector cb(&self);
   world.contactPairTest(&self, &other, cb);
@@ -215,9 +220,11 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
       btScalar reach = cb.m_closestHitFraction;
       if (!btRayAabb(from, to, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs(), reach, normal)) continue;
       if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+      impl_->PlaceNow(*rec);
       btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
     }
   } else {
+    impl_->PlacePending();
     impl_->query.rayTest(from, to, cb);
   }
   const ColliderRecord* c = RecordOfObject(cb.m_collisionObject);
@@ -254,6 +261,7 @@ template <class Keep>
 void PhysicsWorld::Impl::FindTouching(const btCollisionObject& self, const ColliderShape& shape, int layerMask,
                                       std::vector<const ColliderRecord*>& out, Keep&& keep) {
   out.clear();
+  if (const ColliderRecord* own = RecordOfObject(&self)) PlaceNow(*own);
   btVector3 low, high;
   self.getCollisionShape()->getAabb(self.getWorldTransform(), low, high);
   candidates.clear();
@@ -269,12 +277,14 @@ void PhysicsWorld::Impl::FindTouching(const btCollisionObject& self, const Colli
 template <class Keep>
 void PhysicsWorld::Impl::WalkTouching(const btCollisionObject& self, const ColliderShape& shape,
                                       std::vector<const ColliderRecord*>& out, Keep&& keep) {
-  out.clear();
   const std::vector<IdEntry>& all = ById();
   // The records lie apart in memory: asking for those a few places ahead while this one is
   // tested has their cache misses overlap rather than follow one another.
   constexpr size_t kAhead = 8;
   const size_t n = all.size();
+  // Room for every collider, written in place and cut to what was found.
+  out.resize(n);
+  size_t kept = 0;
   const bool unturnedBox = shape.kind == ColliderShape::Kind::Box && shape.rotation == Quaternion::identity();
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
@@ -296,11 +306,12 @@ void PhysicsWorld::Impl::WalkTouching(const btCollisionObject& self, const Colli
       const Vector3& h = shape.halfExtents;
       const Vector3 nearest(Mathf::Clamp(local.x, -h.x, h.x), Mathf::Clamp(local.y, -h.y, h.y),
                             Mathf::Clamp(local.z, -h.z, h.z));
-      if ((local - nearest).sqrMagnitude() <= c->built.radius * c->built.radius) out.push_back(c);
+      if ((local - nearest).sqrMagnitude() <= c->built.radius * c->built.radius) out[kept++] = c;
       continue;
     }
-    if (Touches(query, self, shape, *c)) out.push_back(c);
+    if (Touches(query, self, shape, *c)) out[kept++] = c;
   }
+  out.resize(kept);
 }
 
 const std::vector<ColliderRecord*>& PhysicsWorld::Impl::Triggers() {
@@ -348,16 +359,22 @@ void PhysicsWorld::DeliverTriggers() {
   for (size_t k = 0; k < triggers.size(); ++k) {
     ColliderRecord& t = *triggers[k];
     const int layer = t.collider->sceneObject().layer();
+    // LayersCollide(layer, other's layer), the trigger's row of the matrix read once.
+    const bool layerInRange = layer >= 0 && layer < kLayerCount;
+    const unsigned row = layerInRange ? layerMasks_[layer] : ~0u;
     const auto keep = [&](const ColliderRecord& o) {
       if (!t.owner && !o.owner) return false;           // an event needs a body on one side
       if (t.owner && t.owner == o.owner) return false;  // parts of one body do not meet
-      return LayersCollide(layer, detail::ColliderLayer(o));
+      const int other = detail::ColliderLayer(o);
+      return other < 0 || other >= kLayerCount || ((row >> other) & 1u) != 0;
     };
-    // A trigger that touched a good share of every collider last step (the sea's water holds
-    // every fish) walks them all in id order; the others ask the tree and sort what it found.
+    // A trigger that touched a quarter of every collider last step (the sea's water holds every
+    // fish) walks them all in id order; the others ask the tree and sort what it found. From a
+    // quarter on, the tree's candidates alone (each tested by the general shape test, then
+    // sorted) cost more than a look at every record, whatever the sea's size.
     const size_t start = found.size();
     const size_t touched = m.triggerTouched[k];
-    const bool walk = m.walkTriggers && touched >= 64 && touched * 4 >= m.ById().size();
+    const bool walk = m.walkTriggers && touched >= kWalkAtLeast && touched * 4 >= m.ById().size();
     if (walk) {
       m.WalkTouching(*t.query, t.built, m.foundRecords, keep);
     } else {
@@ -376,7 +393,8 @@ void PhysicsWorld::DeliverTriggers() {
   const auto same = [](const Impl::Touching& x, const Impl::Touching& y) {
     return x.first == y.first && x.second == y.second && x.a == y.a && x.b == y.b;
   };
-  if (!std::equal(found.begin(), found.end(), m.lastFound.begin(), m.lastFound.end(), same)) {
+  const bool sameFound = std::equal(found.begin(), found.end(), m.lastFound.begin(), m.lastFound.end(), same);
+  if (!sameFound) {
     // The longest run (the sea's water) merged with the others, sorted together: ordered by
     // the order found as well, a pair found from both sides keeps the way round it was found
     // first, and the unique below keeps that one, as a sort of them all would.
@@ -413,12 +431,19 @@ void PhysicsWorld::DeliverTriggers() {
   auto& ended = m.endedPairs;
   next.clear();
   ended.clear();
-  // Most steps nothing begins or ends: the pairs then stay where they are.
-  bool unchanged = m.pairs.size() == now.size();
-  for (size_t k = 0; unchanged && k < now.size(); ++k) {
+  // Most steps nothing begins or ends: the pairs then stay where they are. Found just as at the
+  // step before, with the pairs as that step's events left them (none ended since), each pair
+  // still stands as found, the way round it was found; only those new then are new no more.
+  const bool asLeft = sameFound && m.pairsAsFound;
+  bool unchanged = asLeft || m.pairs.size() == now.size();
+  for (size_t k = 0; !asLeft && unchanged && k < now.size(); ++k) {
     unchanged = m.pairs[k].first == now[k].first && m.pairs[k].second == now[k].second;
   }
-  if (unchanged) {
+  if (asLeft) {
+    if (m.pairsEntered) {
+      for (Pair& stay : m.pairs) stay.entered = false;
+    }
+  } else if (unchanged) {
     for (size_t k = 0; k < now.size(); ++k) {
       Pair& stay = m.pairs[k];
       if (stay.a.get() != now[k].a) {
@@ -455,6 +480,8 @@ void PhysicsWorld::DeliverTriggers() {
   }
   if (!unchanged) std::swap(m.pairs, next);
   next.clear();
+  m.pairsEntered = false;
+  for (size_t k = 0; !unchanged && !m.pairsEntered && k < m.pairs.size(); ++k) m.pairsEntered = m.pairs[k].entered;
 
   m.delivering = true;
   for (Pair& e : ended) {
@@ -474,7 +501,9 @@ void PhysicsWorld::DeliverTriggers() {
     Send(*m.pairs[k].b, m.pairs[k].bObject, m.pairs[k].a, kind, m.bodiesVersion);
   }
   m.delivering = false;
-  std::erase_if(m.pairs, [](const Pair& p) { return !p.live; });
+  // A pair ended while the events went out (RemoveCollider marked it): the pairs are no longer
+  // those found.
+  m.pairsAsFound = std::erase_if(m.pairs, [](const Pair& p) { return !p.live; }) == 0;
   ended.clear();
 }
 
@@ -489,6 +518,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool sendExits) {
     if (!p.live || (p.a.get() != &collider && p.b.get() != &collider)) continue;
     ended.push_back(p);
     p.live = false;
+    m.pairsAsFound = false;
   }
   if (!m.delivering) std::erase_if(m.pairs, [](const Impl::TriggerPair& p) { return !p.live; });
   for (auto& p : ended) {

@@ -11,12 +11,13 @@ namespace deepcast {
 Camera* Camera::main() { return Engine::HasCurrent() ? MainOf(Engine::Current()) : nullptr; }
 
 Camera* Camera::MainOf(const Engine& engine) {
+  // Asked for several times a frame: walked in place, no list made.
   Camera* first = nullptr;
-  for (Camera* c : engine.FindObjectsOfType<Camera>()) {
-    if (c->sceneObject().CompareTag(kMainCameraTag)) return c;
+  Camera* tagged = engine.registry().FindFirst<Camera>(false, [&first](Camera* c) {
     if (!first) first = c;
-  }
-  return first;
+    return c->sceneObject().CompareTag(kMainCameraTag);
+  });
+  return tagged ? tagged : first;
 }
 
 std::vector<Camera*> Camera::allCameras() {

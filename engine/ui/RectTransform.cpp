@@ -22,7 +22,20 @@ const Canvas* DrivingCanvas(const RectTransform& rt) {
   return canvas && canvas->isRootCanvas() ? canvas : nullptr;
 }
 
+// The open reading's serial (0 while none is open) and how deep readings are nested.
+thread_local unsigned long long tReading = 0;
+thread_local unsigned long long tLastReading = 0;
+thread_local int tReadingDepth = 0;
+
 }  // namespace
+
+RectTransform::Reading::Reading() {
+  if (tReadingDepth++ == 0) tReading = ++tLastReading;
+}
+
+RectTransform::Reading::~Reading() {
+  if (--tReadingDepth == 0) tReading = 0;
+}
 
 Rect RectTransform::ParentRect() const {
   if (const RectTransform* parent = ParentRectTransform(transform())) return parent->rect();
@@ -34,6 +47,15 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::rect() const {
+  if (tReading == 0) return FreshRect();
+  if (readSerial_ != tReading) {
+    readRect_ = FreshRect();
+    readSerial_ = tReading;
+  }
+  return readRect_;
+}
+
+Rect RectTransform::FreshRect() const {
   Vector2 size;
   Vector2 pv = pivot;
   if (const Canvas* canvas = DrivingCanvas(*this)) {
@@ -47,7 +69,10 @@ Rect RectTransform::rect() const {
 
 Vector2 RectTransform::AnchorReference() const {
   if (DrivingCanvas(*this)) return {};
-  const Rect parent = ParentRect();
+  return AnchorReferenceIn(ParentRect());
+}
+
+Vector2 RectTransform::AnchorReferenceIn(const Rect& parent) const {
   const Vector2 a0 = parent.min() + Mul(anchorMin, parent.size());
   const Vector2 a1 = parent.min() + Mul(anchorMax, parent.size());
   return {Mathf::LerpUnclamped(a0.x, a1.x, pivot.x), Mathf::LerpUnclamped(a0.y, a1.y, pivot.y)};
@@ -64,16 +89,18 @@ void RectTransform::SyncLayout() const {
   Transform& t = transform();
   const Vector3 local = t.localPosition();
   const Vector2 localXY(local.x, local.y);
-  const Vector2 reference = AnchorReference();
+  const Rect parent = ParentRect();
+  const Vector2 reference = AnchorReferenceIn(parent);
   if (!synced_ || localXY != lastLocal_) {
     anchored_ = localXY - reference;
   } else if (anchored_ + reference != localXY) {
     t.SetLocalPosition({anchored_.x + reference.x, anchored_.y + reference.y, local.z});
   }
-  NoteSynced(reference);
+  NoteSynced(reference, parent);
 }
 
-void RectTransform::NoteSynced(Vector2 reference) const {
+void RectTransform::NoteSynced(Vector2 reference, const Rect& parent) const {
+  syncedParent_ = parent;
   const Vector3 now = transform().localPosition();
   lastLocal_ = {now.x, now.y};
   synced_ = true;
@@ -88,6 +115,13 @@ bool RectTransform::LayoutSettled() const {
   if (placedByCanvas_) return true;
   const Vector3 local = transform().localPosition();
   return Vector2(local.x, local.y) == lastLocal_;
+}
+
+bool RectTransform::SyncWouldChange() const {
+  if (!LayoutSettled()) return true;
+  const bool driven = DrivingCanvas(*this) != nullptr;
+  if (driven != placedByCanvas_) return true;
+  return !driven && !(ParentRect() == syncedParent_);
 }
 
 bool RectTransform::LayoutHolds() const {
@@ -112,11 +146,13 @@ Vector2 RectTransform::anchoredPosition() const {
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
   Transform& t = transform();
-  const Vector2 reference = AnchorReference();
+  const bool driven = DrivingCanvas(*this) != nullptr;
+  const Rect parent = driven ? Rect{} : ParentRect();
+  const Vector2 reference = driven ? Vector2{} : AnchorReferenceIn(parent);
   anchored_ = position;
   t.SetLocalPosition({position.x + reference.x, position.y + reference.y, t.localPosition().z});
   placedByCanvas_ = false;
-  NoteSynced(reference);
+  NoteSynced(reference, parent);
 }
 
 void RectTransform::Stretch() {
@@ -135,6 +171,7 @@ Canvas* RectTransform::RootCanvas() const {
 }
 
 Rect RectTransform::CanvasRect() const {
+  const Reading reading;
   SyncChain();
   const Rect r = rect();
   const Canvas* canvas = RootCanvas();
@@ -153,6 +190,7 @@ Rect RectTransform::CanvasRect() const {
 }
 
 Rect RectTransform::ScreenRect() const {
+  const Reading reading;
   const Rect r = CanvasRect();
   const Canvas* canvas = RootCanvas();
   if (!canvas) {

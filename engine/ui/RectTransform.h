@@ -58,9 +58,25 @@ class RectTransform : public Component {
   // position have changed since. The element's parents, the screen and the tree are the
   // caller's to check (the interface system checks every element of a canvas).
   bool LayoutSettled() const;
+  // True when SyncLayout would move the element or note anything new: it is not settled, or the
+  // parent's rect is not the one its last sync measured from (a parent resized and synced on its
+  // own, by a query, leaves its children settled but measured from the old size).
+  bool SyncWouldChange() const;
   // The validation build's check of a settled element: its Transform sits where the kept
   // anchoredPosition and an anchor reference worked out afresh put it.
   bool LayoutHolds() const;
+
+  // While one is open, each element's rect() is worked out once and then remembered. A reading
+  // (one layout pass, one element's bounds) only moves elements and canvases, and a rect depends
+  // on sizes alone, so the answers cannot go stale inside it; nested readings share the outer
+  // one. Without it every element asks its parents again, and they theirs, up to the canvas.
+  class Reading {
+   public:
+    Reading();
+    ~Reading();
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+  };
 
  private:
   struct LayoutFields {
@@ -68,14 +84,19 @@ class RectTransform : public Component {
     bool operator==(const LayoutFields&) const = default;
   };
   LayoutFields fields() const { return {sizeDelta, pivot, anchorMin, anchorMax}; }
-  void NoteSynced(Vector2 reference) const;
+  void NoteSynced(Vector2 reference, const Rect& parent) const;
   Rect ParentRect() const;
+  Vector2 AnchorReferenceIn(const Rect& parent) const;
+  Rect FreshRect() const;
+  mutable Rect readRect_{};  // rect() as of the open reading readSerial_
+  mutable unsigned long long readSerial_ = 0;
   mutable Vector2 anchored_{};
   mutable Vector2 lastLocal_{};
   mutable bool synced_ = false;
   mutable bool settled_ = false;         // as of the last sync, with the fields it read
   mutable bool placedByCanvas_ = false;  // a root canvas's own rect: the canvas moves it
   mutable LayoutFields syncedFields_{};
+  mutable Rect syncedParent_{};  // the parent rect the last sync measured from
 };
 
 }  // namespace deepcast

@@ -75,30 +75,90 @@ std::vector<Canvas*> UISystem::RootCanvases(bool includeInactive) const {
   return canvases;
 }
 
-UISystem::LayoutKey UISystem::CurrentLayoutKey(const std::vector<Canvas*>& canvases) const {
-  LayoutKey key;
-  key.hierarchy = Transform::hierarchyVersion();
-  key.activity = SceneObject::activityVersion();
-  key.components = engine().componentsVersion();
-  key.screenWidth = Screen::width();
-  key.screenHeight = Screen::height();
-  key.canvases = canvases;
-  for (const Canvas* c : canvases) key.sizes.push_back({c->referenceResolution, c->matchWidthOrHeight, c->scaleMode});
-  return key;
+namespace {
+unsigned long long ParentId(const RectTransform& rt) {
+  const Transform* parent = rt.transform().parent();
+  return parent ? parent->sceneObject().instanceId() : 0;
+}
+}  // namespace
+
+void UISystem::KeepVersions() const {
+  layoutKey_.hierarchy = Transform::hierarchyVersion();
+  layoutKey_.activity = SceneObject::activityVersion();
+  layoutKey_.components = engine().componentsVersion();
 }
 
-bool UISystem::LayoutSettled(const std::vector<Canvas*>& canvases) const {
-  // The key first: while it holds, no element of the list has been destroyed.
-  if (!laidOut_ || !(CurrentLayoutKey(canvases) == layoutKey_)) return false;
+void UISystem::KeepLayoutKey(const std::vector<Canvas*>& canvases) const {
+  KeepVersions();
+  layoutKey_.screenWidth = Screen::width();
+  layoutKey_.screenHeight = Screen::height();
+  layoutKey_.canvases = canvases;
+  layoutKey_.sizes.clear();
+  for (const Canvas* c : canvases) {
+    layoutKey_.sizes.push_back({c->referenceResolution, c->matchWidthOrHeight, c->scaleMode});
+  }
+  layoutParents_.clear();
+  for (const RectTransform* rt : layoutElements_) layoutParents_.push_back(ParentId(*rt));
+}
+
+bool UISystem::SameScreenAndCanvases(const std::vector<Canvas*>& canvases) const {
+  if (layoutKey_.screenWidth != Screen::width() || layoutKey_.screenHeight != Screen::height()) return false;
+  if (canvases != layoutKey_.canvases) return false;
+  for (size_t i = 0; i < canvases.size(); ++i) {
+    const Canvas* c = canvases[i];
+    if (!(CanvasSize{c->referenceResolution, c->matchWidthOrHeight, c->scaleMode} == layoutKey_.sizes[i])) return false;
+  }
+  return true;
+}
+
+bool UISystem::VersionsStand() const {
+  return layoutKey_.hierarchy == Transform::hierarchyVersion() &&
+         layoutKey_.activity == SceneObject::activityVersion() && layoutKey_.components == engine().componentsVersion();
+}
+
+bool UISystem::SameElements(const std::vector<Canvas*>& canvases) const {
+  freshElements_.clear();
+  for (Canvas* canvas : canvases) {
+    if (canvas->sceneObject().activeInHierarchy()) CollectElements(canvas->sceneObject(), freshElements_);
+  }
+  // Only the fresh elements are read: a kept one may be gone, and another made at its address
+  // has never been synced, so it is not settled.
+  if (freshElements_ != layoutElements_) return false;
+  for (size_t i = 0; i < freshElements_.size(); ++i) {
+    if (ParentId(*freshElements_[i]) != layoutParents_[i]) return false;
+  }
+  return true;
+}
+
+bool UISystem::TreeStands(const std::vector<Canvas*>& canvases, bool& treeRead) const {
+  // The canvases are alive (just found); while the versions stand, so is every kept element.
+  treeRead = false;
+  if (!laidOut_ || !SameScreenAndCanvases(canvases)) return false;
+  if (VersionsStand()) return true;
+  treeRead = true;
+  return SameElements(canvases);
+}
+
+bool UISystem::ElementsSettled() const {
   return std::all_of(layoutElements_.begin(), layoutElements_.end(),
                      [](const RectTransform* rt) { return rt->LayoutSettled(); });
 }
 
 void UISystem::RefreshLayout() const {
+  const RectTransform::Reading reading;
   const std::vector<Canvas*> canvases = RootCanvases();
-  if (LayoutSettled(canvases)) {
+  bool treeRead = false;
+  if (TreeStands(canvases, treeRead)) {
+    // The tree was found as it was: the versions it was found under stand for it from now on.
+    if (treeRead) KeepVersions();
     // Cameras still move: the canvases follow them.
     for (Canvas* canvas : canvases) canvas->Refresh();
+    // A settled layout after a tree found unchanged is left as it is only when no element's
+    // parent changed size under it; a full pass would move exactly these.
+    if (!treeRead && ElementsSettled()) return;
+    for (RectTransform* rt : layoutElements_) {
+      if (rt->SyncWouldChange()) rt->SyncLayout();
+    }
     return;
   }
   layoutElements_.clear();
@@ -108,7 +168,7 @@ void UISystem::RefreshLayout() const {
     if (canvas->sceneObject().activeInHierarchy()) CollectElements(canvas->sceneObject(), layoutElements_);
     for (size_t i = first; i < layoutElements_.size(); ++i) layoutElements_[i]->SyncLayout();
   }
-  layoutKey_ = CurrentLayoutKey(canvases);
+  KeepLayoutKey(canvases);
   laidOut_ = true;
 }
 
@@ -117,16 +177,22 @@ std::string UISystem::StaleCache() const {
   for (const Canvas* canvas : canvases) {
     if (!canvas->ScaleFactorHolds()) return canvas->sceneObject().name + ": the kept canvas scale factor";
   }
-  // While the key and every element hold, the next pass would skip the layout: it must be as a
-  // fresh pass would leave it.
-  if (!LayoutSettled(canvases)) return {};
+  // While the tree stands the next pass keeps the element list, and each element it would leave
+  // alone (all of them while every one is settled) must be where a fresh sync would put it.
+  bool treeRead = false;
+  if (!TreeStands(canvases, treeRead)) return {};
   std::vector<RectTransform*> fresh;
   for (Canvas* canvas : canvases) {
     if (canvas->sceneObject().activeInHierarchy()) CollectElements(canvas->sceneObject(), fresh);
   }
   if (fresh != layoutElements_) return "the interface elements the layout pass keeps";
+  for (size_t i = 0; i < fresh.size(); ++i) {
+    if (ParentId(*fresh[i]) != layoutParents_[i]) return fresh[i]->sceneObject().name + ": a kept interface parent";
+  }
+  const bool skipped = !treeRead && ElementsSettled();
   for (const RectTransform* rt : layoutElements_) {
-    if (!rt->LayoutHolds()) return rt->sceneObject().name + ": a kept interface layout";
+    if ((skipped || !rt->SyncWouldChange()) && !rt->LayoutHolds())
+      return rt->sceneObject().name + ": a kept interface layout";
   }
   return {};
 }

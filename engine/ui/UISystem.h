@@ -63,8 +63,12 @@ class UISystem : public EngineSystem, public OverlayPainter {
   std::unordered_map<int, Press> presses_;
   InterfacePainter painter_;
 
-  // What the last full layout pass saw. The pass is skipped while the tree, the screen, the root
-  // canvases and every element it laid out are as they were (see RectTransform::LayoutSettled).
+  // What the last full layout pass saw. The pass is skipped while the screen, the root canvases
+  // and every element it laid out are as they were (see RectTransform::LayoutSettled), and the
+  // tree under the canvases is too. The engine-wide parent, activity and component versions say
+  // the tree stands; when one of them moves (a fish joining the sea moves them all), the
+  // elements are collected again and the tree stands if the same elements come, in the same
+  // order, under the same parents.
   struct CanvasSize {
     Vector2 referenceResolution;
     float matchWidthOrHeight;
@@ -76,13 +80,21 @@ class UISystem : public EngineSystem, public OverlayPainter {
     int screenWidth = 0, screenHeight = 0;
     std::vector<Canvas*> canvases;
     std::vector<CanvasSize> sizes;
-    bool operator==(const LayoutKey&) const = default;
   };
-  LayoutKey CurrentLayoutKey(const std::vector<Canvas*>& canvases) const;
-  bool LayoutSettled(const std::vector<Canvas*>& canvases) const;
+  void KeepLayoutKey(const std::vector<Canvas*>& canvases) const;
+  void KeepVersions() const;
+  bool SameScreenAndCanvases(const std::vector<Canvas*>& canvases) const;
+  bool VersionsStand() const;
+  bool SameElements(const std::vector<Canvas*>& canvases) const;
+  // The screen, the canvases and the tree under them are as the last pass left them; `treeRead`
+  // is set when the tree had to be compared (the versions had moved).
+  bool TreeStands(const std::vector<Canvas*>& canvases, bool& treeRead) const;
+  bool ElementsSettled() const;
   mutable bool laidOut_ = false;
   mutable LayoutKey layoutKey_;
-  mutable std::vector<RectTransform*> layoutElements_;  // every element the last pass synced
+  mutable std::vector<RectTransform*> layoutElements_;     // every element the last pass synced
+  mutable std::vector<unsigned long long> layoutParents_;  // each element's parent object's id
+  mutable std::vector<RectTransform*> freshElements_;      // scratch for SameElements
 };
 
 }  // namespace deepcast

@@ -37,7 +37,16 @@ constexpr btScalar kNear = 0.5f;
 // sweep of the box's half diagonal) and by `room` on every side.
 void SweptBox(const btCollisionObject& o, const btRigidBody* rb, btScalar dt, btScalar room, btVector3& low,
               btVector3& high) {
-  o.getCollisionShape()->getAabb(o.getWorldTransform(), low, high);
+  const btCollisionShape& shape = *o.getCollisionShape();
+  if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    // Bullet's own sphere box (its margin is its radius), without the call through the shape.
+    const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
+    const btVector3 extent(r, r, r);
+    low = o.getWorldTransform().getOrigin() - extent;
+    high = o.getWorldTransform().getOrigin() + extent;
+  } else {
+    shape.getAabb(o.getWorldTransform(), low, high);
+  }
   btScalar grow = room;
   if (rb) {
     const btVector3 move = rb->getLinearVelocity() * dt;

@@ -3,11 +3,16 @@
 // that have a closed form. Bullet's contact test answers the same question by measuring how deep
 // the shapes overlap (an expanding-polytope search for a sphere deep inside a box, the sea holding
 // every fish), which triggers never need.
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 
 namespace deepcast::detail {
 
 enum class Touch { No, Yes, AskBullet };
+
+// Where a shape with local centre `center` on transform `t` has its middle in the world: the
+// ColliderShape::center every collider's WorldShape gives (Collider.cpp).
+Vector3 CentreOf(const Transform& t, const Vector3& center);
 
 // Half a capsule's core segment, from its centre towards one end, in world space.
 Vector3 CapsuleHalfSegment(const ColliderShape& s);

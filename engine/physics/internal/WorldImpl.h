@@ -59,10 +59,14 @@ struct alignas(64) ColliderRecord {
   // Read when something changed, and by the trigger pass and the queries.
   std::shared_ptr<btCollisionShape> shapeHeld;  // keeps `shape`, which Impl::SharedShape handed out
   std::unique_ptr<btCollisionObject> query;     // in the query world
-  unsigned long long placedVersion = ~0ull;     // transform pose the query and static objects were placed at
-  Rigidbody* attached = nullptr;                // attachedRigidbody()
-  unsigned long long serial = 0;                // join order: the order of the world's collider list
-  ColliderShape built;                          // what `shape` was made from, at the pose last placed
+  // The query object of a sphere without a static object is not yet where `built` says: a
+  // sphere's box needs neither its turn nor the object, so Place files it from the record alone,
+  // and the object is moved only when a Bullet query is about to read it (Impl::PlaceNow).
+  mutable bool posePending = false;
+  unsigned long long placedVersion = ~0ull;  // transform pose the query and static objects were placed at
+  Rigidbody* attached = nullptr;             // attachedRigidbody()
+  unsigned long long serial = 0;             // join order: the order of the world's collider list
+  ColliderShape built;                       // what `shape` was made from, at the pose last placed
   // Of `inBody`: whether its basis is the identity, and its origin within the pose tolerance of
   // the body's own. A collider centred on its body's own object then sits where it was built
   // whenever its pose is finite, which Refresh tells without working the offset out again.
@@ -441,6 +445,10 @@ struct PhysicsWorld::Impl {
   // Current trigger overlaps, sorted by their ids. While `delivering`, ended ones are only marked.
   std::vector<TriggerPair> pairs;
   bool delivering = false;
+  // `pairs` holds just what the last step found (`touching`), each pair the way round it was
+  // found: false once a pair ended outside the step's own matching (RemoveCollider).
+  bool pairsAsFound = false;
+  bool pairsEntered = false;  // some pair in `pairs` began at the last step (its `entered` is set)
   // Kept from step to step so a settled scene steps without allocating.
   struct Touching {
     uint64_t first, second;
@@ -467,8 +475,14 @@ struct PhysicsWorld::Impl {
   void DetachFromBody(detail::ColliderRecord& c);
   void RemoveFromWorlds(detail::ColliderRecord& c);
   // Moves the collider's query object (and its static object) to `shape`, its transform being at
-  // `poseVersion`.
+  // `poseVersion`. A sphere's query object is moved later, as a query reads it (posePending).
+  // Of `shape` only the centre and the turn are read: the sizes are those built (`built`).
   void Place(detail::ColliderRecord& c, const ColliderShape& shape, unsigned long long poseVersion);
+  // Puts the query object where the record says it is (its pose made from `built` just as an
+  // eager Place would have made it), before Bullet reads it; PlacePending does so for every one.
+  void PlaceNow(const detail::ColliderRecord& c);
+  void PlacePending();
+  size_t posesPending = 0;  // records with posePending set
   // Colliders of one kind and size share one Bullet shape, which holds no pose: a sea of fish has
   // one sphere, and the step's box updates find its lines in the cache as they would in a world
   // made by hand. Kept by the bits of what the shape is made from, until no collider holds it.

@@ -2,6 +2,8 @@
 // safe area, and the overlap checks a layout test leans on.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "UiFixture.h"
 #include "engine/ui/Layout.h"
 
@@ -95,6 +97,55 @@ TEST_F(UILayout, AKeptLayoutFollowsAParentsNewSizeAndEachCanvasKeepsItsOwnScale)
   panel->sizeDelta = {600, 300};
   frames("after the panel grew");
   EXPECT_EQ(corner->transform().localPosition(), Vector3(290, 140, 0));
+}
+
+// Objects joining the scene elsewhere every frame move the engine's versions; the kept layout
+// still notices what changed under the canvas: a hand-made move, a new parent that leaves the
+// elements in the same order, a branch switched off.
+TEST_F(UILayout, AKeptLayoutSeesItsOwnTreeChangeWhileObjectsComeAndGoElsewhere) {
+  RectTransform* panel = Element("Panel", {400, 200});
+  RectTransform* inner = Element("Inner", {100, 50}, {}, &panel->sceneObject());
+  RectTransform* corner = Element("Corner", {20, 20}, {}, &inner->sceneObject());
+  corner->anchorMin = corner->anchorMax = {1, 1};
+  corner->SetAnchoredPosition({-5, -5});
+  int made = 0;
+  const auto frames = [&](const char* when) {
+    for (int f = 0; f < 3; ++f) {
+      SceneObject* elsewhere = engine.activeScene().CreateObject("Elsewhere" + std::to_string(made++));
+      elsewhere->AddComponent<RectTransform>();
+      elsewhere->transform().SetParent(nullptr);
+      engine.Tick(1 / 60.0f);
+      ASSERT_EQ(engine.StaleCache(), "") << when << ", frame " << f;
+    }
+  };
+  frames("at the start");
+  EXPECT_EQ(corner->transform().localPosition(), Vector3(45, 20, 0));
+
+  inner->transform().SetLocalPosition({30, 0, 0});
+  frames("after a hand-made move");
+  EXPECT_EQ(inner->anchoredPosition(), Vector2(30, 0));
+
+  // Panel, Inner, Corner either way: the order of the elements alone cannot tell.
+  corner->transform().SetParent(&panel->transform(), false);
+  frames("after the corner moved up to the panel");
+  EXPECT_EQ(corner->transform().localPosition(), Vector3(195, 95, 0));
+
+  corner->sizeDelta = {40, 40};
+  panel->sizeDelta = {600, 300};
+  frames("after the panel grew");
+  EXPECT_EQ(corner->transform().localPosition(), Vector3(295, 145, 0));
+
+  // A query syncs the panel alone: it is settled at its new size, its corner is not.
+  panel->sizeDelta = {500, 250};
+  EXPECT_EQ(panel->anchoredPosition(), Vector2(0, 0));
+  frames("after the panel was resized and asked for its position");
+  EXPECT_EQ(corner->transform().localPosition(), Vector3(245, 120, 0));
+
+  inner->sceneObject().SetActive(false);
+  frames("with the inner branch off");
+  panel->sizeDelta = {400, 200};
+  frames("after the panel shrank back");
+  EXPECT_EQ(corner->transform().localPosition(), Vector3(195, 95, 0));
 }
 
 TEST_F(UILayout, TheSafeAreaKeepsItsMarginAndTheScreensInsets) {
