@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -208,6 +209,23 @@ BENCHMARK(GameFrameSea)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
+
+// For instruction counts: with DEEPCAST_BENCH_FRAMES=N in the environment, the sea of 1000 and of
+// 10 000 fish also play exactly N timed frames each (as GameFrame/Frames/Sea:...), so that two
+// builds counted by callgrind (--toggle-collect='deepcast::GameSession::Frame()') count the same
+// frames of the same game.
+[[maybe_unused]] const bool kFixedFramesRegistered = [] {
+  const char* frames = std::getenv("DEEPCAST_BENCH_FRAMES");
+  if (!frames || std::atol(frames) <= 0) return false;
+  benchmark::RegisterBenchmark("GameFrame/Frames", GameFrameSea)
+      ->ArgName("Sea")
+      ->Arg(1000)
+      ->Arg(10000)
+      ->Iterations(static_cast<benchmark::IterationCount>(std::atol(frames)))
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 // `make` gives the target, once the game is under way (a window sets the screen's size as it opens).
 template <class Make>

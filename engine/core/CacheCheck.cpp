@@ -32,6 +32,11 @@ std::string Engine::StaleCacheOf(const SceneObject& o) {
   }
 #endif
   const Transform& t = o.transform();
+  if (t.plainKnown_ &&
+      t.plain_ != (SameBits(t.localPosition_, Vector3()) && SameBits(t.localRotation_, Quaternion::identity()) &&
+                   SameBits(t.localScale_, Vector3(1, 1, 1)))) {
+    return o.name + ": kept plain root";
+  }
   if (!t.parent_) return {};
   if (t.positionKept_ && !SameBits(t.worldPosition_, t.parent_->TransformPoint(t.localPosition_))) {
     return o.name + ": kept world position";

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/SceneObject.h"
+#include "engine/math/Wide.h"
 
 namespace deepcast {
 namespace {
@@ -13,6 +14,28 @@ template <class T>
 bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
+
+// Through a plain root (origin, unturned, scale 1) every product with one of its zero parts is a
+// zero, which leaves a nonzero finite number as it was, while a zero part comes out +0 wherever the
+// sum it ends in starts from +0. Worked through the formulas, for finite values:
+//  - a world position is the local one plus +0 (the root's +0 position is added last);
+//  - a position or rotation with no −0 part comes out with the same bits both ways.
+// A non-finite part turns those zeros into NaNs, and a −0 may come out either way: such values
+// take the long way.
+bool Finite(const Vector3& v) {
+  const wide::f4::V lanes = wide::f4::Set(v.x, v.y, v.z, 0.0f);
+  return wide::f4::Bits(wide::f4::Equal(wide::f4::Sub(lanes, lanes), wide::f4::Splat(0.0f))) == 0xFu;
+}
+bool PassesPlainly(float x, float y, float z, float w) {
+  namespace f4 = wide::f4;
+  const f4::V lanes = f4::Set(x, y, z, w);
+  const f4::V zero = f4::Splat(0.0f);
+  const unsigned finite = f4::Bits(f4::Equal(f4::Sub(lanes, lanes), zero));
+  const unsigned negativeZero = f4::Bits(f4::Equal(lanes, zero)) & f4::Bits(lanes);  // zero with the sign set
+  return finite == 0xFu && negativeZero == 0;
+}
+bool PassesPlainly(const Vector3& v) { return PassesPlainly(v.x, v.y, v.z, 0.0f); }
+bool PassesPlainly(const Quaternion& q) { return PassesPlainly(q.x, q.y, q.z, q.w); }
 
 Vector3 Div(const Vector3& a, const Vector3& b) {
   auto safe = [](float n, float d) { return d == 0.f ? 0.f : n / d; };
@@ -33,7 +56,7 @@ void Transform::SetLocalPosition(const Vector3& p) {
     return;
   }
   localPosition_ = p;
-  Touch();
+  Touch(Part::kPosition);
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
   const Quaternion n = q.normalized();
@@ -44,7 +67,7 @@ void Transform::SetLocalRotation(const Quaternion& q) {
   }
   localRotation_ = n;
   inverseLocalKept_ = false;
-  Touch();
+  Touch(Part::kRotation);
 }
 void Transform::SetLocalScale(const Vector3& s) {
   if (SameBits(s, localScale_)) {
@@ -53,7 +76,7 @@ void Transform::SetLocalScale(const Vector3& s) {
     return;
   }
   localScale_ = s;
-  Touch();
+  Touch(Part::kScale);
 }
 
 void Transform::ForgetWorldPose() {
@@ -74,15 +97,28 @@ void Transform::NoteCached() const {
   }
 }
 
+bool Transform::WorkOutPlain() const {
+  plain_ = SameBits(localPosition_, Vector3()) && SameBits(localRotation_, Quaternion::identity()) &&
+           SameBits(localScale_, Vector3(1, 1, 1));
+  plainKnown_ = true;
+  return plain_;
+}
+
 Vector3 Transform::WorkOutPosition() const {
-  worldPosition_ = parent_->TransformPoint(localPosition_);
+  const Vector3& p = localPosition_;
+  if (Finite(p) && parent_->PlainRoot()) {
+    worldPosition_ = Vector3(p.x + 0.0f, p.y + 0.0f, p.z + 0.0f);
+  } else {
+    worldPosition_ = parent_->TransformPoint(p);
+  }
   positionKept_ = true;
   NoteCached();
   return worldPosition_;
 }
 
 Quaternion Transform::WorkOutRotation() const {
-  worldRotation_ = parent_->rotation() * localRotation_;
+  worldRotation_ =
+      PassesPlainly(localRotation_) && parent_->PlainRoot() ? localRotation_ : parent_->rotation() * localRotation_;
   rotationKept_ = true;
   NoteCached();
   return worldRotation_;
@@ -103,9 +139,35 @@ Quaternion Transform::InverseLocalRotation() const {
   return inverseLocal_;
 }
 
-void Transform::SetPosition(const Vector3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+// Below a plain root the world pose just written is the one a read would work out, so it is kept
+// at once: a fish is turned, and put where physics says, every frame, and read in between.
+void Transform::SetPosition(const Vector3& p) {
+  if (!parent_) {
+    SetLocalPosition(p);
+  } else if (parent_->PlainRoot() && PassesPlainly(p)) {
+    SetLocalPosition(p);
+    worldPosition_ = p;  // p plus +0, with no −0 in p
+    positionKept_ = true;
+    NoteCached();
+  } else {
+    SetLocalPosition(parent_->InverseTransformPoint(p));
+  }
+}
 
-void Transform::SetRotation(const Quaternion& q) { SetLocalRotation(parent_ ? parent_->InverseRotation() * q : q); }
+void Transform::SetRotation(const Quaternion& q) {
+  if (!parent_) {
+    SetLocalRotation(q);
+  } else if (parent_->PlainRoot() && PassesPlainly(q)) {
+    SetLocalRotation(q);
+    if (PassesPlainly(localRotation_)) {  // scaled to unit length, it may not be
+      worldRotation_ = localRotation_;
+      rotationKept_ = true;
+      NoteCached();
+    }
+  } else {
+    SetLocalRotation(parent_->InverseRotation() * q);
+  }
+}
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
   SetPosition(p);

@@ -93,9 +93,25 @@ class Transform : public Component {
   friend class SceneObject;
   friend class Scene;
   friend class Engine;  // the validation build's cache check
+  // A write of the pose: everything below forgets its kept pose, and of this transform's own only
+  // what the part written feeds (its world position does not depend on its own turn or scale, nor
+  // its world rotation on its own position or scale). A new parent forgets the lot.
+  enum class Part { kPosition, kRotation, kScale };
+  void Touch(Part part) {
+    ++ownVersion_;
+    ++movesVersion_;
+    plainKnown_ = false;
+    if (!cachedBelow_) return;
+    if (part == Part::kPosition) positionKept_ = false;
+    if (part == Part::kRotation) rotationKept_ = inverseKept_ = false;
+    if (!keptBelow_) return;
+    keptBelow_ = false;
+    for (Transform* c : children_) c->ForgetWorldPose();
+  }
   void Touch() {
     ++ownVersion_;
     ++movesVersion_;
+    plainKnown_ = false;
     ForgetWorldPose();
   }
   static Vector3 Mul(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
@@ -115,14 +131,21 @@ class Transform : public Component {
   }
   Quaternion WorkOutInverseRotation() const;
   Quaternion InverseLocalRotation() const;
+  // A root at the origin, unturned and at scale 1 (the sea's life, under which every fish swims):
+  // a pose without a negative zero or a non-finite part passes through it both ways with the very
+  // bits it had, so its children skip the arithmetic (Transform.cpp shows why). Kept until the
+  // root's own pose is written.
+  bool PlainRoot() const { return !parent_ && (plainKnown_ ? plain_ : WorkOutPlain()); }
+  bool WorkOutPlain() const;
   // What a move and a world-pose read touch sits together, just after the component's own fields:
   // a sea of fish moves every transform twice a frame, and each cache line that spreads over is
   // one more miss per fish.
   Transform* parent_ = nullptr;
-  unsigned long long ownVersion_ = 0;
+  unsigned long long ownVersion_ = 0;  // every bump of it bumps movesVersion_ too
   mutable bool positionKept_ = false, rotationKept_ = false, inverseKept_ = false, cachedBelow_ = false;
   mutable bool keptBelow_ = false;
   mutable bool inverseLocalKept_ = false;  // until localRotation_ is written
+  mutable bool plainKnown_ = false, plain_ = false;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   mutable Vector3 worldPosition_{};

@@ -134,13 +134,6 @@ Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
   return Quaternion(c.x, c.y, c.z, 1.0f + d).normalized();
 }
 
-Quaternion Quaternion::Inverse(const Quaternion& q) {
-  const float n = Dot(q, q);
-  if (n == 1.0f) return {-q.x, -q.y, -q.z, q.w};  // the same numbers the division by 1 gives
-  if (n <= 0.0f) return identity();
-  return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
-}
-
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
   // The vector part of conj(a)·b is sin(θ/2)·axis and its w is cos(θ/2); atan2 of the two keeps
   // small angles exact where acos of the dot would round them to zero.
@@ -152,17 +145,6 @@ float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
   const double vw = aw * bw + ax * bx + ay * by + az * bz;
   const double s = std::sqrt(vx * vx + vy * vy + vz * vz);
   return float(2.0 * std::atan2(s, std::abs(vw)) * kToDeg);
-}
-
-Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b, float t) {
-  return LerpUnclamped(a, b, Mathf::Clamp01(t));
-}
-
-Quaternion Quaternion::LerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
-  const float sign = Dot(a, b) < 0.0f ? -1.0f : 1.0f;
-  return Quaternion(a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t, a.z + (sign * b.z - a.z) * t,
-                    a.w + (sign * b.w - a.w) * t)
-      .normalized();
 }
 
 Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
@@ -196,12 +178,6 @@ bool Quaternion::Approximately(const Quaternion& a, const Quaternion& b, float e
            Mathf::Abs(p.w - q.w) <= eps;
   };
   return close(a, b) || close(a, Quaternion(-b.x, -b.y, -b.z, -b.w));
-}
-
-Quaternion Quaternion::ScaledToUnit(float sqrMagnitude) const {
-  const float n = std::sqrt(sqrMagnitude);
-  if (n <= Mathf::kEpsilon) return identity();
-  return {x / n, y / n, z / n, w / n};
 }
 
 }  // namespace deepcast

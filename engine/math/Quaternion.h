@@ -33,12 +33,26 @@ struct Quaternion {
   static constexpr float Dot(const Quaternion& a, const Quaternion& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
   }
-  static Quaternion Inverse(const Quaternion& q);
+  // Inline, with Lerp and the scaling to unit length, as a sea of fish calls each several times a
+  // frame.
+  static Quaternion Inverse(const Quaternion& q) {
+    const float n = Dot(q, q);
+    if (n == 1.0f) return {-q.x, -q.y, -q.z, q.w};  // the same numbers the division by 1 gives
+    if (n <= 0.0f) return identity();
+    return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
+  }
   // The angle in degrees of the turn between a and b, 0..180.
   static float Angle(const Quaternion& a, const Quaternion& b);
   // Normalised lerp the shorter way round; t is clamped.
-  static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
-  static Quaternion LerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
+  static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+  }
+  static Quaternion LerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
+    const float sign = Dot(a, b) < 0.0f ? -1.0f : 1.0f;
+    return Quaternion(a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t, a.z + (sign * b.z - a.z) * t,
+                      a.w + (sign * b.w - a.w) * t)
+        .normalized();
+  }
   static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
     return SlerpUnclamped(a, b, Mathf::Clamp01(t));
   }
@@ -56,7 +70,11 @@ struct Quaternion {
   void Normalize() { *this = normalized(); }
 
  private:
-  Quaternion ScaledToUnit(float sqrMagnitude) const;
+  Quaternion ScaledToUnit(float sqrMagnitude) const {
+    const float n = std::sqrt(sqrMagnitude);
+    if (n <= Mathf::kEpsilon) return identity();
+    return {x / n, y / n, z / n, w / n};
+  }
 };
 
 constexpr Quaternion operator*(const Quaternion& a, const Quaternion& b) {

@@ -464,6 +464,9 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerPair> nextPairs, endedPairs;
   std::vector<const detail::ColliderRecord*> foundRecords;
   std::vector<const btCollisionObject*> candidates;  // FindTouching's broadphase hits (it calls no script)
+  std::vector<const btDbvtNode*> nodeStack;          // BoxCandidatesOf's walk
+  // Every query object whose box in the query tree meets [low, high], into `candidates`.
+  void BoxCandidatesOf(const btVector3& low, const btVector3& high);
 
   detail::BodyRecord* RecordOf(const Rigidbody* body) const;
   // Whether the collider, its transform now at `pose`, sits on its body's own object and has not

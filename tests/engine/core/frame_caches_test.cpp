@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -75,6 +81,19 @@ TEST(WorldPose, KeptPoseFollowsEveryMoveAboveIt) {
       {"leaf moved",
        [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) {
          l->transform().SetLocalPosition({0, 1, 1});
+       }},
+      {"leaf turned (its kept position stays)",
+       [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) {
+         l->transform().SetLocalEulerAngles({0, 0, 30});
+       }},
+      {"leaf scaled (its kept position and turn stay)",
+       [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) {
+         l->transform().SetLocalScale({2, 1, 1});
+       }},
+      {"mid moved (its kept turn stays, the leaf's goes)",
+       [](SceneObject*, SceneObject* m, SceneObject*, SceneObject*) {
+         (void)m->transform().rotation();
+         m->transform().SetLocalPosition({0, 2, 1});
        }},
       {"leaf written with the pose it has",
        [](SceneObject*, SceneObject*, SceneObject* l, SceneObject*) {
@@ -154,6 +173,110 @@ TEST(WorldPose, KeptPosesBelowAKeptOneAreForgottenInEveryReadOrder) {
     EXPECT_EQ(mid->transform().position(), FreshPosition(mid->transform())) << o.what;
     root->transform().SetLocalEulerAngles({0, 0, 90});
     ExpectPoseIsCurrent(leaf->transform(), o.what);
+  }
+}
+
+// Same bits, or both NaN: which NaN a long computation gives is the processor's choice.
+template <class T>
+bool SameNumbers(const T& a, const T& b) {
+  float fa[sizeof(T) / sizeof(float)], fb[sizeof(T) / sizeof(float)];
+  std::memcpy(fa, &a, sizeof(T));
+  std::memcpy(fb, &b, sizeof(T));
+  for (size_t i = 0; i < sizeof(T) / sizeof(float); ++i) {
+    if (std::isnan(fa[i]) && std::isnan(fb[i])) continue;
+    if (std::bit_cast<uint32_t>(fa[i]) != std::bit_cast<uint32_t>(fb[i])) return false;
+  }
+  return true;
+}
+
+std::string Bits(const Quaternion& q) {
+  char text[96];
+  std::snprintf(text, sizeof text, "(%a, %a, %a, %a)", q.x, q.y, q.z, q.w);
+  return text;
+}
+std::string Bits(const Vector3& v) {
+  char text[72];
+  std::snprintf(text, sizeof text, "(%a, %a, %a)", v.x, v.y, v.z);
+  return text;
+}
+
+// Below a root at the origin, unturned and at scale 1, world and local poses are passed across
+// without the arithmetic where that gives the same bits; every part of every pose here, signed
+// zeros, tiny and huge numbers, infinities and NaNs, must come out as the long way gives it, under
+// that root and under roots that only look like it.
+TEST(WorldPose, PosesBelowAPlainRootComeOutAsTheLongWayGivesThem) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float parts[] = {0.0f,
+                         -0.0f,
+                         1.0f,
+                         -1.0f,
+                         0.3f,
+                         -2.5f,
+                         std::numeric_limits<float>::denorm_min(),
+                         -1e30f,
+                         inf,
+                         -inf,
+                         std::numeric_limits<float>::quiet_NaN()};
+  struct Root {
+    const char* what;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    bool movedAndBack;  // moved away (and read there) before it takes its pose
+  };
+  const Root roots[] = {
+      {"plain root", {}, Quaternion::identity(), {1, 1, 1}, false},
+      {"plain again after a move", {}, Quaternion::identity(), {1, 1, 1}, true},
+      {"root at -0", {-0.0f, 0, 0}, Quaternion::identity(), {1, 1, 1}, false},
+      {"root turned by the other identity", {}, {0, 0, 0, -1}, {1, 1, 1}, false},
+      {"root with a -0 in its turn", {}, {0, -0.0f, 0, 1}, {1, 1, 1}, false},
+      {"root mirrored", {}, Quaternion::identity(), {1, 1, -1}, false},
+      {"root moved", {0, 2, 0}, Quaternion::identity(), {1, 1, 1}, false},
+  };
+  for (const Root& r : roots) {
+    test::Harness h;
+    SceneObject* root = h.Create("root");
+    SceneObject* child = h.Create("child", &root->transform());
+    SceneObject* grandchild = h.Create("grandchild", &child->transform());
+    Transform& rt = root->transform();
+    // Read while the root is plain (and, for one, again once it is not), so what the root knew of
+    // itself must be forgotten as it takes its pose.
+    (void)child->transform().position();
+    if (r.movedAndBack) {
+      rt.SetLocalPosition({1, 0, 0});
+      (void)child->transform().position();
+    }
+    rt.SetLocalPosition(r.position);
+    // Written as it stands, not through SetLocalRotation's scaling to unit length.
+    rt.SetLocalRotation(r.rotation);
+    ASSERT_TRUE(SameNumbers(rt.localRotation(), r.rotation)) << r.what;
+    rt.SetLocalScale(r.scale);
+    for (Transform* t : {&child->transform(), &grandchild->transform()}) {
+      // The grandchild's parent has the plain pose too, but is no root.
+      child->transform().SetLocalPosition({});
+      child->transform().SetLocalRotation(Quaternion::identity());
+      const Quaternion parentTurn = FreshRotation(*t->parent());
+      for (float x : parts) {
+        for (float y : parts) {
+          for (float z : parts) {
+            const Vector3 p(x, y, z);
+            t->SetLocalPosition(p);
+            ASSERT_TRUE(SameNumbers(t->position(), FreshPosition(*t))) << r.what << " local " << Bits(p);
+            t->SetPosition(p);
+            ASSERT_TRUE(SameNumbers(t->localPosition(), FreshInversePoint(*t->parent(), p)))
+                << r.what << " world " << Bits(p);
+            for (float w : parts) {
+              const Quaternion q(x, y, z, w);
+              t->SetLocalRotation(q);
+              ASSERT_TRUE(SameNumbers(t->rotation(), FreshRotation(*t))) << r.what << " local " << Bits(q);
+              t->SetRotation(q);
+              const Quaternion expected = (Quaternion::Inverse(parentTurn) * q).normalized();
+              ASSERT_TRUE(SameNumbers(t->localRotation(), expected)) << r.what << " world " << Bits(q);
+            }
+          }
+        }
+      }
+    }
   }
 }
 
