@@ -251,9 +251,19 @@ template <class Keep>
 void PhysicsWorld::Impl::FindTouching(const btCollisionObject& self, const ColliderShape& shape, int layerMask,
                                       std::vector<const ColliderRecord*>& out, Keep&& keep) {
   out.clear();
-  if (const ColliderRecord* own = RecordOfObject(&self)) PlaceNow(*own);
   btVector3 low, high;
-  self.getCollisionShape()->getAabb(self.getWorldTransform(), low, high);
+  const ColliderRecord* own = RecordOfObject(&self);
+  if (own && own->built.kind == ColliderShape::Kind::Sphere) {
+    // Bullet's own box for the sphere (its margin is its radius), from the record: the object
+    // itself may wait to be moved (posePending).
+    const btVector3 at = ToBt(own->built.center);
+    const btVector3 extent(own->built.radius, own->built.radius, own->built.radius);
+    low = at - extent;
+    high = at + extent;
+  } else {
+    if (own) PlaceNow(*own);
+    self.getCollisionShape()->getAabb(self.getWorldTransform(), low, high);
+  }
   BoxCandidatesOf(low, high);
   for (const btCollisionObject* o : candidates) {
     const ColliderRecord* c = RecordOfObject(o);
