@@ -86,6 +86,8 @@ class Transform : public Component {
   // Bumped whenever any transform anywhere changes parent; physics uses it to know that the body
   // a collider hangs from is still the one it found.
   static unsigned long long hierarchyVersion() { return hierarchyVersion_; }
+  // Bumped with every bump of any transform's poseVersion(): while it stands still, nothing moved.
+  static unsigned long long movesVersion() { return movesVersion_; }
 
  private:
   friend class SceneObject;
@@ -97,6 +99,7 @@ class Transform : public Component {
   enum class Part { kPosition, kRotation, kScale };
   void Touch(Part part) {
     ++ownVersion_;
+    ++movesVersion_;
     plainKnown_ = false;
     if (!cachedBelow_) return;
     if (part == Part::kPosition) positionKept_ = false;
@@ -107,6 +110,7 @@ class Transform : public Component {
   }
   void Touch() {
     ++ownVersion_;
+    ++movesVersion_;
     plainKnown_ = false;
     ForgetWorldPose();
   }
@@ -137,7 +141,7 @@ class Transform : public Component {
   // a sea of fish moves every transform twice a frame, and each cache line that spreads over is
   // one more miss per fish.
   Transform* parent_ = nullptr;
-  unsigned long long ownVersion_ = 0;
+  unsigned long long ownVersion_ = 0;  // every bump of it bumps movesVersion_ too
   mutable bool positionKept_ = false, rotationKept_ = false, inverseKept_ = false, cachedBelow_ = false;
   mutable bool keptBelow_ = false;
   mutable bool inverseLocalKept_ = false;  // until localRotation_ is written
@@ -150,6 +154,7 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   mutable Quaternion inverseRotation_{}, inverseLocal_{};
   static inline unsigned long long hierarchyVersion_ = 0;
+  static inline unsigned long long movesVersion_ = 0;
 };
 
 // Asked for every component several times a frame; the walk up the parents is redone only after
