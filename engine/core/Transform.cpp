@@ -138,14 +138,27 @@ Quaternion Transform::InverseLocalRotation() const {
 
 // Below a plain root the world pose just written is the one a read would work out, so it is kept
 // at once: a fish is turned, and put where physics says, every frame, and read in between.
+inline void Transform::PutPlainPosition(const Vector3& p) {
+  SetLocalPosition(p);
+  worldPosition_ = p;  // p plus +0, with no −0 in p
+  positionKept_ = true;
+  NoteCached();
+}
+
+inline void Transform::PutPlainRotation(const Quaternion& q) {
+  SetLocalRotation(q);
+  if (PassesPlainly(localRotation_)) {  // scaled to unit length, it may not be
+    worldRotation_ = localRotation_;
+    rotationKept_ = true;
+    NoteCached();
+  }
+}
+
 void Transform::SetPosition(const Vector3& p) {
   if (!parent_) {
     SetLocalPosition(p);
   } else if (parent_->PlainRoot() && PassesPlainly(p)) {
-    SetLocalPosition(p);
-    worldPosition_ = p;  // p plus +0, with no −0 in p
-    positionKept_ = true;
-    NoteCached();
+    PutPlainPosition(p);
   } else {
     SetLocalPosition(parent_->InverseTransformPoint(p));
   }
@@ -155,18 +168,19 @@ void Transform::SetRotation(const Quaternion& q) {
   if (!parent_) {
     SetLocalRotation(q);
   } else if (parent_->PlainRoot() && PassesPlainly(q)) {
-    SetLocalRotation(q);
-    if (PassesPlainly(localRotation_)) {  // scaled to unit length, it may not be
-      worldRotation_ = localRotation_;
-      rotationKept_ = true;
-      NoteCached();
-    }
+    PutPlainRotation(q);
   } else {
     SetLocalRotation(parent_->InverseRotation() * q);
   }
 }
 
+// Physics puts every moving body's transform where the step left it: one look at the root for both.
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  if (parent_ && parent_->PlainRoot() && PassesPlainly(p) && PassesPlainly(q)) {
+    PutPlainPosition(p);
+    PutPlainRotation(q);
+    return;
+  }
   SetPosition(p);
   SetRotation(q);
 }

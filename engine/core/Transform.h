@@ -133,6 +133,9 @@ class Transform : public Component {
   // root's own pose is written.
   bool PlainRoot() const { return !parent_ && (plainKnown_ ? plain_ : WorkOutPlain()); }
   bool WorkOutPlain() const;
+  // The local pose written below a plain root, with the world pose it gives kept.
+  void PutPlainPosition(const Vector3& p);
+  void PutPlainRotation(const Quaternion& q);
   // What a move and a world-pose read touch sits together, just after the component's own fields:
   // a sea of fish moves every transform twice a frame, and each cache line that spreads over is
   // one more miss per fish.
