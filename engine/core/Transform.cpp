@@ -95,29 +95,29 @@ void Transform::NoteCached() const {
 }
 
 bool Transform::WorkOutPlain() const {
-  plain_ = SameBits(localPosition_, Vector3()) && SameBits(localRotation_, Quaternion::identity()) &&
-           SameBits(localScale_, Vector3(1, 1, 1));
-  plainKnown_ = true;
-  return plain_;
+  const bool plain = SameBits(localPosition_, Vector3()) && SameBits(localRotation_, Quaternion::identity()) &&
+                     SameBits(localScale_, Vector3(1, 1, 1));
+  plainState_ = plain ? kPlain : kNotPlain;
+  return plain;
 }
 
 Vector3 Transform::WorkOutPosition() const {
-  const Vector3& p = localPosition_;
-  if (Finite(p) && parent_->PlainRoot()) {
-    worldPosition_ = Vector3(p.x + 0.0f, p.y + 0.0f, p.z + 0.0f);
-  } else {
-    worldPosition_ = parent_->TransformPoint(p);
-  }
   positionKept_ = true;
   NoteCached();
+  const Vector3& p = localPosition_;
+  const bool plainRoot = parent_->PlainRoot();
+  positionIsLocal_ = plainRoot && PassesPlainly(p);
+  if (positionIsLocal_) return p;
+  worldPosition_ = plainRoot && Finite(p) ? Vector3(p.x + 0.0f, p.y + 0.0f, p.z + 0.0f) : parent_->TransformPoint(p);
   return worldPosition_;
 }
 
 Quaternion Transform::WorkOutRotation() const {
-  worldRotation_ =
-      PassesPlainly(localRotation_) && parent_->PlainRoot() ? localRotation_ : parent_->rotation() * localRotation_;
   rotationKept_ = true;
   NoteCached();
+  rotationIsLocal_ = PassesPlainly(localRotation_) && parent_->PlainRoot();
+  if (rotationIsLocal_) return localRotation_;
+  worldRotation_ = parent_->rotation() * localRotation_;
   return worldRotation_;
 }
 
@@ -140,16 +140,14 @@ Quaternion Transform::InverseLocalRotation() const {
 // at once: a fish is turned, and put where physics says, every frame, and read in between.
 inline void Transform::PutPlainPosition(const Vector3& p) {
   SetLocalPosition(p);
-  worldPosition_ = p;  // p plus +0, with no −0 in p
-  positionKept_ = true;
+  positionKept_ = positionIsLocal_ = true;  // p plus +0 is p, with no −0 in p
   NoteCached();
 }
 
 inline void Transform::PutPlainRotation(const Quaternion& q) {
   SetLocalRotation(q);
   if (PassesPlainly(localRotation_)) {  // scaled to unit length, it may not be
-    worldRotation_ = localRotation_;
-    rotationKept_ = true;
+    rotationKept_ = rotationIsLocal_ = true;
     NoteCached();
   }
 }
