@@ -53,6 +53,9 @@ std::string Engine::StaleCacheOf(const SceneObject& o) {
   if (t.inverseLocalKept_ && !SameBits(t.inverseLocal_, Quaternion::Inverse(t.localRotation_))) {
     return o.name + ": kept inverse local rotation";
   }
+  if ((t.positionIsLocal_ && !t.positionKept_) || (t.rotationIsLocal_ && !t.rotationKept_)) {
+    return o.name + ": a world pose read as the local one without being kept";
+  }
   if ((t.positionKept_ || t.rotationKept_ || t.inverseKept_) && !t.cachedBelow_) {
     return o.name + ": a kept pose it would not forget";
   }

@@ -78,7 +78,7 @@ void Transform::SetLocalScale(const Vector3& s) {
 
 void Transform::ForgetWorldPose() {
   if (!cachedBelow_) return;
-  cachedBelow_ = positionKept_ = rotationKept_ = inverseKept_ = false;
+  cachedBelow_ = positionKept_ = rotationKept_ = inverseKept_ = positionIsLocal_ = rotationIsLocal_ = false;
   if (!keptBelow_) return;
   keptBelow_ = false;
   for (Transform* c : children_) c->ForgetWorldPose();

@@ -30,14 +30,12 @@ class Transform : public Component {
 
   // World pose.
   Vector3 position() const {
-    if (!parent_) return localPosition_;
-    if (!positionKept_) return WorkOutPosition();
-    return positionIsLocal_ ? localPosition_ : worldPosition_;
+    if (!parent_ || positionIsLocal_) return localPosition_;
+    return positionKept_ ? worldPosition_ : WorkOutPosition();
   }
   Quaternion rotation() const {
-    if (!parent_) return localRotation_;
-    if (!rotationKept_) return WorkOutRotation();
-    return rotationIsLocal_ ? localRotation_ : worldRotation_;
+    if (!parent_ || rotationIsLocal_) return localRotation_;
+    return rotationKept_ ? worldRotation_ : WorkOutRotation();
   }
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   Vector3 lossyScale() const { return parent_ ? Mul(parent_->lossyScale(), localScale_) : localScale_; }
@@ -102,8 +100,8 @@ class Transform : public Component {
     ++ownVersion_;
     plainState_ = kPlainUnknown;
     if (!cachedBelow_) return;
-    if (part == Part::kPosition) positionKept_ = false;
-    if (part == Part::kRotation) rotationKept_ = inverseKept_ = false;
+    if (part == Part::kPosition) positionKept_ = positionIsLocal_ = false;
+    if (part == Part::kRotation) rotationKept_ = rotationIsLocal_ = inverseKept_ = false;
     if (!keptBelow_) return;
     keptBelow_ = false;
     for (Transform* c : children_) c->ForgetWorldPose();
@@ -149,9 +147,9 @@ class Transform : public Component {
   alignas(64) Transform* parent_ = nullptr;
   unsigned long long ownVersion_ = 0;
   mutable bool positionKept_ = false, rotationKept_ = false, inverseKept_ = false, cachedBelow_ = false;
+  // Kept, and the very bits of localPosition_ / localRotation_ (never set without the kept flag).
+  mutable bool positionIsLocal_ = false, rotationIsLocal_ = false;
   mutable bool keptBelow_ = false;
-  mutable bool positionIsLocal_ = false;  // while positionKept_: the world position is localPosition_
-  mutable bool rotationIsLocal_ = false;  // while rotationKept_: the world turn is localRotation_
   mutable uint8_t plainState_ = kPlainUnknown;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
