@@ -23,7 +23,11 @@ void PlayRecord::Observe(const GameSession& session) {
   const ChallengeManager* challenge = ChallengeManager::instance;
   const FishingRod* rod = FishingLogic::instance ? FishingLogic::instance->fishingRod.get() : nullptr;
 
-  std::vector<int> hooked, hookedTier;
+  // Filled in the room of the frame before last (swapped with it below): no lists made a frame.
+  std::vector<int>& hooked = hooked_;
+  std::vector<int>& hookedTier = hookedTier_;
+  hooked.clear();
+  hookedTier.clear();
   if (hook) {
     for (const Ref<Fish>& f : hook->hookedFish) {
       if (!f) continue;
@@ -58,8 +62,8 @@ void PlayRecord::Observe(const GameSession& session) {
   }
   seen_ = true;
   lastMoney_ = money;
-  lastHooked_ = std::move(hooked);
-  lastHookedTier_ = std::move(hookedTier);
+  lastHooked_.swap(hooked);
+  lastHookedTier_.swap(hookedTier);
   lastLine_ = line;
   lastCount_ = count;
   lastSpeed_ = speed;

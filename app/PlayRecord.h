@@ -28,8 +28,9 @@ class PlayRecord {
  private:
   bool seen_ = false;
   int64_t lastMoney_ = 0;
-  std::vector<int> lastHooked_;      // species on the hook
-  std::vector<int> lastHookedTier_;  // their tiers (0: chests and their movers)
+  std::vector<int> lastHooked_;           // species on the hook
+  std::vector<int> lastHookedTier_;       // their tiers (0: chests and their movers)
+  std::vector<int> hooked_, hookedTier_;  // Observe's room for this frame's, swapped with the last
   int lastLine_ = 0, lastCount_ = 0, lastSpeed_ = 0;
   bool lastPanel_ = false;
   bool lastIsStart_ = false;

@@ -26,6 +26,7 @@ class ClientDispatchSystem : public EngineSystem {
 
  private:
   std::vector<std::weak_ptr<Pump>> pumps_;
+  std::vector<std::weak_ptr<Pump>> snapshot_;  // OnUpdate's copy of pumps_, kept for its room
   std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 

@@ -52,6 +52,7 @@ Transform::Transform(const Transform& other)
 void Transform::SetLocalPosition(const Vector3& p) {
   if (SameBits(p, localPosition_)) {
     ++ownVersion_;
+    ++movesVersion_;
     return;
   }
   localPosition_ = p;
@@ -61,6 +62,7 @@ void Transform::SetLocalRotation(const Quaternion& q) {
   const Quaternion n = q.normalized();
   if (SameBits(n, localRotation_)) {
     ++ownVersion_;
+    ++movesVersion_;
     return;
   }
   localRotation_ = n;
@@ -70,6 +72,7 @@ void Transform::SetLocalRotation(const Quaternion& q) {
 void Transform::SetLocalScale(const Vector3& s) {
   if (SameBits(s, localScale_)) {
     ++ownVersion_;
+    ++movesVersion_;
     return;
   }
   localScale_ = s;

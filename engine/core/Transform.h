@@ -87,6 +87,8 @@ class Transform : public Component {
   // Bumped whenever any transform anywhere changes parent; physics uses it to know that the body
   // a collider hangs from is still the one it found.
   static unsigned long long hierarchyVersion() { return hierarchyVersion_; }
+  // Bumped with every bump of any transform's poseVersion(): while it stands still, nothing moved.
+  static unsigned long long movesVersion() { return movesVersion_; }
 
  private:
   friend class SceneObject;
@@ -98,6 +100,7 @@ class Transform : public Component {
   enum class Part { kPosition, kRotation, kScale };
   void Touch(Part part) {
     ++ownVersion_;
+    ++movesVersion_;
     plainState_ = kPlainUnknown;
     if (!cachedBelow_) return;
     if (part == Part::kPosition) positionKept_ = positionIsLocal_ = false;
@@ -108,6 +111,7 @@ class Transform : public Component {
   }
   void Touch() {
     ++ownVersion_;
+    ++movesVersion_;
     plainState_ = kPlainUnknown;
     ForgetWorldPose();
   }
@@ -145,7 +149,7 @@ class Transform : public Component {
   // one (`positionIsLocal_`, `rotationIsLocal_`), so only a transform under a turned or moved
   // parent reads the next line.
   alignas(64) Transform* parent_ = nullptr;
-  unsigned long long ownVersion_ = 0;
+  unsigned long long ownVersion_ = 0;  // every bump of it bumps movesVersion_ too
   mutable bool positionKept_ = false, rotationKept_ = false, inverseKept_ = false, cachedBelow_ = false;
   // Kept, and the very bits of localPosition_ / localRotation_ (never set without the kept flag).
   mutable bool positionIsLocal_ = false, rotationIsLocal_ = false;
@@ -159,6 +163,7 @@ class Transform : public Component {
   mutable bool inverseLocalKept_ = false;  // until localRotation_ is written
   mutable Quaternion inverseRotation_{}, inverseLocal_{};
   static inline unsigned long long hierarchyVersion_ = 0;
+  static inline unsigned long long movesVersion_ = 0;
 };
 
 // Asked for every component several times a frame; the walk up the parents is redone only after

@@ -120,7 +120,8 @@ ColliderShape BoxCollider::WorldShape() const {
 ColliderShape CapsuleCollider::WorldShape() const {
   const Transform& t = transform();
   const Vector3 scale = Abs(t.lossyScale());
-  const int dir = direction == 0 || direction == 2 ? direction : 1;
+  const int axis = direction;
+  const int dir = axis == 0 || axis == 2 ? axis : 1;
   const float across =
       dir == 0 ? std::fmax(scale.y, scale.z) : (dir == 1 ? std::fmax(scale.x, scale.z) : std::fmax(scale.x, scale.y));
   ColliderShape s;

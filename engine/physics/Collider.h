@@ -18,6 +18,52 @@ namespace detail {
 struct ColliderRecord;
 }
 
+// A collider's own shape setting (a centre, a size, an axis), read and written as the value it
+// holds. A write that changes it, as the values compare (a NaN always does), moves
+// ShapeSettings::version(): while that stands still, no collider anywhere was given another shape
+// (nor made a trigger or solid), and the physics world need not compare every collider's settings
+// with the ones it built from.
+// Whether any shape setting was ever given a NaN is kept as well: such a setting is never the same
+// as itself, so the world cannot tell that it holds what it was built with.
+class ShapeSettings {
+ public:
+  static unsigned long long version() { return version_; }
+  static void NoteChange() { ++version_; }
+  static bool nanSeen() { return nanSeen_; }
+  static void NoteNaN() { nanSeen_ = true; }
+
+ private:
+  static inline unsigned long long version_ = 0;
+  static inline bool nanSeen_ = false;
+};
+
+template <class T>
+class ShapeSetting {
+ public:
+  constexpr ShapeSetting() = default;
+  constexpr ShapeSetting(const T& value) : value_(value) {  // NOLINT(google-explicit-constructor)
+    if (!(value == value)) ShapeSettings::NoteNaN();
+  }
+  // A copy belongs to a collider not yet built, which the world reads in full as it joins.
+  constexpr ShapeSetting(const ShapeSetting&) = default;
+  ShapeSetting& operator=(const ShapeSetting& other) { return *this = other.value_; }
+  ShapeSetting& operator=(const T& value) {
+    if (!(value == value_)) {
+      ShapeSettings::NoteChange();
+      if (!(value == value)) ShapeSettings::NoteNaN();
+    }
+    value_ = value;
+    return *this;
+  }
+  ~ShapeSetting() = default;
+  operator const T&() const { return value_; }  // NOLINT(google-explicit-constructor)
+  const T& get() const { return value_; }
+  const T* operator->() const { return &value_; }
+
+ private:
+  T value_{};
+};
+
 // A collider's shape in world space, lossy scale already applied.
 struct ColliderShape {
   enum class Kind { Sphere, Box, Capsule };
@@ -38,7 +84,11 @@ class Collider : public Component {
   ~Collider() override;
 
   bool isTrigger() const { return isTrigger_; }
-  void SetIsTrigger(bool trigger) { isTrigger_ = trigger; }
+  // A change moves ShapeSettings::version() too: it changes what the world builds.
+  void SetIsTrigger(bool trigger) {
+    if (trigger != isTrigger_) ShapeSettings::NoteChange();
+    isTrigger_ = trigger;
+  }
 
   // What a trigger's OnTriggerStay is for. Empty (the default): every overlap stays, every step.
   // Set to a tag: only overlaps with a collider whose object has that tag send their stays, on

@@ -77,6 +77,12 @@ bool SameKey(const Collider::ShapeKey& a, const Collider::ShapeKey& b) {
 
 // Bit for bit, so that a turn kept as it was keeps the basis worked out from it before.
 bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof(Quaternion)) == 0; }
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Quaternion& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 bool IsIdentity(const btTransform& t) {
   return t.getOrigin() == btVector3(0, 0, 0) && t.getBasis() == btMatrix3x3::getIdentity();
@@ -440,6 +446,8 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
   c.belowBody = body && c.transform != body->transform;
   if (c.belowBody) ++collidersBelowBodies;
   c.inBody = inBody;
+  c.inBodyUnturned = inBody.getBasis() == btMatrix3x3::getIdentity();
+  c.inBodyNearOrigin = inBody.getOrigin().length() <= kPoseTolerance;
   c.query = std::make_unique<btCollisionObject>();
   c.query->setCollisionShape(c.shape);
   c.query->setUserPointer(&c);
@@ -644,6 +652,29 @@ std::string PhysicsWorld::StaleCache() const {
       return "the colliders by id";
     }
   }
+  // While nothing moved since the walk over the colliders last found each accounted for, it would
+  // find each so again; while no transform moved since the bodies' pose versions were last kept,
+  // each is its transform's.
+  if (m.settled == m.Now()) {
+    const unsigned long long hierarchy = Transform::hierarchyVersion();
+    for (const auto& c : m.colliders) {
+      if (!c) continue;
+      const Collider& collider = *c->collider;
+      if (c->fixed && collider.sceneObject().layer() != detail::PairedLayer(*c->fixed)) {
+        return "the layer a static collider's pairs were made for, the colliders being settled";
+      }
+      const bool regrouped = c->ownerBodies != m.bodiesVersion || c->ownerHierarchy != hierarchy;
+      if (!Impl::AccountedFor(*c, regrouped, c->transform->poseVersion(), collider.isTrigger(),
+                              collider.LocalShapeKey())) {
+        return collider.sceneObject().name + ": a collider not accounted for, the colliders being settled";
+      }
+    }
+  }
+  if (m.bodyPoses == m.PosesNow()) {
+    for (const auto& b : m.bodies) {
+      if (b && b->poseVersion != b->transform->poseVersion()) return "a body's pose version, the poses being kept";
+    }
+  }
   // What the step keeps of each body until a setter, a force or a layer change says otherwise.
   const bool layersSeen = m.bodyLayersSeen == SceneObject::layersVersion();
   for (const auto& b : m.bodies) {
@@ -841,69 +872,96 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
   ++rebuilds;
 }
 
+bool PhysicsWorld::Impl::AccountedFor(const ColliderRecord& c, bool regrouped, unsigned long long pose, bool trigger,
+                                      const Collider::ShapeKey& key) {
+  // A body joins or leaves only with bodiesVersion bumped, and a collider on a body that left has
+  // no shape: while neither, the record built with is still the body's record.
+  return c.shape && !regrouped && (pose == c.refreshedVersion || MovedWithBody(c, pose)) && trigger == c.builtTrigger &&
+         SameKey(key, c.builtKey);
+}
+
 void PhysicsWorld::Refresh() {
   Impl& m = *impl_;
   const unsigned long long hierarchy = Transform::hierarchyVersion();
   m.CompactBodies();
   m.CompactColliders();
-  for (auto& cp : m.colliders) {
-    ColliderRecord& c = *cp;
-    Collider& collider = *c.collider;
-    if (c.fixed && collider.sceneObject().layer() != detail::PairedLayer(*c.fixed)) {
-      detail::SetPairedLayer(*c.fixed, collider.sceneObject().layer());
-      m.Repair(*c.fixed);
+  // Nothing the walk reads has changed since it last found every collider accounted for (or the
+  // step's write-back left them so): it would pass every one by.
+  const Impl::Settled now = m.Now();
+  if (!(now == m.settled)) {
+    for (auto& cp : m.colliders) {
+      ColliderRecord& c = *cp;
+      Collider& collider = *c.collider;
+      if (c.fixed && collider.sceneObject().layer() != detail::PairedLayer(*c.fixed)) {
+        detail::SetPairedLayer(*c.fixed, collider.sceneObject().layer());
+        m.Repair(*c.fixed);
+      }
+      const bool trigger = collider.isTrigger();
+      // The body a collider moves with changes only when a body joins or leaves or an object
+      // changes parent, so the walk up the hierarchy is kept until then.
+      const bool regrouped = c.ownerBodies != m.bodiesVersion || c.ownerHierarchy != hierarchy;
+      if (regrouped) {
+        c.attached = collider.attachedRigidbody();
+        c.attachedElsewhere = c.attached && &c.attached->sceneObject() != &collider.sceneObject();
+        c.ownerBodies = m.bodiesVersion;
+        c.ownerHierarchy = hierarchy;
+      }
+      const unsigned long long pose = c.transform->poseVersion();
+      const Collider::ShapeKey key = collider.LocalShapeKey();
+      // Not moved since last looked at, same settings, same body: nothing to bring in line.
+      if (Impl::AccountedFor(c, regrouped, pose, trigger, key)) continue;
+      Rigidbody* owner = c.attached;
+      BodyRecord* body = regrouped || !c.shape ? (owner ? owner->record_ : nullptr) : c.owner;
+      c.builtKey = key;
+      const ColliderShape shape = collider.WorldShape();
+      const bool ownObject = body && &collider.transform() == &owner->transform();
+      Vector3 position;
+      if (ownObject) {
+        // The shape's turn is its object's, so the body's; with its position it is kept for the
+        // step to place the body from, should the body have been moved by hand.
+        position = owner->transform().position();
+        body->seenPosition = position;
+        body->seenRotation = shape.rotation;
+        body->seenVersion = pose;
+        body->seenStep = m.steps;
+      }
+      // Its pose within the body. On the body's own object only the centre offset can differ, and
+      // working that out without the round trip through the body's turn keeps it exact from step
+      // to step.
+      const auto inBodyNow = [&] {
+        btTransform inBody = btTransform::getIdentity();
+        if (ownObject) {
+          inBody.setOrigin(ToBt(Quaternion::Inverse(shape.rotation) * (shape.center - position)));
+        } else if (body) {
+          inBody = BodyPose(*owner).inverse() * ToBt(shape.center, shape.rotation);
+        }
+        return inBody;
+      };
+      bool changed = !c.shape || !SameShape(shape, c.built) || trigger != c.builtTrigger || body != c.owner;
+      if (!changed && body && !trigger) {
+        if (ownObject && c.inBodyUnturned && SameBits(shape.center, position)) {
+          // Centred on the object: the offset is the inverse turn of a zero, a zero while the pose
+          // is finite (and the inverse of a finite turn is finite), so it is near the one built
+          // with exactly when that one is near the origin. Otherwise it is NaN, near nothing.
+          changed = !(Finite(position) && Finite(shape.rotation) && c.inBodyNearOrigin);
+        } else {
+          changed = !Near(inBodyNow(), c.inBody);
+        }
+      }
+      if (changed) {
+        m.RemoveFromWorlds(c);
+        m.BuildCollider(c, shape, trigger, body, inBodyNow());
+      } else if (pose != c.placedVersion && c.fixed) {
+        // Only a static object must be in place for the step. Query objects are placed after it
+        // (or by the query that comes first, see PrepareQuery): every caller places them next,
+        // so placing them here as well would only be undone.
+        m.Place(c, shape, pose);
+      }
+      c.refreshedVersion = pose;
     }
-    const bool trigger = collider.isTrigger();
-    // The body a collider moves with changes only when a body joins or leaves or an object
-    // changes parent, so the walk up the hierarchy is kept until then.
-    const bool regrouped = c.ownerBodies != m.bodiesVersion || c.ownerHierarchy != hierarchy;
-    if (regrouped) {
-      c.attached = collider.attachedRigidbody();
-      c.attachedElsewhere = c.attached && &c.attached->sceneObject() != &collider.sceneObject();
-      c.ownerBodies = m.bodiesVersion;
-      c.ownerHierarchy = hierarchy;
-    }
-    const unsigned long long pose = c.transform->poseVersion();
-    const Collider::ShapeKey key = collider.LocalShapeKey();
-    // Not moved since last looked at, same settings, same body: nothing to bring in line. A body
-    // joins or leaves only with bodiesVersion bumped, and a collider on a body that left has no
-    // shape: while neither, the record built with is still the body's record.
-    if (c.shape && !regrouped && (pose == c.refreshedVersion || Impl::MovedWithBody(c, pose)) &&
-        trigger == c.builtTrigger && SameKey(key, c.builtKey)) {
-      continue;
-    }
-    Rigidbody* owner = c.attached;
-    BodyRecord* body = regrouped || !c.shape ? (owner ? owner->record_ : nullptr) : c.owner;
-    c.builtKey = key;
-    const ColliderShape shape = collider.WorldShape();
-    btTransform inBody = btTransform::getIdentity();
-    if (body && &collider.transform() == &owner->transform()) {
-      // On the body's own object only the centre offset can differ, and working that out without
-      // the round trip through the body's turn keeps it exact from step to step. The shape's turn
-      // is its object's, so the body's; with its position it is kept for the step to place the
-      // body from, should the body have been moved by hand.
-      const Transform& t = owner->transform();
-      const Vector3 position = t.position();
-      inBody.setOrigin(ToBt(Quaternion::Inverse(shape.rotation) * (shape.center - position)));
-      body->seenPosition = position;
-      body->seenRotation = shape.rotation;
-      body->seenVersion = pose;
-      body->seenStep = m.steps;
-    } else if (body) {
-      inBody = BodyPose(*owner).inverse() * ToBt(shape.center, shape.rotation);
-    }
-    const bool changed = !c.shape || !SameShape(shape, c.built) || trigger != c.builtTrigger || body != c.owner ||
-                         (body && !trigger && !Near(inBody, c.inBody));
-    if (changed) {
-      m.RemoveFromWorlds(c);
-      m.BuildCollider(c, shape, trigger, body, inBody);
-    } else if (pose != c.placedVersion && c.fixed) {
-      // Only a static object must be in place for the step. Query objects are placed after it
-      // (or by the query that comes first, see PrepareQuery): every caller places them next,
-      // so placing them here as well would only be undone.
-      m.Place(c, shape, pose);
-    }
-    c.refreshedVersion = pose;
+    // Settings that are not the same as themselves (a NaN) are never the ones built with: while
+    // some collider might hold one, every walk looks at it again.
+    m.settled = ShapeSettings::nanSeen() ? Impl::Settled{} : now;
   }
   if (m.bodiesToCheck) {
     for (auto& b : m.bodies) {
@@ -941,11 +999,17 @@ void PhysicsWorld::OnFixedStep(float dt) {
   // and 0·Δt, and their sums, for a mass above zero and a finite step): those sums are left out,
   // and +0 added where they were, which is the same bit for bit.
   const bool finiteStep = std::isfinite(dt);
+  // No transform has moved since the last write-back left every body's pose version kept.
+  const bool posesKept = m.bodyPoses == m.PosesNow();
   for (auto& bp : m.bodies) {
     BodyRecord& b = *bp;
     Rigidbody& body = *b.body;
     btRigidBody& rb = *b.rb;
     Transform& t = *b.transform;
+    if (b.velocityPending) {
+      rb.setLinearVelocity(ToBt(b.pendingVelocity));
+      b.velocityPending = false;
+    }
     // No object changed layer since the last step: every body's pairs are for its layer still.
     if (layersMoved) {
       const int layer = body.sceneObject().layer();
@@ -955,7 +1019,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
         if (b.inWorld) m.Repair(rb);
       }
     }
-    if (const unsigned long long pose = t.poseVersion(); pose != b.poseVersion) {
+    if (const unsigned long long pose = posesKept ? b.poseVersion : t.poseVersion(); pose != b.poseVersion) {
       // Moved by hand: a dynamic body jumps there, a kinematic one sweeps there over this step.
       if (b.seenStep == m.steps && b.seenVersion == pose) {
         rb.setWorldTransform(ToBt(b.seenPosition, b.seenRotation));
@@ -1062,11 +1126,20 @@ void PhysicsWorld::OnFixedStep(float dt) {
     }
     m.depthsHierarchy = hierarchy;
   }
+  // Every collider accounted for before the write-back stays so through it (but for those below
+  // their body's object, which PlaceQueryObjects below accounts for): one on its body's own object
+  // is where the step put its body, unless that body is passed by here (kinematic, not moved) while
+  // a body above it moves. Such a body's pose version moves too, and keeps neither.
+  const bool settledBefore = m.settled == m.Now();
+  bool keeps = true;
   for (uint32_t index : m.order) {
     BodyRecord* b = m.bodies[index].get();
     const bool moved = b->hasMovePosition || b->hasMoveRotation;
     b->hasMovePosition = b->hasMoveRotation = false;
-    if (b->kinematic && !moved) continue;
+    if (b->kinematic && !moved) {
+      if (b->transform->parent()) keeps = false;
+      continue;
+    }
     const btTransform& pose = b->rb->getWorldTransform();
     Transform& t = *b->transform;
     const btMatrix3x3& basis = pose.getBasis();
@@ -1088,6 +1161,10 @@ void PhysicsWorld::OnFixedStep(float dt) {
   // The triggers ask the query tree about everything, so with any trigger about every query
   // object is placed now; without one, rays and overlaps place what they can see when asked.
   m.PlaceQueryObjects(true, !m.Triggers().empty());
+  if (keeps) {
+    if (settledBefore) m.settled.moves = Transform::movesVersion();
+    m.bodyPoses = m.PosesNow();
+  }
   DeliverTriggers();
 }
 

@@ -39,11 +39,16 @@ void Rigidbody::OnDestroy() {
   if (world_) world_->RemoveBody(*this);
 }
 
-Vector3 Rigidbody::velocity() const { return record_ ? FromBt(record_->rb->getLinearVelocity()) : velocity_; }
+Vector3 Rigidbody::velocity() const {
+  if (!record_) return velocity_;
+  return record_->velocityPending ? record_->pendingVelocity : FromBt(record_->rb->getLinearVelocity());
+}
 
 void Rigidbody::SetVelocity(const Vector3& v) {
   if (record_) {
-    record_->rb->setLinearVelocity(ToBt(v));
+    // Handed to the Bullet body as the next step begins, before anything reads it.
+    record_->pendingVelocity = v;
+    record_->velocityPending = true;
   } else {
     velocity_ = v;
   }

@@ -70,16 +70,6 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
   std::vector<const ColliderRecord*> found;
 };
 
-// The broadphase's candidates: everything whose box meets the box asked about.
-struct BoxCandidates : btBroadphaseAabbCallback {
-  explicit BoxCandidates(std::vector<const btCollisionObject*>& out) : out(out) {}
-  bool process(const btBroadphaseProxy* proxy) override {
-    out.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return true;
-  }
-  std::vector<const btCollisionObject*>& out;
-};
-
 enum class TriggerEvent { Enter, Stay, Exit };
 
 // Whether the physics world's note of the body a collider moves with is current.
@@ -261,16 +251,48 @@ template <class Keep>
 void PhysicsWorld::Impl::FindTouching(const btCollisionObject& self, const ColliderShape& shape, int layerMask,
                                       std::vector<const ColliderRecord*>& out, Keep&& keep) {
   out.clear();
-  if (const ColliderRecord* own = RecordOfObject(&self)) PlaceNow(*own);
   btVector3 low, high;
-  self.getCollisionShape()->getAabb(self.getWorldTransform(), low, high);
-  candidates.clear();
-  BoxCandidates cb(candidates);
-  query.getBroadphase()->aabbTest(low, high, cb);
+  const ColliderRecord* own = RecordOfObject(&self);
+  if (own && own->built.kind == ColliderShape::Kind::Sphere) {
+    // Bullet's own box for the sphere (its margin is its radius), from the record: the object
+    // itself may wait to be moved (posePending).
+    const btVector3 at = ToBt(own->built.center);
+    const btVector3 extent(own->built.radius, own->built.radius, own->built.radius);
+    low = at - extent;
+    high = at + extent;
+  } else {
+    if (own) PlaceNow(*own);
+    self.getCollisionShape()->getAabb(self.getWorldTransform(), low, high);
+  }
+  BoxCandidatesOf(low, high);
   for (const btCollisionObject* o : candidates) {
     const ColliderRecord* c = RecordOfObject(o);
     if (o == &self || !c || !c->query || !InMask(*c, layerMask) || !keep(*c)) continue;
     if (Touches(query, self, shape, *c)) out.push_back(c);
+  }
+}
+
+void PhysicsWorld::Impl::BoxCandidatesOf(const btVector3& low, const btVector3& high) {
+  // The walk of btDbvtBroadphase::aabbTest (its two sets in turn, each from the root, the nodes
+  // kept on a stack the same way), without a call through two callbacks for every leaf found.
+  candidates.clear();
+  const btDbvtVolume box = btDbvtVolume::FromMM(low, high);
+  for (const btDbvt& tree : queryBroadphase.m_sets) {
+    if (!tree.m_root) continue;
+    nodeStack.clear();
+    nodeStack.push_back(tree.m_root);
+    do {
+      const btDbvtNode* n = nodeStack.back();
+      nodeStack.pop_back();
+      if (!Intersect(n->volume, box)) continue;
+      if (n->isinternal()) {
+        nodeStack.push_back(n->childs[0]);
+        nodeStack.push_back(n->childs[1]);
+      } else {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
+        candidates.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      }
+    } while (!nodeStack.empty());
   }
 }
 
@@ -484,14 +506,34 @@ void PhysicsWorld::DeliverTriggers() {
   for (size_t k = 0; !unchanged && !m.pairsEntered && k < m.pairs.size(); ++k) m.pairsEntered = m.pairs[k].entered;
 
   m.delivering = true;
+  // Cleared by RemoveCollider as soon as a pair ends: until then every collider of `now` is alive.
+  m.pairsAsFound = true;
   for (Pair& e : ended) {
     if (!e.a || !e.b) continue;
     Send(*e.a, e.aObject, e.b, TriggerEvent::Exit, m.bodiesVersion);
     if (!e.a || !e.b) continue;
     Send(*e.b, e.bObject, e.a, TriggerEvent::Exit, m.bodiesVersion);
   }
-  // Nothing is added to `pairs` while its events go out, so the indices hold.
+  // Nothing is added to `pairs` while its events go out, so the indices hold; pair k is overlap k
+  // of `now`. A sea's pairs reach colliders, their life tokens, objects and records that lie apart
+  // in memory: those a few pairs ahead are asked for early, so their misses overlap. A collider of
+  // `now` is only read while no pair has ended since the events began (so it is alive).
+  constexpr size_t kAhead = 6;
+  const auto askEarly = [](const Collider* c) {
+    __builtin_prefetch(c->life().get());
+    __builtin_prefetch(&c->sceneObject().tag);
+    __builtin_prefetch(c->physicsRecord());
+    __builtin_prefetch(reinterpret_cast<const char*>(c->physicsRecord()) + 64);
+  };
   for (size_t k = 0; k < m.pairs.size(); ++k) {
+    if (k + 2 * kAhead < now.size()) {
+      __builtin_prefetch(now[k + 2 * kAhead].a);
+      __builtin_prefetch(now[k + 2 * kAhead].b);
+    }
+    if (k + kAhead < now.size() && m.pairsAsFound) {
+      askEarly(now[k + kAhead].a);
+      askEarly(now[k + kAhead].b);
+    }
     // A callback may have switched off a collider of a later pair; its exit has been sent already.
     const TriggerEvent kind = m.pairs[k].entered ? TriggerEvent::Enter : TriggerEvent::Stay;
     if (!m.pairs[k].live || !m.pairs[k].a || !m.pairs[k].b) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -10,17 +11,6 @@ namespace deepcast {
 namespace {
 
 Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
-
-const RectTransform* ParentRectTransform(const Transform& t) {
-  Transform* parent = t.parent();
-  return parent ? parent->sceneObject().GetComponent<RectTransform>() : nullptr;
-}
-
-// A root canvas decides its own size; every other element gets its size from the layout.
-const Canvas* DrivingCanvas(const RectTransform& rt) {
-  const Canvas* canvas = rt.sceneObject().GetComponent<Canvas>();
-  return canvas && canvas->isRootCanvas() ? canvas : nullptr;
-}
 
 // The open reading's serial (0 while none is open) and how deep readings are nested.
 thread_local unsigned long long tReading = 0;
@@ -37,12 +27,41 @@ RectTransform::Reading::~Reading() {
   if (--tReadingDepth == 0) tReading = 0;
 }
 
-Rect RectTransform::ParentRect() const {
-  if (const RectTransform* parent = ParentRectTransform(transform())) return parent->rect();
-  // A canvas object needs no RectTransform of its own to lay out its children.
+bool RectTransform::LinksKept() const {
+  return links_.hierarchy == Transform::hierarchyVersion() && links_.components == engine().componentsVersion();
+}
+
+RectTransform::Links RectTransform::FreshLinks() const {
+  Links links;
   Transform* parent = transform().parent();
-  const Canvas* canvas = parent ? parent->sceneObject().GetComponent<Canvas>() : nullptr;
-  if (canvas && canvas->isRootCanvas()) return Rect(canvas->size() * -0.5f, canvas->size());
+  links.parent = parent ? parent->sceneObject().GetComponent<RectTransform>() : nullptr;
+  // A canvas object needs no RectTransform of its own to lay out its children.
+  const Canvas* parentCanvas = parent && !links.parent ? parent->sceneObject().GetComponent<Canvas>() : nullptr;
+  links.parentCanvas = parentCanvas && parentCanvas->isRootCanvas() ? parentCanvas : nullptr;
+  // A root canvas decides its own size; every other element gets its size from the layout.
+  const Canvas* own = sceneObject().GetComponent<Canvas>();
+  links.driving = own && own->isRootCanvas() ? own : nullptr;
+  for (Transform* t = &transform(); t; t = t->parent()) {
+    if (auto* c = t->sceneObject().GetComponent<Canvas>()) links.root = c;
+  }
+  return links;
+}
+
+const RectTransform::Links& RectTransform::LinksNow() const {
+  if (!LinksKept()) {
+    links_ = FreshLinks();
+    links_.hierarchy = Transform::hierarchyVersion();
+    links_.components = engine().componentsVersion();
+  }
+  return links_;
+}
+
+bool RectTransform::LinksHold() const { return !LinksKept() || links_.same(FreshLinks()); }
+
+Rect RectTransform::ParentRect() const {
+  const Links& links = LinksNow();
+  if (links.parent) return links.parent->rect();
+  if (links.parentCanvas) return Rect(links.parentCanvas->size() * -0.5f, links.parentCanvas->size());
   return Rect{};
 }
 
@@ -58,7 +77,7 @@ Rect RectTransform::rect() const {
 Rect RectTransform::FreshRect() const {
   Vector2 size;
   Vector2 pv = pivot;
-  if (const Canvas* canvas = DrivingCanvas(*this)) {
+  if (const Canvas* canvas = DrivingCanvas()) {
     size = canvas->size();
     pv = {0.5f, 0.5f};
   } else {
@@ -68,7 +87,7 @@ Rect RectTransform::FreshRect() const {
 }
 
 Vector2 RectTransform::AnchorReference() const {
-  if (DrivingCanvas(*this)) return {};
+  if (DrivingCanvas()) return {};
   return AnchorReferenceIn(ParentRect());
 }
 
@@ -79,7 +98,7 @@ Vector2 RectTransform::AnchorReferenceIn(const Rect& parent) const {
 }
 
 void RectTransform::SyncLayout() const {
-  if (DrivingCanvas(*this)) {
+  if (DrivingCanvas()) {
     // A root canvas is placed by the canvas itself; there is nothing here to sync.
     settled_ = placedByCanvas_ = true;
     syncedFields_ = fields();
@@ -119,7 +138,7 @@ bool RectTransform::LayoutSettled() const {
 
 bool RectTransform::SyncWouldChange() const {
   if (!LayoutSettled()) return true;
-  const bool driven = DrivingCanvas(*this) != nullptr;
+  const bool driven = DrivingCanvas() != nullptr;
   if (driven != placedByCanvas_) return true;
   return !driven && !(ParentRect() == syncedParent_);
 }
@@ -146,7 +165,7 @@ Vector2 RectTransform::anchoredPosition() const {
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
   Transform& t = transform();
-  const bool driven = DrivingCanvas(*this) != nullptr;
+  const bool driven = DrivingCanvas() != nullptr;
   const Rect parent = driven ? Rect{} : ParentRect();
   const Vector2 reference = driven ? Vector2{} : AnchorReferenceIn(parent);
   anchored_ = position;
@@ -162,13 +181,7 @@ void RectTransform::Stretch() {
   SetAnchoredPosition({0, 0});
 }
 
-Canvas* RectTransform::RootCanvas() const {
-  Canvas* found = nullptr;
-  for (Transform* t = &transform(); t; t = t->parent()) {
-    if (auto* c = t->sceneObject().GetComponent<Canvas>()) found = c;
-  }
-  return found;
-}
+Canvas* RectTransform::RootCanvas() const { return LinksNow().root; }
 
 Rect RectTransform::CanvasRect() const {
   const Reading reading;

@@ -65,6 +65,9 @@ class RectTransform : public Component {
   // The validation build's check of a settled element: its Transform sits where the kept
   // anchoredPosition and an anchor reference worked out afresh put it.
   bool LayoutHolds() const;
+  // The validation build's check of the kept links: while their key holds, they are the ones a
+  // fresh look up the parents finds.
+  bool LinksHold() const;
 
   // While one is open, each element's rect() is worked out once and then remembered. A reading
   // (one layout pass, one element's bounds) only moves elements and canvases, and a rect depends
@@ -84,6 +87,26 @@ class RectTransform : public Component {
     bool operator==(const LayoutFields&) const = default;
   };
   LayoutFields fields() const { return {sizeDelta, pivot, anchorMin, anchorMax}; }
+  // Where the element hangs: its parent element; for an element right under a bare root canvas
+  // object, that canvas; the root canvas on its own object that drives it; and the root canvas
+  // it is drawn on. Every layout step asks for these, up the parents and each with its own
+  // component lookups, so they are kept until any transform changes parent or any component
+  // joins or leaves (a copy joining a new object moves the component version too).
+  struct Links {
+    unsigned long long hierarchy = ~0ull, components = ~0ull;
+    const RectTransform* parent = nullptr;
+    const Canvas* parentCanvas = nullptr;
+    const Canvas* driving = nullptr;
+    Canvas* root = nullptr;
+    bool same(const Links& o) const {
+      return parent == o.parent && parentCanvas == o.parentCanvas && driving == o.driving && root == o.root;
+    }
+  };
+  bool LinksKept() const;
+  const Links& LinksNow() const;
+  Links FreshLinks() const;
+  const Canvas* DrivingCanvas() const { return LinksNow().driving; }
+  mutable Links links_;
   void NoteSynced(Vector2 reference, const Rect& parent) const;
   Rect ParentRect() const;
   Vector2 AnchorReferenceIn(const Rect& parent) const;

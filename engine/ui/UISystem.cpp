@@ -60,18 +60,31 @@ SceneObject* FindByName(SceneObject& root, std::string_view name) {
 
 }  // namespace
 
-std::vector<Canvas*> UISystem::RootCanvases(bool includeInactive) const {
-  std::vector<Canvas*> canvases;
-  for (Canvas* c : engine().FindObjectsOfType<Canvas>(includeInactive)) {
-    if (c->isRootCanvas()) canvases.push_back(c);
-  }
+void UISystem::CollectRootCanvases(std::vector<Canvas*>& out, bool includeInactive) const {
+  out.clear();
+  engine().registry().FindFirst<Canvas>(includeInactive, [&out](Canvas* c) {
+    if (c->isRootCanvas()) out.push_back(c);
+    return false;
+  });
   // Made later comes first among equals.
-  std::reverse(canvases.begin(), canvases.end());
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+  std::reverse(out.begin(), out.end());
+  // A stable insertion sort: the order std::stable_sort gives, without the buffer it takes.
+  const auto before = [](const Canvas* a, const Canvas* b) {
     const bool aOverlay = a->EffectiveCamera() == nullptr, bOverlay = b->EffectiveCamera() == nullptr;
     if (aOverlay != bOverlay) return aOverlay;
     return a->sortingOrder > b->sortingOrder;
-  });
+  };
+  for (size_t i = 1; i < out.size(); ++i) {
+    Canvas* c = out[i];
+    size_t j = i;
+    for (; j > 0 && before(c, out[j - 1]); --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
+}
+
+std::vector<Canvas*> UISystem::RootCanvases(bool includeInactive) const {
+  std::vector<Canvas*> canvases;
+  CollectRootCanvases(canvases, includeInactive);
   return canvases;
 }
 
@@ -146,7 +159,8 @@ bool UISystem::ElementsSettled() const {
 
 void UISystem::RefreshLayout() const {
   const RectTransform::Reading reading;
-  const std::vector<Canvas*> canvases = RootCanvases();
+  CollectRootCanvases(frameCanvases_, false);
+  const std::vector<Canvas*>& canvases = frameCanvases_;
   bool treeRead = false;
   if (TreeStands(canvases, treeRead)) {
     // The tree was found as it was: the versions it was found under stand for it from now on.
@@ -176,6 +190,9 @@ std::string UISystem::StaleCache() const {
   const std::vector<Canvas*> canvases = RootCanvases();
   for (const Canvas* canvas : canvases) {
     if (!canvas->ScaleFactorHolds()) return canvas->sceneObject().name + ": the kept canvas scale factor";
+  }
+  for (const RectTransform* rt : engine().FindObjectsOfType<RectTransform>(true)) {
+    if (!rt->LinksHold()) return rt->sceneObject().name + ": the kept links of an interface element";
   }
   // While the tree stands the next pass keeps the element list, and each element it would leave
   // alone (all of them while every one is settled) must be where a fresh sync would put it.

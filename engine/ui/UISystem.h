@@ -81,6 +81,7 @@ class UISystem : public EngineSystem, public OverlayPainter {
     std::vector<Canvas*> canvases;
     std::vector<CanvasSize> sizes;
   };
+  void CollectRootCanvases(std::vector<Canvas*>& out, bool includeInactive) const;
   void KeepLayoutKey(const std::vector<Canvas*>& canvases) const;
   void KeepVersions() const;
   bool SameScreenAndCanvases(const std::vector<Canvas*>& canvases) const;
@@ -95,6 +96,7 @@ class UISystem : public EngineSystem, public OverlayPainter {
   mutable std::vector<RectTransform*> layoutElements_;     // every element the last pass synced
   mutable std::vector<unsigned long long> layoutParents_;  // each element's parent object's id
   mutable std::vector<RectTransform*> freshElements_;      // scratch for SameElements
+  mutable std::vector<Canvas*> frameCanvases_;             // scratch for RefreshLayout
 };
 
 }  // namespace deepcast

@@ -17,6 +17,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -66,6 +67,10 @@ struct alignas(64) ColliderRecord {
   Rigidbody* attached = nullptr;             // attachedRigidbody()
   unsigned long long serial = 0;             // join order: the order of the world's collider list
   ColliderShape built;                       // what `shape` was made from, at the pose last placed
+  // Of `inBody`: whether its basis is the identity, and its origin within the pose tolerance of
+  // the body's own. A collider centred on its body's own object then sits where it was built
+  // whenever its pose is finite, which Refresh tells without working the offset out again.
+  bool inBodyUnturned = false, inBodyNearOrigin = false;
   // The box the query tree files the query object under (its leaf's), as last read there: a move
   // that stays inside it is told apart without a walk to Bullet's object, its proxy and the leaf.
   // Unknown (low above high, a box holding nothing) until Place reads it.
@@ -124,9 +129,11 @@ struct alignas(64) BodyRecord {
   float mass = 0;  // the mass the body was built with (the Rigidbody's own after each Refresh)
   // Second line.
   float drag = 0, angularDrag = 0;
-  // The gravity last handed to the body and its inverse mass then (Bullet scales one by the other).
-  btScalar gravityInvMass = 0;
-  btScalar gravitySet[3] = {0, 0, 0};
+  // A velocity set since the last step (Rigidbody::SetVelocity), which the step hands the body
+  // first thing: a script setting every fish's velocity each frame then writes to this line, which
+  // the step reads anyway, and not to the Bullet body's two lines it would otherwise load.
+  Vector3 pendingVelocity;
+  bool velocityPending = false;
   // The first three numbers of each row of the body's basis as last read back after a step: a
   // body nothing turned keeps its basis from step to step, and its turn (readRotation) need not
   // be worked out again.
@@ -159,6 +166,9 @@ struct alignas(64) BodyRecord {
   // pose `seenVersion`: a body moved by hand is placed from it without reading it again.
   Vector3 seenPosition;
   Quaternion seenRotation;
+  // The gravity last handed to the body and its inverse mass then (Bullet scales one by the other).
+  btScalar gravityInvMass = 0;
+  btScalar gravitySet[3] = {0, 0, 0};
 
   BodyRecord() = default;
   // The body goes before its compound, which it may still point at.
@@ -312,6 +322,37 @@ struct PhysicsWorld::Impl {
   // SceneObject::layersVersion() when the step last compared the bodies' layers with those their
   // pairs were made for: no object changed layer since, and none of them need be read.
   unsigned long long bodyLayersSeen = ~0ull;
+  // What Refresh's walk over the colliders depends on, besides each collider's transform: as of
+  // these, every collider was last found accounted for (the walk would pass each by), so while
+  // none of them has moved since, and no transform has moved but by the step's write-back of its
+  // bodies, which leaves them accounted for (see OnFixedStep), the walk is left out.
+  struct Settled {
+    unsigned long long colliders = ~0ull, bodies = ~0ull, hierarchy = ~0ull, layers = ~0ull, settings = ~0ull,
+                       moves = ~0ull;
+    bool operator==(const Settled&) const = default;
+  };
+  Settled settled;
+  // Whether the walk passes `c` by: built, its body found as of the versions it was found at, not
+  // moved since it was last looked at (or moved only with its body, by the step), its trigger
+  // flag and settings those it was built with.
+  static bool AccountedFor(const detail::ColliderRecord& c, bool regrouped, unsigned long long pose, bool trigger,
+                           const Collider::ShapeKey& key);
+  // As of these (SetBodyPoses), every body's transform was at the pose version its record keeps
+  // (poseVersion): while none has moved since, the step need not read each transform's version.
+  struct BodyPoses {
+    unsigned long long bodies = ~0ull, hierarchy = ~0ull, moves = ~0ull;
+    bool operator==(const BodyPoses&) const = default;
+  };
+  BodyPoses bodyPoses;
+  BodyPoses PosesNow() const { return {bodiesVersion, Transform::hierarchyVersion(), Transform::movesVersion()}; }
+  Settled Now() const {
+    return {collidersVersion,
+            bodiesVersion,
+            Transform::hierarchyVersion(),
+            SceneObject::layersVersion(),
+            ShapeSettings::version(),
+            Transform::movesVersion()};
+  }
   // Colliders built with belowBody: without any, the step moves only colliders on their bodies'
   // own objects, which it leaves accounted for (MovedWithBody), and need not walk the colliders.
   size_t collidersBelowBodies = 0;
@@ -423,6 +464,9 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerPair> nextPairs, endedPairs;
   std::vector<const detail::ColliderRecord*> foundRecords;
   std::vector<const btCollisionObject*> candidates;  // FindTouching's broadphase hits (it calls no script)
+  std::vector<const btDbvtNode*> nodeStack;          // BoxCandidatesOf's walk
+  // Every query object whose box in the query tree meets [low, high], into `candidates`.
+  void BoxCandidatesOf(const btVector3& low, const btVector3& high);
 
   detail::BodyRecord* RecordOf(const Rigidbody* body) const;
   // Whether the collider, its transform now at `pose`, sits on its body's own object and has not

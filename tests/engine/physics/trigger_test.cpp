@@ -1,3 +1,6 @@
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,6 +235,141 @@ TEST_F(TriggerTest, IgnoredLayersRaiseNoEvents) {
   Physics::IgnoreLayerCollision(4, 8, false);
   Step();
   EXPECT_EQ(zoneLog->Count("enter ball"), 1);
+}
+
+// A world where nothing moves leaves out the step's look at every collider, so each way a
+// collider's shape can change between steps must still reach the step. Each case builds a still
+// probe beside the zone, lets it settle, then changes one setting that makes it reach the zone.
+TEST_F(TriggerTest, EverySettingChangedInAStillWorldReachesTheNextStep) {
+  struct Case {
+    const char* name;
+    std::function<Collider*(SceneObject&)> make;
+    std::function<void(Collider&)> change;
+  };
+  auto capsule = [](SceneObject& o, float radius, float height, int direction) {
+    auto* c = o.AddComponent<CapsuleCollider>();
+    c->radius = radius;
+    c->height = height;
+    c->direction = direction;
+    return c;
+  };
+  // The probe stands at x = −3, the zone's face at x = −1: each change takes its shape to x = −0.9.
+  const std::vector<Case> cases = {
+      {"sphere radius", [&](SceneObject& o) { return Sphere(&o, 0.5f); },
+       [](Collider& c) { static_cast<SphereCollider&>(c).radius = 2.1f; }},
+      {"sphere centre", [&](SceneObject& o) { return Sphere(&o, 0.5f); },
+       [](Collider& c) { static_cast<SphereCollider&>(c).center = Vector3(1.6f, 0, 0); }},
+      {"box size",
+       [&](SceneObject& o) {
+         return Box(&o, {1, 1, 1});
+       },
+       [](Collider& c) {
+         static_cast<BoxCollider&>(c).size = {4.2f, 1, 1};
+       }},
+      {"box centre",
+       [&](SceneObject& o) {
+         return Box(&o, {1, 1, 1});
+       },
+       [](Collider& c) { static_cast<BoxCollider&>(c).center = Vector3(1.6f, 0, 0); }},
+      {"capsule radius", [&](SceneObject& o) { return capsule(o, 0.5f, 2, 1); },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 2.1f; }},
+      {"capsule height", [&](SceneObject& o) { return capsule(o, 0.5f, 1, 0); },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 4.2f; }},
+      {"capsule axis", [&](SceneObject& o) { return capsule(o, 0.5f, 4.2f, 1); },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 0; }},
+      {"capsule centre", [&](SceneObject& o) { return capsule(o, 0.5f, 1, 1); },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).center = Vector3(1.6f, 0, 0); }},
+      {"below its body",
+       [&](SceneObject& o) {
+         SceneObject* child = engine.activeScene().CreateObject("probe", &o.transform());
+         child->transform().SetLocalPosition({0.5f, 0, 0});
+         return Sphere(child, 0.2f);
+       },
+       [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1.6f; }},
+  };
+  Destroy(ballBody);
+  Destroy(ballCollider);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject* probe = Make("probe", {-3, 0, 0});
+    Body(probe);
+    Collider* collider = c.make(*probe);
+    Step(3);
+    zoneLog->events.clear();
+    Step(2);
+    ASSERT_TRUE(zoneLog->events.empty());
+    c.change(*collider);
+    Step();
+    EXPECT_EQ(zoneLog->events, std::vector<std::string>{"enter probe"});
+    Destroy(probe);
+    Step();
+    zoneLog->events.clear();
+  }
+}
+
+TEST(ShapeSettingTest, OnlyAWriteOfAnotherValueCountsAsAChange) {
+  SphereCollider loose;
+  const Vector3 zero;
+  struct Write {
+    const char* name;
+    std::function<void()> write;
+    bool changes;
+  };
+  const std::vector<Write> writes = {
+      {"the same radius", [&] { loose.radius = 0.5f; }, false},
+      {"another radius", [&] { loose.radius = 0.25f; }, true},
+      {"the same centre", [&] { loose.center = zero; }, false},
+      {"-0 over 0, equal as numbers", [&] { loose.center = Vector3(-0.0f, 0, 0); }, false},
+      {"another centre", [&] { loose.center = Vector3(0, 1, 0); }, true},
+      {"the same trigger flag", [&] { loose.SetIsTrigger(false); }, false},
+      {"another trigger flag", [&] { loose.SetIsTrigger(true); }, true},
+  };
+  for (const Write& w : writes) {
+    SCOPED_TRACE(w.name);
+    const unsigned long long before = ShapeSettings::version();
+    w.write();
+    EXPECT_EQ(ShapeSettings::version() != before, w.changes);
+  }
+  EXPECT_EQ(loose.center, Vector3(0, 1, 0));
+  EXPECT_EQ(loose.radius, 0.25f);
+  // A NaN is never the same as itself: each write of one counts, and the world is told that some
+  // setting may hold one for good. In a child process, so this one's worlds still see none.
+  EXPECT_EXIT(
+      {
+        const unsigned long long before = ShapeSettings::version();
+        loose.radius = std::nanf("");
+        const unsigned long long once = ShapeSettings::version();
+        loose.radius = std::nanf("");
+        std::exit(once != before && ShapeSettings::version() != once && ShapeSettings::nanSeen() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(ShapeSettings::nanSeen());
+}
+
+// A kinematic body below a moving body is carried without being written back: its colliders
+// move all the same, though nothing but the step moved anything.
+TEST_F(TriggerTest, AKinematicBodyCarriedByAMovingBodyStillMovesItsColliders) {
+  Destroy(ballCollider);
+  ballBody->SetVelocity({5, 0, 0});  // 0.1 per step, from x = −3
+  SceneObject* rider = engine.activeScene().CreateObject("rider", &ball->transform());
+  rider->transform().SetLocalPosition({0, 0, 0});
+  Rigidbody* riderBody = Body(rider);
+  riderBody->SetIsKinematic(true);
+  Sphere(rider, 0.5f);
+  int enterStep = -1, exitStep = -1;
+  for (int i = 0; i < 60; ++i) {
+    // The kinematic body sweeps over each step to where its transform was carried before it.
+    const float carriedTo = rider->transform().position().x;
+    Step();
+    ASSERT_EQ(riderBody->position().x, carriedTo) << "step " << i;
+    if (enterStep < 0 && zoneLog->Count("enter rider") > 0) enterStep = i;
+    if (exitStep < 0 && zoneLog->Count("exit rider") > 0) exitStep = i;
+  }
+  // The rider's edge meets the zone's faces at x = ±1, as the ball's own would.
+  ASSERT_GE(enterStep, 0);
+  ASSERT_GT(exitStep, enterStep);
+  EXPECT_NEAR(-3 + 0.1f * static_cast<float>(enterStep + 1), -1.45f, 0.06f);
+  EXPECT_NEAR(-3 + 0.1f * static_cast<float>(exitStep + 1), 1.55f, 0.06f);
 }
 
 using QueryTest = PhysicsFixture;
