@@ -32,22 +32,29 @@ std::string Engine::StaleCacheOf(const SceneObject& o) {
   }
 #endif
   const Transform& t = o.transform();
-  if (t.plainKnown_ &&
-      t.plain_ != (SameBits(t.localPosition_, Vector3()) && SameBits(t.localRotation_, Quaternion::identity()) &&
-                   SameBits(t.localScale_, Vector3(1, 1, 1)))) {
+  if (t.plainState_ != Transform::kPlainUnknown &&
+      (t.plainState_ == Transform::kPlain) !=
+          (SameBits(t.localPosition_, Vector3()) && SameBits(t.localRotation_, Quaternion::identity()) &&
+           SameBits(t.localScale_, Vector3(1, 1, 1)))) {
     return o.name + ": kept plain root";
   }
   if (!t.parent_) return {};
-  if (t.positionKept_ && !SameBits(t.worldPosition_, t.parent_->TransformPoint(t.localPosition_))) {
+  if (t.positionKept_ && !SameBits(t.positionIsLocal_ ? t.localPosition_ : t.worldPosition_,
+                                   t.parent_->TransformPoint(t.localPosition_))) {
     return o.name + ": kept world position";
   }
   const Quaternion rotation = FreshRotation(t);
-  if (t.rotationKept_ && !SameBits(t.worldRotation_, rotation)) return o.name + ": kept world rotation";
+  if (t.rotationKept_ && !SameBits(t.rotationIsLocal_ ? t.localRotation_ : t.worldRotation_, rotation)) {
+    return o.name + ": kept world rotation";
+  }
   if (t.inverseKept_ && !SameBits(t.inverseRotation_, Quaternion::Inverse(rotation))) {
     return o.name + ": kept inverse world rotation";
   }
   if (t.inverseLocalKept_ && !SameBits(t.inverseLocal_, Quaternion::Inverse(t.localRotation_))) {
     return o.name + ": kept inverse local rotation";
+  }
+  if ((t.positionIsLocal_ && !t.positionKept_) || (t.rotationIsLocal_ && !t.rotationKept_)) {
+    return o.name + ": a world pose read as the local one without being kept";
   }
   if ((t.positionKept_ || t.rotationKept_ || t.inverseKept_) && !t.cachedBelow_) {
     return o.name + ": a kept pose it would not forget";

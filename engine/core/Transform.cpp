@@ -81,7 +81,7 @@ void Transform::SetLocalScale(const Vector3& s) {
 
 void Transform::ForgetWorldPose() {
   if (!cachedBelow_) return;
-  cachedBelow_ = positionKept_ = rotationKept_ = inverseKept_ = false;
+  cachedBelow_ = positionKept_ = rotationKept_ = inverseKept_ = positionIsLocal_ = rotationIsLocal_ = false;
   if (!keptBelow_) return;
   keptBelow_ = false;
   for (Transform* c : children_) c->ForgetWorldPose();
@@ -98,29 +98,29 @@ void Transform::NoteCached() const {
 }
 
 bool Transform::WorkOutPlain() const {
-  plain_ = SameBits(localPosition_, Vector3()) && SameBits(localRotation_, Quaternion::identity()) &&
-           SameBits(localScale_, Vector3(1, 1, 1));
-  plainKnown_ = true;
-  return plain_;
+  const bool plain = SameBits(localPosition_, Vector3()) && SameBits(localRotation_, Quaternion::identity()) &&
+                     SameBits(localScale_, Vector3(1, 1, 1));
+  plainState_ = plain ? kPlain : kNotPlain;
+  return plain;
 }
 
 Vector3 Transform::WorkOutPosition() const {
-  const Vector3& p = localPosition_;
-  if (Finite(p) && parent_->PlainRoot()) {
-    worldPosition_ = Vector3(p.x + 0.0f, p.y + 0.0f, p.z + 0.0f);
-  } else {
-    worldPosition_ = parent_->TransformPoint(p);
-  }
   positionKept_ = true;
   NoteCached();
+  const Vector3& p = localPosition_;
+  const bool plainRoot = parent_->PlainRoot();
+  positionIsLocal_ = plainRoot && PassesPlainly(p);
+  if (positionIsLocal_) return p;
+  worldPosition_ = plainRoot && Finite(p) ? Vector3(p.x + 0.0f, p.y + 0.0f, p.z + 0.0f) : parent_->TransformPoint(p);
   return worldPosition_;
 }
 
 Quaternion Transform::WorkOutRotation() const {
-  worldRotation_ =
-      PassesPlainly(localRotation_) && parent_->PlainRoot() ? localRotation_ : parent_->rotation() * localRotation_;
   rotationKept_ = true;
   NoteCached();
+  rotationIsLocal_ = PassesPlainly(localRotation_) && parent_->PlainRoot();
+  if (rotationIsLocal_) return localRotation_;
+  worldRotation_ = parent_->rotation() * localRotation_;
   return worldRotation_;
 }
 
@@ -141,14 +141,25 @@ Quaternion Transform::InverseLocalRotation() const {
 
 // Below a plain root the world pose just written is the one a read would work out, so it is kept
 // at once: a fish is turned, and put where physics says, every frame, and read in between.
+inline void Transform::PutPlainPosition(const Vector3& p) {
+  SetLocalPosition(p);
+  positionKept_ = positionIsLocal_ = true;  // p plus +0 is p, with no −0 in p
+  NoteCached();
+}
+
+inline void Transform::PutPlainRotation(const Quaternion& q) {
+  SetLocalRotation(q);
+  if (PassesPlainly(localRotation_)) {  // scaled to unit length, it may not be
+    rotationKept_ = rotationIsLocal_ = true;
+    NoteCached();
+  }
+}
+
 void Transform::SetPosition(const Vector3& p) {
   if (!parent_) {
     SetLocalPosition(p);
   } else if (parent_->PlainRoot() && PassesPlainly(p)) {
-    SetLocalPosition(p);
-    worldPosition_ = p;  // p plus +0, with no −0 in p
-    positionKept_ = true;
-    NoteCached();
+    PutPlainPosition(p);
   } else {
     SetLocalPosition(parent_->InverseTransformPoint(p));
   }
@@ -158,18 +169,19 @@ void Transform::SetRotation(const Quaternion& q) {
   if (!parent_) {
     SetLocalRotation(q);
   } else if (parent_->PlainRoot() && PassesPlainly(q)) {
-    SetLocalRotation(q);
-    if (PassesPlainly(localRotation_)) {  // scaled to unit length, it may not be
-      worldRotation_ = localRotation_;
-      rotationKept_ = true;
-      NoteCached();
-    }
+    PutPlainRotation(q);
   } else {
     SetLocalRotation(parent_->InverseRotation() * q);
   }
 }
 
+// Physics puts every moving body's transform where the step left it: one look at the root for both.
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  if (parent_ && parent_->PlainRoot() && PassesPlainly(p) && PassesPlainly(q)) {
+    PutPlainPosition(p);
+    PutPlainRotation(q);
+    return;
+  }
   SetPosition(p);
   SetRotation(q);
 }

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a scene object, relative to its parent.
 // World position and rotation are kept once worked out, until this transform or one above it
 // moves or changes parent (see engine/core/README.md).
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -29,11 +30,11 @@ class Transform : public Component {
 
   // World pose.
   Vector3 position() const {
-    if (!parent_) return localPosition_;
+    if (!parent_ || positionIsLocal_) return localPosition_;
     return positionKept_ ? worldPosition_ : WorkOutPosition();
   }
   Quaternion rotation() const {
-    if (!parent_) return localRotation_;
+    if (!parent_ || rotationIsLocal_) return localRotation_;
     return rotationKept_ ? worldRotation_ : WorkOutRotation();
   }
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -100,10 +101,10 @@ class Transform : public Component {
   void Touch(Part part) {
     ++ownVersion_;
     ++movesVersion_;
-    plainKnown_ = false;
+    plainState_ = kPlainUnknown;
     if (!cachedBelow_) return;
-    if (part == Part::kPosition) positionKept_ = false;
-    if (part == Part::kRotation) rotationKept_ = inverseKept_ = false;
+    if (part == Part::kPosition) positionKept_ = positionIsLocal_ = false;
+    if (part == Part::kRotation) rotationKept_ = rotationIsLocal_ = inverseKept_ = false;
     if (!keptBelow_) return;
     keptBelow_ = false;
     for (Transform* c : children_) c->ForgetWorldPose();
@@ -111,7 +112,7 @@ class Transform : public Component {
   void Touch() {
     ++ownVersion_;
     ++movesVersion_;
-    plainKnown_ = false;
+    plainState_ = kPlainUnknown;
     ForgetWorldPose();
   }
   static Vector3 Mul(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
@@ -135,23 +136,31 @@ class Transform : public Component {
   // a pose without a negative zero or a non-finite part passes through it both ways with the very
   // bits it had, so its children skip the arithmetic (Transform.cpp shows why). Kept until the
   // root's own pose is written.
-  bool PlainRoot() const { return !parent_ && (plainKnown_ ? plain_ : WorkOutPlain()); }
+  bool PlainRoot() const { return !parent_ && (plainState_ != kPlainUnknown ? plainState_ == kPlain : WorkOutPlain()); }
+  static constexpr uint8_t kPlainUnknown = 0, kPlain = 1, kNotPlain = 2;
   bool WorkOutPlain() const;
-  // What a move and a world-pose read touch sits together, just after the component's own fields:
-  // a sea of fish moves every transform twice a frame, and each cache line that spreads over is
-  // one more miss per fish.
-  Transform* parent_ = nullptr;
+  // The local pose written below a plain root, with the world pose it gives kept.
+  void PutPlainPosition(const Vector3& p);
+  void PutPlainRotation(const Quaternion& q);
+  std::vector<Transform*> children_;
+  // What a move and a world-pose read touch fills one cache line of its own, 64 bytes: a sea of
+  // fish moves every transform twice a frame and reads its pose and scale in between, and each
+  // line more is one more miss per fish for every walk over them. A fish's world pose is its local
+  // one (`positionIsLocal_`, `rotationIsLocal_`), so only a transform under a turned or moved
+  // parent reads the next line.
+  alignas(64) Transform* parent_ = nullptr;
   unsigned long long ownVersion_ = 0;  // every bump of it bumps movesVersion_ too
   mutable bool positionKept_ = false, rotationKept_ = false, inverseKept_ = false, cachedBelow_ = false;
+  // Kept, and the very bits of localPosition_ / localRotation_ (never set without the kept flag).
+  mutable bool positionIsLocal_ = false, rotationIsLocal_ = false;
   mutable bool keptBelow_ = false;
-  mutable bool inverseLocalKept_ = false;  // until localRotation_ is written
-  mutable bool plainKnown_ = false, plain_ = false;
+  mutable uint8_t plainState_ = kPlainUnknown;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
+  Vector3 localScale_{1, 1, 1};
   mutable Vector3 worldPosition_{};
   mutable Quaternion worldRotation_{};
-  Vector3 localScale_{1, 1, 1};
-  std::vector<Transform*> children_;
+  mutable bool inverseLocalKept_ = false;  // until localRotation_ is written
   mutable Quaternion inverseRotation_{}, inverseLocal_{};
   static inline unsigned long long hierarchyVersion_ = 0;
   static inline unsigned long long movesVersion_ = 0;

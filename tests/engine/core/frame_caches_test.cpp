@@ -265,6 +265,7 @@ TEST(WorldPose, PosesBelowAPlainRootComeOutAsTheLongWayGivesThem) {
             t->SetPosition(p);
             ASSERT_TRUE(SameNumbers(t->localPosition(), FreshInversePoint(*t->parent(), p)))
                 << r.what << " world " << Bits(p);
+            ASSERT_TRUE(SameNumbers(t->position(), FreshPosition(*t))) << r.what << " world " << Bits(p);
             for (float w : parts) {
               const Quaternion q(x, y, z, w);
               t->SetLocalRotation(q);
@@ -272,6 +273,16 @@ TEST(WorldPose, PosesBelowAPlainRootComeOutAsTheLongWayGivesThem) {
               t->SetRotation(q);
               const Quaternion expected = (Quaternion::Inverse(parentTurn) * q).normalized();
               ASSERT_TRUE(SameNumbers(t->localRotation(), expected)) << r.what << " world " << Bits(q);
+              ASSERT_TRUE(SameNumbers(t->rotation(), FreshRotation(*t))) << r.what << " world " << Bits(q);
+              // Both at once, as physics writes them back, from a pose some way off.
+              t->SetLocalPosition({0.5f, 0.5f, 0.5f});
+              t->SetLocalRotation(Quaternion::Euler(10, 20, 30));
+              t->SetPositionAndRotation(p, q);
+              ASSERT_TRUE(SameNumbers(t->localPosition(), FreshInversePoint(*t->parent(), p)))
+                  << r.what << " both " << Bits(p) << Bits(q);
+              ASSERT_TRUE(SameNumbers(t->localRotation(), expected)) << r.what << " both " << Bits(q);
+              ASSERT_TRUE(SameNumbers(t->position(), FreshPosition(*t))) << r.what << " both " << Bits(p);
+              ASSERT_TRUE(SameNumbers(t->rotation(), FreshRotation(*t))) << r.what << " both " << Bits(q);
             }
           }
         }
