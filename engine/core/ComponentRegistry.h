@@ -115,20 +115,12 @@ ComponentRegistry::TypedComponents& ComponentRegistry::TypedUpToDate() const {
 
 template <class T>
 std::vector<T*> ComponentRegistry::FindAll(bool includeInactive) const {
-  TypedComponents& typed = TypedUpToDate<T>();
+  // The same walk as FindFirst, taking in every match rather than stopping at one.
   std::vector<T*> out;
-  bool gone = false;
-  for (const TypedItem& item : typed.items) {
-    if (!item.life->alive) {
-      gone = true;
-      continue;
-    }
-    const Component* c = item.component;
-    if (c->destroyed_) continue;
-    if (!includeInactive && !c->isActiveAndEnabled()) continue;
-    out.push_back(static_cast<T*>(item.cast));
-  }
-  if (gone) std::erase_if(typed.items, [](const TypedItem& item) { return !item.life->alive; });
+  FindFirst<T>(includeInactive, [&out](T* t) {
+    out.push_back(t);
+    return false;
+  });
   return out;
 }
 
