@@ -1,8 +1,11 @@
 #include "engine/platform/FileWriter.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -141,12 +144,27 @@ void AppendNow(WriterState& s, const std::filesystem::path& path, const AppendBa
   if (say) Notice::Warning("{} Could not append to {}: {}; the record is dropped", batch.what, path.string(), why);
 }
 
+// The writer takes the core only when the game's thread leaves it free, so a save never cuts into
+// a frame where the two share one core (a busy phone, a bench pinned to one). Its disk requests
+// stay in the normal class: left alone, the kernel would file an idle thread's writes as idle too,
+// behind every other process's.
+void LowerWriterPriority() {
+  sched_param idle{};
+  (void)::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &idle);
+#ifdef SYS_ioprio_set
+  constexpr int kWhoThread = 1;         // IOPRIO_WHO_PROCESS: with 0, the calling thread
+  constexpr int kBestEffort = 2 << 13;  // IOPRIO_CLASS_BE, at its middle level 4
+  (void)::syscall(SYS_ioprio_set, kWhoThread, 0, kBestEffort | 4);
+#endif
+}
+
 void Settle(WriterState& s, const std::filesystem::path& path, Entry&& entry, bool ok) {
   // A newer text that arrived meanwhile supersedes a failed one.
   if (!ok && s.pending.count(path) == 0) s.failed[path] = std::move(entry);
 }
 
 void WorkerLoop() {
+  LowerWriterPriority();
   WriterState& s = State();
   std::unique_lock lock(s.mutex);
   for (;;) {
