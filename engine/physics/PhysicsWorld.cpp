@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -272,6 +274,41 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 
 // ---- [joining] ----
 
+namespace detail {
+
+BodySlab::~BodySlab() {
+  for (void* chunk : chunks_) std::free(chunk);
+}
+
+void* BodySlab::Take() {
+  ++taken_;
+  if (!free_.empty()) {
+    void* place = free_.back();
+    free_.pop_back();
+    return place;
+  }
+  if (next_ == end_) {
+    char* chunk = static_cast<char*>(std::aligned_alloc(kChunk, kChunk));
+    if (!chunk) throw std::bad_alloc();
+    chunks_.push_back(chunk);
+    *reinterpret_cast<BodySlab**>(chunk) = this;
+    next_ = chunk + kFirst;
+    end_ = next_ + (kChunk - kFirst) / kPlace * kPlace;
+  }
+  void* place = next_;
+  next_ += kPlace;
+  return place;
+}
+
+void BodySlab::Give(void* place) {
+  const auto chunk = reinterpret_cast<uintptr_t>(place) & ~(uintptr_t{kChunk} - 1);
+  BodySlab& slab = **reinterpret_cast<BodySlab**>(chunk);
+  slab.free_.push_back(place);
+  --slab.taken_;
+}
+
+}  // namespace detail
+
 void PhysicsWorld::AddBody(Rigidbody& body) {
   if (body.record_) return;
   Impl& m = *impl_;
@@ -280,7 +317,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   rec->transform = &body.transform();
   rec->compound = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, rec->compound.get());
-  rec->rb = std::make_unique<btRigidBody>(info);
+  rec->rb.reset(new (m.bodySlab.Take()) btRigidBody(info));
   btRigidBody& rb = *rec->rb;
   rb.setWorldTransform(BodyPose(body));
   rb.setInterpolationWorldTransform(rb.getWorldTransform());
@@ -726,6 +763,9 @@ std::string PhysicsWorld::StaleCache() const {
       return "a free body's step";
     }
   }
+  const size_t bodyCount =
+      static_cast<size_t>(std::count_if(m.bodies.begin(), m.bodies.end(), [](const auto& b) { return b != nullptr; }));
+  if (m.bodySlab.taken() != bodyCount) return "the places taken in the body slab";
   for (const Impl::WriteBack& entry : m.order) {
     if (m.orderBodies == m.bodiesVersion &&
         (entry.rb != entry.record->rb.get() || entry.transform != entry.record->transform)) {

@@ -29,6 +29,43 @@ enum RecordKind : int { kBodyRecord = 1, kColliderRecord = 2 };
 
 struct BodyRecord;
 
+// Where the world's Bullet bodies live: side by side in 64 KB chunks, each body on cache lines of
+// its own, as a sea of bodies made one after another would lie. Made one at a time among our own
+// records, shapes and objects, a sea's bodies lie far apart instead, and every pass of Bullet's
+// step over them (their boxes, the solver, the integration) reads them from farther off. A body
+// that leaves gives its place to the next that joins.
+class BodySlab {
+ public:
+  BodySlab() = default;
+  BodySlab(const BodySlab&) = delete;
+  BodySlab& operator=(const BodySlab&) = delete;
+  ~BodySlab();
+  void* Take();
+  // Gives `place` back to the slab whose chunk holds it.
+  static void Give(void* place);
+  size_t taken() const { return taken_; }
+
+  static constexpr size_t kPlace = (sizeof(btRigidBody) + 63) / 64 * 64;
+  static constexpr size_t kChunk = size_t{1} << 16;
+  static constexpr size_t kFirst = 64;  // a chunk's first line names its slab
+
+ private:
+  std::vector<void*> chunks_;
+  std::vector<void*> free_;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  size_t taken_ = 0;
+};
+
+// Ends a body made in a BodySlab place and gives the place back.
+struct SlabDelete {
+  void operator()(btRigidBody* body) const {
+    body->~btRigidBody();
+    BodySlab::Give(body);
+  }
+};
+using SlabBody = std::unique_ptr<btRigidBody, SlabDelete>;
+
 // Starts on a cache line of its own: Refresh reads the first two lines of every collider every
 // step, the trigger pass mostly the second and third.
 struct alignas(64) ColliderRecord {
@@ -107,7 +144,7 @@ struct alignas(64) BodyRecord {
   // What every step reads, side by side, so that a step over a sea of bodies touches as few
   // cache lines per body as it can (the Rigidbody itself only after a setter or a force).
   // First line: what the walk before Bullet's step reads, and what SetVelocity writes.
-  std::unique_ptr<btRigidBody> rb;
+  SlabBody rb;                     // in the world's BodySlab
   Transform* transform = nullptr;  // the body's own, which never changes
   Rigidbody* body = nullptr;
   // A velocity set since the last step (Rigidbody::SetVelocity), which the step hands the body
@@ -310,6 +347,7 @@ struct PhysicsWorld::Impl {
   // once per fish); the list closes up, in order, before the next walk (CompactBodies, at the
   // top of Refresh, which every step and query runs first), so every walk but the validation
   // build's sees it whole.
+  detail::BodySlab bodySlab;  // before the records, which give their bodies back to it
   std::vector<std::unique_ptr<detail::BodyRecord>> bodies;
   std::vector<unsigned long long> bodySerials_;  // each slot's serial, holes included: rising
   unsigned long long bodySerials = 0;            // the last serial given to a joining body
