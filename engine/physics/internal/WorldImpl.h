@@ -30,10 +30,11 @@ enum RecordKind : int { kBodyRecord = 1, kColliderRecord = 2 };
 struct BodyRecord;
 
 // Where the world's Bullet bodies live: side by side in 64 KB chunks, each body on cache lines of
-// its own, as a sea of bodies made one after another would lie. Made one at a time among our own
-// records, shapes and objects, a sea's bodies lie far apart instead, and every pass of Bullet's
-// step over them (their boxes, the solver, the integration) reads them from farther off. A body
-// that leaves gives its place to the next that joins.
+// its own (and an odd number of lines apart, so that the same field of a sea of bodies does not
+// crowd a few of the cache's sets), as a sea of bodies made one after another would lie. Made one at a time among our
+// own records, shapes and objects, a sea's bodies lie far apart instead, and every pass of Bullet's step over them
+// (their boxes, the solver, the integration) reads them from farther off. A body that leaves gives its place to the
+// next that joins.
 class BodySlab {
  public:
   BodySlab() = default;
@@ -45,7 +46,7 @@ class BodySlab {
   static void Give(void* place);
   size_t taken() const { return taken_; }
 
-  static constexpr size_t kPlace = (sizeof(btRigidBody) + 63) / 64 * 64;
+  static constexpr size_t kPlace = ((sizeof(btRigidBody) + 63) / 64 | 1) * 64;
   static constexpr size_t kChunk = size_t{1} << 16;
   static constexpr size_t kFirst = 64;  // a chunk's first line names its slab
 
