@@ -73,19 +73,26 @@ std::string Show(const Rect& r) {
          std::to_string(r.height) + "]";
 }
 
-class InterfaceLayout : public test::GameRun, public ::testing::WithParamInterface<std::pair<int, int>> {};
+class InterfaceLayout : public test::GameRun, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  // The game on this test's screen shape, opened at the game scene.
+  void Open(GameSession& session) {
+    const auto [w, h] = GetParam();
+    SessionSettings settings = Settings();
+    settings.screenWidth = w;
+    settings.screenHeight = h;
+    std::string problem;
+    ASSERT_TRUE(session.Start(settings, &problem)) << problem;
+    ASSERT_TRUE(session.RunUntilGameScene(&problem)) << problem;
+  }
+};
 
 TEST_P(InterfaceLayout, EverythingShownIsOnScreenApartAndFits) {
   const auto [w, h] = GetParam();
   std::ofstream(dir() / "playerFishingData") << kRichSave;
   std::ofstream(dir() / "collection.json") << FullCatchLog();
-  SessionSettings settings = Settings();
-  settings.screenWidth = w;
-  settings.screenHeight = h;
   GameSession session;
-  std::string problem;
-  ASSERT_TRUE(session.Start(settings, &problem)) << problem;
-  ASSERT_TRUE(session.RunUntilGameScene(&problem)) << problem;
+  ASSERT_NO_FATAL_FAILURE(Open(session));
   const Rect screen(0, 0, static_cast<float>(w), static_cast<float>(h));
 
   for (const Moment& m : kMoments) {
@@ -149,13 +156,8 @@ TEST_P(InterfaceLayout, EverythingShownIsOnScreenApartAndFits) {
 // none of the words and buttons it points at.
 TEST_P(InterfaceLayout, TheFirstRoundsHandCoversNoneOfThePrompts) {
   const auto [w, h] = GetParam();
-  SessionSettings settings = Settings();
-  settings.screenWidth = w;
-  settings.screenHeight = h;
   GameSession session;
-  std::string problem;
-  ASSERT_TRUE(session.Start(settings, &problem)) << problem;
-  ASSERT_TRUE(session.RunUntilGameScene(&problem)) << problem;
+  ASSERT_NO_FATAL_FAILURE(Open(session));
   struct Step {
     const char* name;
     const char* script;
