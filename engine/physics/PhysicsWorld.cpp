@@ -239,6 +239,7 @@ PhysicsWorld::~PhysicsWorld() {
     if (b->inWorld) m.world.removeRigidBody(b->rb.get());
     b->body->world_ = nullptr;
     b->body->record_ = nullptr;
+    b->body->waiting_ = nullptr;
   }
   m.joints.clear();
   m.colliders.clear();
@@ -333,6 +334,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   rec->layer = body.sceneObject().layer();
   body.world_ = this;
   body.record_ = rec.get();
+  body.waiting_ = &rec->pending;
   rec->serial = ++m.bodySerials;
   m.bodySerials_.push_back(rec->serial);
   m.bodies.push_back(std::move(rec));
@@ -354,6 +356,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   body.velocity_ = body.angularVelocity_ = Vector3();
   body.world_ = nullptr;
   body.record_ = nullptr;
+  body.waiting_ = nullptr;
   // Serials rise along the list (holes keep theirs), so its slot is found by halves.
   const auto slot = std::lower_bound(m.bodySerials_.begin(), m.bodySerials_.end(), rec->serial);
   const auto at = static_cast<size_t>(slot - m.bodySerials_.begin());
@@ -748,6 +751,7 @@ std::string PhysicsWorld::StaleCache() const {
     if (b->hasSolid == b->solid.empty()) return "whether a body has solid parts";
     // What the walks read on the line of their own: copies, and what the first walk passes by on.
     if (b->kinematicSeen != b->kinematic) return "a body's kinematic flag, as the write-back reads it";
+    if (r.waiting_ != &b->pending) return "where a body's velocity waits for the step";
     if (b->moveAsked != (b->hasMovePosition || b->hasMoveRotation)) return "a body's asked-for move";
     if (b->unitFactors &&
         !(b->rb->getLinearFactor() == btVector3(1, 1, 1) && b->rb->getAngularFactor() == btVector3(1, 1, 1))) {
@@ -1038,9 +1042,9 @@ void PhysicsWorld::Impl::HandOver(BodyRecord& b, const StepSeen& s) {
   const float dt = s.dt;
   // Read in place of the forces of a body with none waiting, so the sums below stay the same.
   static const Vector3 kNone;
-  if (b.velocityPending) {
-    rb.setLinearVelocity(ToBt(b.pendingVelocity));
-    b.velocityPending = false;
+  if (b.pending.waiting) {
+    rb.setLinearVelocity(ToBt(b.pending.velocity));
+    b.pending.waiting = false;
   }
   // No object changed layer since the last step: every body's pairs are for its layer still.
   if (s.layersMoved) {
@@ -1168,8 +1172,8 @@ void PhysicsWorld::OnFixedStep(float dt) {
         b.unitFactors && b.mass > 0) {
       btRigidBody& rb = *b.rb;
       btVector3 v =
-          (b.velocityPending ? ToBt(b.pendingVelocity) : rb.getLinearVelocity()) * std::max(0.0f, 1.0f - b.drag * dt);
-      b.velocityPending = false;
+          (b.pending.waiting ? ToBt(b.pending.velocity) : rb.getLinearVelocity()) * std::max(0.0f, 1.0f - b.drag * dt);
+      b.pending.waiting = false;
       v += btVector3(0, 0, 0);
       rb.setLinearVelocity(v);
       btVector3 w = rb.getAngularVelocity() * std::max(0.0f, 1.0f - b.angularDrag * dt);

@@ -41,17 +41,7 @@ void Rigidbody::OnDestroy() {
 
 Vector3 Rigidbody::velocity() const {
   if (!record_) return velocity_;
-  return record_->velocityPending ? record_->pendingVelocity : FromBt(record_->rb->getLinearVelocity());
-}
-
-void Rigidbody::SetVelocity(const Vector3& v) {
-  if (record_) {
-    // Handed to the Bullet body as the next step begins, before anything reads it.
-    record_->pendingVelocity = v;
-    record_->velocityPending = true;
-  } else {
-    velocity_ = v;
-  }
+  return record_->pending.waiting ? record_->pending.velocity : FromBt(record_->rb->getLinearVelocity());
 }
 
 Vector3 Rigidbody::angularVelocity() const {

@@ -11,7 +11,13 @@ namespace deepcast {
 class PhysicsWorld;
 namespace detail {
 struct BodyRecord;
-}
+// A velocity set since the last step, kept on the first line of the body's record: the step hands
+// it to the Bullet body first thing, before anything reads it.
+struct WaitingVelocity {
+  Vector3 velocity;
+  bool waiting = false;
+};
+}  // namespace detail
 
 enum class ForceMode {
   Force,           // Δv = F·Δt / m over the next step
@@ -53,7 +59,15 @@ class Rigidbody : public Component {
   ~Rigidbody() override;
 
   Vector3 velocity() const;
-  void SetVelocity(const Vector3& v);
+  // Called for every fish every frame: written where the step reads it, without a call.
+  void SetVelocity(const Vector3& v) {
+    if (waiting_) {
+      waiting_->velocity = v;
+      waiting_->waiting = true;
+    } else {
+      velocity_ = v;
+    }
+  }
   Vector3 angularVelocity() const;  // radians per second
   void SetAngularVelocity(const Vector3& w);
 
@@ -115,6 +129,7 @@ class Rigidbody : public Component {
   Vector3 torque_, angularAcceleration_, torqueImpulse_, angularVelocityChange_;
   PhysicsWorld* world_ = nullptr;
   detail::BodyRecord* record_ = nullptr;
+  detail::WaitingVelocity* waiting_ = nullptr;  // in the record, while there is one
 };
 
 }  // namespace deepcast

@@ -368,6 +368,15 @@ const std::vector<PhysicsWorld::Impl::IdEntry>& PhysicsWorld::Impl::ById() {
 
 void PhysicsWorld::DeliverTriggers() {
   Impl& m = *impl_;
+  // No trigger, and none touched anything at the last step: nothing begins, stays or ends, and
+  // the walk below would only leave its lists empty (a sea without a hook or water).
+  if (m.pairs.empty() && m.found.empty() && m.Triggers().empty()) {
+    m.lastFound.clear();
+    m.runEnds.clear();
+    m.pairsEntered = false;
+    m.pairsAsFound = true;
+    return;
+  }
   using Pair = Impl::TriggerPair;
   auto& now = m.touching;
   auto& found = m.found;

@@ -151,10 +151,9 @@ struct alignas(64) BodyRecord {
   // A velocity set since the last step (Rigidbody::SetVelocity), which the step hands the body
   // first thing: a script setting every fish's velocity each frame then writes to this line, which
   // the step reads anyway, and not to the Bullet body's two lines it would otherwise load.
-  Vector3 pendingVelocity;
+  WaitingVelocity pending;  // Rigidbody::waiting_ points here
   float drag = 0, angularDrag = 0;
-  float mass = 0;  // the mass the body was built with (the Rigidbody's own after each Refresh)
-  bool velocityPending = false;
+  float mass = 0;        // the mass the body was built with (the Rigidbody's own after each Refresh)
   bool inWorld = false;  // in Bullet's dynamics world
   bool free = false;     // out of it, stepped by FreeBodies.cpp instead (never both)
   bool kinematic = false;
