@@ -132,6 +132,7 @@ void FirstRoundGuide::Update() {
   const bool wanted = log && log->newGame() && !log->data().guideDone;
   if (!wanted) {
     Show(&handObject, false);
+    Show(pullIcon.get(), true);
     return;
   }
   clock_ += Time::deltaTime();
@@ -146,24 +147,32 @@ void FirstRoundGuide::Update() {
     step = Step::Drag;
   }
   Show(&handObject, step != Step::None);
+  // The hand stands in for the prompt's own finger while it holds there: one finger, not two.
+  Show(pullIcon.get(), step != Step::Hold);
+  // The prompts already say "TAP TO START" and "HOLD TO REEL"; only the drag has no words of its own.
+  if (caption) Show(&caption->sceneObject(), step == Step::Drag);
   const float beat = clock_ * 2.0f * Mathf::kPi;
+  auto place = [&](Vector2 anchor, Vector2 at, float scale) {
+    hand->anchorMin = hand->anchorMax = anchor;
+    hand->SetAnchoredPosition(at);
+    hand->transform().SetLocalScale({scale, scale, 1});
+  };
   switch (step) {
     case Step::Tap: {
-      // Down and up once a second over the start screen.
+      // Down and up once a second just under "TAP TO START", measured from the screen's foot as
+      // the words are, so that the two keep apart on every screen shape.
       const float press = 0.5f + 0.5f * std::cos(beat);
-      hand->SetAnchoredPosition({170, -450 - 30 * press});
-      hand->transform().SetLocalScale({1 - 0.12f * press, 1 - 0.12f * press, 1});
-      if (caption) caption->text = "TAP";
+      place(kTapAnchor, {190, 480 - 30 * press}, 1 - 0.12f * press);
       break;
     }
-    case Step::Hold:
-      hand->SetAnchoredPosition({70, -470});
-      hand->transform().SetLocalScale({0.9f, 0.9f, 1});
-      if (caption) caption->text = "HOLD";
+    case Step::Hold: {
+      // Pressed down on the prompt's finger, twice as slow as the tap.
+      const float press = 0.5f + 0.5f * std::cos(beat * 0.5f);
+      place(kPromptAnchor, {0, kPromptIconY - 12 * press}, 1 - 0.06f * press);
       break;
+    }
     case Step::Drag:
-      hand->SetAnchoredPosition({260 * std::sin(beat * 0.5f), -520});
-      hand->transform().SetLocalScale({0.9f, 0.9f, 1});
+      place(kPromptAnchor, {260 * std::sin(beat * 0.5f), -520}, 0.9f);
       if (caption) caption->text = "DRAG";
       break;
     case Step::None: break;

@@ -77,10 +77,15 @@ class TrophyBadge : public Component {
 // first fish is sold.
 class FirstRoundGuide : public Component {
  public:
+  // Where the hand is measured from: the foot of the screen for the tap (as "TAP TO START" is),
+  // the middle for the prompt, whose finger sits kPromptIconY above it (canvas units, y up).
+  static constexpr Vector2 kTapAnchor{0.5f, 0.0f}, kPromptAnchor{0.5f, 0.5f};
+  static constexpr float kPromptIconY = -300;
   Ref<CatchLog> log;
   Ref<FishingLogic> logic;
   Ref<SceneObject> startButton;
   Ref<SceneObject> touchToPull;
+  Ref<SceneObject> pullIcon;      // the prompt's own finger, hidden while the hand holds in its place
   Ref<SceneObject> upgradePanel;  // no guide over an open panel
   Ref<SceneObject> settingPanel;
   Ref<RectTransform> hand;

@@ -243,6 +243,7 @@ void GameSceneBuilder::BuildGuide(const WorldParts& world, const InterfaceParts&
   guide->logic = world.logic;
   guide->startButton = &ui.startButton->sceneObject();
   guide->touchToPull = ui.touchToPull;
+  guide->pullIcon = ui.touchToPullIcon;
   guide->upgradePanel = ui.upgradePanel;
   guide->settingPanel = ui.settingPanel;
   guide->hand = hand;

@@ -161,7 +161,9 @@ void GameSceneBuilder::BuildRoundPrompts(Transform& root, InterfaceParts& ui) {
   Pin(*ui.hookedCount->GetComponent<RectTransform>(), Layout::kTop, {0, 420}, {600, 96});
 
   RectTransform* pull = Element("TouchToPullButton", root, {560, 320}, kCentre, {0, -360});
-  Picture(Element("TouchToPullIcon", pull->transform(), {170, 170}, kCentre, {0, 60}), "finger", Color::white());
+  RectTransform* icon = Element("TouchToPullIcon", pull->transform(), {170, 170}, kCentre, {0, 60});
+  Picture(icon, "finger", Color::white());
+  ui.touchToPullIcon = &icon->sceneObject();
   Label("TouchToPullText", pull->transform(), "HOLD TO REEL", 68, {560, 100}, kCentre, {0, -90});
   ui.touchToPull = &pull->sceneObject();
   ui.touchToPull->SetActive(false);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -272,6 +274,41 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 
 // ---- [joining] ----
 
+namespace detail {
+
+BodySlab::~BodySlab() {
+  for (void* chunk : chunks_) std::free(chunk);
+}
+
+void* BodySlab::Take() {
+  ++taken_;
+  if (!free_.empty()) {
+    void* place = free_.back();
+    free_.pop_back();
+    return place;
+  }
+  if (next_ == end_) {
+    char* chunk = static_cast<char*>(std::aligned_alloc(kChunk, kChunk));
+    if (!chunk) throw std::bad_alloc();
+    chunks_.push_back(chunk);
+    *reinterpret_cast<BodySlab**>(chunk) = this;
+    next_ = chunk + kFirst;
+    end_ = next_ + (kChunk - kFirst) / kPlace * kPlace;
+  }
+  void* place = next_;
+  next_ += kPlace;
+  return place;
+}
+
+void BodySlab::Give(void* place) {
+  const auto chunk = reinterpret_cast<uintptr_t>(place) & ~(uintptr_t{kChunk} - 1);
+  BodySlab& slab = **reinterpret_cast<BodySlab**>(chunk);
+  slab.free_.push_back(place);
+  --slab.taken_;
+}
+
+}  // namespace detail
+
 void PhysicsWorld::AddBody(Rigidbody& body) {
   if (body.record_) return;
   Impl& m = *impl_;
@@ -280,7 +317,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   rec->transform = &body.transform();
   rec->compound = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, rec->compound.get());
-  rec->rb = std::make_unique<btRigidBody>(info);
+  rec->rb.reset(new (m.bodySlab.Take()) btRigidBody(info));
   btRigidBody& rb = *rec->rb;
   rb.setWorldTransform(BodyPose(body));
   rb.setInterpolationWorldTransform(rb.getWorldTransform());
@@ -709,6 +746,13 @@ std::string PhysicsWorld::StaleCache() const {
     }
     if (layersSeen && b->layer != r.sceneObject().layer()) return "a body's layer, as the free bodies' sort reads it";
     if (b->hasSolid == b->solid.empty()) return "whether a body has solid parts";
+    // What the walks read on the line of their own: copies, and what the first walk passes by on.
+    if (b->kinematicSeen != b->kinematic) return "a body's kinematic flag, as the write-back reads it";
+    if (b->moveAsked != (b->hasMovePosition || b->hasMoveRotation)) return "a body's asked-for move";
+    if (b->unitFactors &&
+        !(b->rb->getLinearFactor() == btVector3(1, 1, 1) && b->rb->getAngularFactor() == btVector3(1, 1, 1))) {
+      return "a body's factors, kept as all 1";
+    }
     // While no body joined with damping or a motion threshold, none has either.
     if (b->inWorld && m.world.Plain() && detail::StepWorld::Special(*b->rb)) {
       return "a body's damping or motion threshold, given after it joined the world";
@@ -717,6 +761,15 @@ std::string PhysicsWorld::StaleCache() const {
     if (b->free && (b->inWorld || b->kinematic || b->rb->getLinearDamping() != 0 || b->rb->getAngularDamping() != 0 ||
                     b->rb->getCcdSquareMotionThreshold() != 0)) {
       return "a free body's step";
+    }
+  }
+  const size_t bodyCount =
+      static_cast<size_t>(std::count_if(m.bodies.begin(), m.bodies.end(), [](const auto& b) { return b != nullptr; }));
+  if (m.bodySlab.taken() != bodyCount) return "the places taken in the body slab";
+  for (const Impl::WriteBack& entry : m.order) {
+    if (m.orderBodies == m.bodiesVersion &&
+        (entry.rb != entry.record->rb.get() || entry.transform != entry.record->transform)) {
+      return "the write-back order's bodies";
     }
   }
   if (m.colliderSerials_.size() != m.colliders.size()) return "the colliders' serials";
@@ -865,7 +918,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRecord& b) {
   }
   rb.setActivationState(DISABLE_DEACTIVATION);
   if (b.inWorld) world.updateSingleAabb(&rb);
-  b.kinematic = kinematic;
+  b.kinematic = b.kinematicSeen = kinematic;
   b.mass = body.mass();
   b.shapeDirty = false;
   b.recheck = true;  // its mass, and so the gravity it was handed, may be another
@@ -978,6 +1031,111 @@ void PhysicsWorld::Refresh() {
 
 // ---- [step] ----
 
+void PhysicsWorld::Impl::HandOver(BodyRecord& b, const StepSeen& s) {
+  Rigidbody& body = *b.body;
+  btRigidBody& rb = *b.rb;
+  Transform& t = *b.transform;
+  const float dt = s.dt;
+  // Read in place of the forces of a body with none waiting, so the sums below stay the same.
+  static const Vector3 kNone;
+  if (b.velocityPending) {
+    rb.setLinearVelocity(ToBt(b.pendingVelocity));
+    b.velocityPending = false;
+  }
+  // No object changed layer since the last step: every body's pairs are for its layer still.
+  if (s.layersMoved) {
+    const int layer = body.sceneObject().layer();
+    b.layer = layer;
+    if (layer != detail::PairedLayer(rb)) {
+      detail::SetPairedLayer(rb, layer);
+      if (b.inWorld) Repair(rb);
+    }
+  }
+  if (const unsigned long long pose = s.posesKept ? b.poseVersion : t.poseVersion(); pose != b.poseVersion) {
+    // Moved by hand: a dynamic body jumps there, a kinematic one sweeps there over this step.
+    if (b.seenStep == steps && b.seenVersion == pose) {
+      rb.setWorldTransform(ToBt(b.seenPosition, b.seenRotation));
+    } else {
+      rb.setWorldTransform(ToBt(t.position(), t.rotation()));
+    }
+    if (!b.kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
+    b.poseVersion = pose;
+  }
+  // A move asked for, a setter, a rebuild or another gravity: only then are the body's settings,
+  // factors and gravity looked at again (they change with nothing else).
+  if (b.moveAsked || b.settingsChanged || b.recheck || s.gravityMoved) {
+    if (b.hasMovePosition || b.hasMoveRotation) {
+      btTransform pose = rb.getWorldTransform();
+      if (b.hasMovePosition) pose.setOrigin(ToBt(b.movePosition));
+      if (b.hasMoveRotation) pose.setRotation(ToBt(b.moveRotation));
+      rb.setWorldTransform(pose);
+      if (!b.kinematic) rb.setInterpolationWorldTransform(pose);
+    }
+    b.moveAsked = false;  // the write-back clears the moves themselves
+    if (b.settingsChanged) {
+      b.drag = body.drag();
+      b.angularDrag = body.angularDrag();
+      b.useGravity = body.useGravity();
+      b.constraints = body.constraints();
+      b.settingsChanged = false;
+    }
+    if (const RigidbodyConstraints k = b.constraints; !b.factorsKept || k != b.factorsFrom) {
+      rb.setLinearFactor(btVector3(HasFlag(k, RigidbodyConstraints::FreezePositionX) ? 0.f : 1.f,
+                                   HasFlag(k, RigidbodyConstraints::FreezePositionY) ? 0.f : 1.f,
+                                   HasFlag(k, RigidbodyConstraints::FreezePositionZ) ? 0.f : 1.f));
+      rb.setAngularFactor(btVector3(HasFlag(k, RigidbodyConstraints::FreezeRotationX) ? 0.f : 1.f,
+                                    HasFlag(k, RigidbodyConstraints::FreezeRotationY) ? 0.f : 1.f,
+                                    HasFlag(k, RigidbodyConstraints::FreezeRotationZ) ? 0.f : 1.f));
+      b.unitFactors = rb.getLinearFactor() == btVector3(1, 1, 1) && rb.getAngularFactor() == btVector3(1, 1, 1);
+      b.factorsFrom = k;
+      b.factorsKept = true;
+    }
+    const btVector3 gravity = !b.kinematic && b.useGravity ? s.gravity : btVector3(0, 0, 0);
+    if (!b.gravityKept || rb.getInvMass() != b.gravityInvMass ||
+        std::memcmp(gravity.m_floats, b.gravitySet, sizeof(b.gravitySet)) != 0) {
+      rb.setGravity(gravity);
+      std::memcpy(b.gravitySet, gravity.m_floats, sizeof(b.gravitySet));
+      b.gravityInvMass = rb.getInvMass();
+      b.gravityKept = true;
+    }
+    b.recheck = false;
+  }
+  const btVector3& linearFactor = rb.getLinearFactor();
+  const btVector3& angularFactor = rb.getAngularFactor();
+  const bool queued = b.forcesQueued;
+  if (!b.kinematic && !queued && s.finiteStep && b.mass > 0) {
+    btVector3 v = rb.getLinearVelocity() * std::max(0.0f, 1.0f - b.drag * dt);
+    v += btVector3(0, 0, 0);
+    rb.setLinearVelocity(v * linearFactor);
+    btVector3 w = rb.getAngularVelocity() * std::max(0.0f, 1.0f - b.angularDrag * dt);
+    w += rb.getInvInertiaTensorWorld() * btVector3(0, 0, 0);
+    w += btVector3(0, 0, 0);
+    rb.setAngularVelocity(w * angularFactor);
+  } else if (!b.kinematic) {
+    const float m1 = b.mass;  // the Rigidbody's own: Refresh rebuilt the body if it differed
+    const Vector3& force = queued ? body.force_ : kNone;
+    const Vector3& acceleration = queued ? body.acceleration_ : kNone;
+    const Vector3& impulse = queued ? body.impulse_ : kNone;
+    const Vector3& velocityChange = queued ? body.velocityChange_ : kNone;
+    const Vector3& torque = queued ? body.torque_ : kNone;
+    const Vector3& angularAcceleration = queued ? body.angularAcceleration_ : kNone;
+    const Vector3& torqueImpulse = queued ? body.torqueImpulse_ : kNone;
+    const Vector3& angularVelocityChange = queued ? body.angularVelocityChange_ : kNone;
+    btVector3 v = rb.getLinearVelocity() * std::max(0.0f, 1.0f - b.drag * dt);
+    v += ToBt((force / m1 + acceleration) * dt + impulse / m1 + velocityChange);
+    rb.setLinearVelocity(v * linearFactor);
+    btVector3 w = rb.getAngularVelocity() * std::max(0.0f, 1.0f - b.angularDrag * dt);
+    w += rb.getInvInertiaTensorWorld() * ToBt(torque * dt + torqueImpulse);
+    w += ToBt(angularAcceleration * dt + angularVelocityChange);
+    rb.setAngularVelocity(w * angularFactor);
+  }
+  if (queued) {
+    body.force_ = body.acceleration_ = body.impulse_ = body.velocityChange_ = Vector3();
+    body.torque_ = body.angularAcceleration_ = body.torqueImpulse_ = body.angularVelocityChange_ = Vector3();
+    b.forcesQueued = false;
+  }
+}
+
 void PhysicsWorld::OnFixedStep(float dt) {
   if (!(dt > 0)) return;
   Impl& m = *impl_;
@@ -991,8 +1149,6 @@ void PhysicsWorld::OnFixedStep(float dt) {
   const bool gravityMoved = !m.gravityKept || std::memcmp(g.m_floats, m.gravitySeen, sizeof(m.gravitySeen)) != 0;
   std::memcpy(m.gravitySeen, g.m_floats, sizeof(m.gravitySeen));
   m.gravityKept = true;
-  // Read in place of the forces of a body with none waiting, so the sums below stay the same.
-  static const Vector3 kNone;
   const bool layersMoved = m.bodyLayersSeen != SceneObject::layersVersion();
   m.bodyLayersSeen = SceneObject::layersVersion();
   // With nothing queued on a body, every term its forces add to its velocities comes out +0 (0/m
@@ -1001,105 +1157,28 @@ void PhysicsWorld::OnFixedStep(float dt) {
   const bool finiteStep = std::isfinite(dt);
   // No transform has moved since the last write-back left every body's pose version kept.
   const bool posesKept = m.bodyPoses == m.PosesNow();
+  const Impl::StepSeen seen{g, gravityMoved, layersMoved, posesKept, finiteStep, dt};
+  // Nothing about the world asks any body to be looked at as a whole this step.
+  const bool plainStep = posesKept && !layersMoved && !gravityMoved && finiteStep;
   for (auto& bp : m.bodies) {
     BodyRecord& b = *bp;
-    Rigidbody& body = *b.body;
-    btRigidBody& rb = *b.rb;
-    Transform& t = *b.transform;
-    if (b.velocityPending) {
-      rb.setLinearVelocity(ToBt(b.pendingVelocity));
+    // A dynamic body nobody touched but to set its velocity, with no forces queued and factors of
+    // 1 (a fish): its drag alone, read from the record's first line, as HandOver would work it.
+    if (plainStep && !(b.moveAsked || b.settingsChanged || b.recheck || b.forcesQueued || b.kinematic) &&
+        b.unitFactors && b.mass > 0) {
+      btRigidBody& rb = *b.rb;
+      btVector3 v =
+          (b.velocityPending ? ToBt(b.pendingVelocity) : rb.getLinearVelocity()) * std::max(0.0f, 1.0f - b.drag * dt);
       b.velocityPending = false;
-    }
-    // No object changed layer since the last step: every body's pairs are for its layer still.
-    if (layersMoved) {
-      const int layer = body.sceneObject().layer();
-      b.layer = layer;
-      if (layer != detail::PairedLayer(rb)) {
-        detail::SetPairedLayer(rb, layer);
-        if (b.inWorld) m.Repair(rb);
-      }
-    }
-    if (const unsigned long long pose = posesKept ? b.poseVersion : t.poseVersion(); pose != b.poseVersion) {
-      // Moved by hand: a dynamic body jumps there, a kinematic one sweeps there over this step.
-      if (b.seenStep == m.steps && b.seenVersion == pose) {
-        rb.setWorldTransform(ToBt(b.seenPosition, b.seenRotation));
-      } else {
-        rb.setWorldTransform(ToBt(t.position(), t.rotation()));
-      }
-      if (!b.kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
-      b.poseVersion = pose;
-    }
-    // A move asked for, a setter, a rebuild or another gravity: only then are the body's settings,
-    // factors and gravity looked at again (they change with nothing else).
-    if (b.hasMovePosition || b.hasMoveRotation || b.settingsChanged || b.recheck || gravityMoved) {
-      if (b.hasMovePosition || b.hasMoveRotation) {
-        btTransform pose = rb.getWorldTransform();
-        if (b.hasMovePosition) pose.setOrigin(ToBt(b.movePosition));
-        if (b.hasMoveRotation) pose.setRotation(ToBt(b.moveRotation));
-        rb.setWorldTransform(pose);
-        if (!b.kinematic) rb.setInterpolationWorldTransform(pose);
-      }
-      if (b.settingsChanged) {
-        b.drag = body.drag();
-        b.angularDrag = body.angularDrag();
-        b.useGravity = body.useGravity();
-        b.constraints = body.constraints();
-        b.settingsChanged = false;
-      }
-      if (const RigidbodyConstraints k = b.constraints; !b.factorsKept || k != b.factorsFrom) {
-        rb.setLinearFactor(btVector3(HasFlag(k, RigidbodyConstraints::FreezePositionX) ? 0.f : 1.f,
-                                     HasFlag(k, RigidbodyConstraints::FreezePositionY) ? 0.f : 1.f,
-                                     HasFlag(k, RigidbodyConstraints::FreezePositionZ) ? 0.f : 1.f));
-        rb.setAngularFactor(btVector3(HasFlag(k, RigidbodyConstraints::FreezeRotationX) ? 0.f : 1.f,
-                                      HasFlag(k, RigidbodyConstraints::FreezeRotationY) ? 0.f : 1.f,
-                                      HasFlag(k, RigidbodyConstraints::FreezeRotationZ) ? 0.f : 1.f));
-        b.factorsFrom = k;
-        b.factorsKept = true;
-      }
-      const btVector3 gravity = !b.kinematic && b.useGravity ? g : btVector3(0, 0, 0);
-      if (!b.gravityKept || rb.getInvMass() != b.gravityInvMass ||
-          std::memcmp(gravity.m_floats, b.gravitySet, sizeof(b.gravitySet)) != 0) {
-        rb.setGravity(gravity);
-        std::memcpy(b.gravitySet, gravity.m_floats, sizeof(b.gravitySet));
-        b.gravityInvMass = rb.getInvMass();
-        b.gravityKept = true;
-      }
-      b.recheck = false;
-    }
-    const btVector3& linearFactor = rb.getLinearFactor();
-    const btVector3& angularFactor = rb.getAngularFactor();
-    const bool queued = b.forcesQueued;
-    if (!b.kinematic && !queued && finiteStep && b.mass > 0) {
-      btVector3 v = rb.getLinearVelocity() * std::max(0.0f, 1.0f - b.drag * dt);
       v += btVector3(0, 0, 0);
-      rb.setLinearVelocity(v * linearFactor);
+      rb.setLinearVelocity(v);
       btVector3 w = rb.getAngularVelocity() * std::max(0.0f, 1.0f - b.angularDrag * dt);
       w += rb.getInvInertiaTensorWorld() * btVector3(0, 0, 0);
       w += btVector3(0, 0, 0);
-      rb.setAngularVelocity(w * angularFactor);
-    } else if (!b.kinematic) {
-      const float m1 = b.mass;  // the Rigidbody's own: Refresh rebuilt the body if it differed
-      const Vector3& force = queued ? body.force_ : kNone;
-      const Vector3& acceleration = queued ? body.acceleration_ : kNone;
-      const Vector3& impulse = queued ? body.impulse_ : kNone;
-      const Vector3& velocityChange = queued ? body.velocityChange_ : kNone;
-      const Vector3& torque = queued ? body.torque_ : kNone;
-      const Vector3& angularAcceleration = queued ? body.angularAcceleration_ : kNone;
-      const Vector3& torqueImpulse = queued ? body.torqueImpulse_ : kNone;
-      const Vector3& angularVelocityChange = queued ? body.angularVelocityChange_ : kNone;
-      btVector3 v = rb.getLinearVelocity() * std::max(0.0f, 1.0f - b.drag * dt);
-      v += ToBt((force / m1 + acceleration) * dt + impulse / m1 + velocityChange);
-      rb.setLinearVelocity(v * linearFactor);
-      btVector3 w = rb.getAngularVelocity() * std::max(0.0f, 1.0f - b.angularDrag * dt);
-      w += rb.getInvInertiaTensorWorld() * ToBt(torque * dt + torqueImpulse);
-      w += ToBt(angularAcceleration * dt + angularVelocityChange);
-      rb.setAngularVelocity(w * angularFactor);
+      rb.setAngularVelocity(w);
+      continue;
     }
-    if (queued) {
-      body.force_ = body.acceleration_ = body.impulse_ = body.velocityChange_ = Vector3();
-      body.torque_ = body.angularAcceleration_ = body.torqueImpulse_ = body.angularVelocityChange_ = Vector3();
-      b.forcesQueued = false;
-    }
+    m.HandOver(b, seen);
   }
 
   m.SortFreeBodies(dt);
@@ -1118,10 +1197,15 @@ void PhysicsWorld::OnFixedStep(float dt) {
       m.depths[i] = d;
     }
     if (!sameDepths || m.order.size() != m.bodies.size() || m.orderBodies != m.bodiesVersion) {
-      m.order.clear();
-      for (size_t i = 0; i < m.bodies.size(); ++i) m.order.push_back(static_cast<uint32_t>(i));
-      std::stable_sort(m.order.begin(), m.order.end(),
+      std::vector<uint32_t> byDepth;
+      for (size_t i = 0; i < m.bodies.size(); ++i) byDepth.push_back(static_cast<uint32_t>(i));
+      std::stable_sort(byDepth.begin(), byDepth.end(),
                        [&m](uint32_t a, uint32_t b) { return m.depths[a] < m.depths[b]; });
+      m.order.clear();
+      for (uint32_t i : byDepth) {
+        BodyRecord& b = *m.bodies[i];
+        m.order.push_back({&b, b.rb.get(), b.transform});
+      }
       m.orderBodies = m.bodiesVersion;
     }
     m.depthsHierarchy = hierarchy;
@@ -1132,16 +1216,16 @@ void PhysicsWorld::OnFixedStep(float dt) {
   // a body above it moves. Such a body's pose version moves too, and keeps neither.
   const bool settledBefore = m.settled == m.Now();
   bool keeps = true;
-  for (uint32_t index : m.order) {
-    BodyRecord* b = m.bodies[index].get();
+  for (const Impl::WriteBack& entry : m.order) {
+    BodyRecord* b = entry.record;
+    Transform& t = *entry.transform;
     const bool moved = b->hasMovePosition || b->hasMoveRotation;
     b->hasMovePosition = b->hasMoveRotation = false;
-    if (b->kinematic && !moved) {
-      if (b->transform->parent()) keeps = false;
+    if (b->kinematicSeen && !moved) {
+      if (t.parent()) keeps = false;
       continue;
     }
-    const btTransform& pose = b->rb->getWorldTransform();
-    Transform& t = *b->transform;
+    const btTransform& pose = entry.rb->getWorldTransform();
     const btMatrix3x3& basis = pose.getBasis();
     const bool sameBasis = b->readKept && SameRows(basis, b->readRows);
     if (sameBasis && t.poseVersion() == b->writtenVersion) {

@@ -147,7 +147,7 @@ void Rigidbody::MovePosition(const Vector3& p) {
     transform().SetPosition(p);
     return;
   }
-  record_->hasMovePosition = true;
+  record_->hasMovePosition = record_->moveAsked = true;
   record_->movePosition = p;
 }
 
@@ -156,7 +156,7 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
     transform().SetRotation(q);
     return;
   }
-  record_->hasMoveRotation = true;
+  record_->hasMoveRotation = record_->moveAsked = true;
   record_->moveRotation = q.normalized();
 }
 

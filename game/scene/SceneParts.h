@@ -96,7 +96,8 @@ struct InterfaceParts {
   SceneObject *joystickBackground = nullptr, *joystickHandle = nullptr;
   Button* startButton = nullptr;
   SceneObject *touchToPull = nullptr, *arrow = nullptr, *topBar = nullptr, *tapText = nullptr;
-  Slider* catchSlider = nullptr;  // a catch bar, for a scene that has one
+  SceneObject* touchToPullIcon = nullptr;  // the hold prompt's finger
+  Slider* catchSlider = nullptr;           // a catch bar, for a scene that has one
   Text *moneyText = nullptr, *hookedCount = nullptr, *depthText = nullptr, *challengeText = nullptr;
   Text *rewardText = nullptr, *versionText = nullptr, *maxDepthText = nullptr;
   SceneObject* moneyLabel = nullptr;  // the "+price" label's template

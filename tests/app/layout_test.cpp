@@ -73,19 +73,26 @@ std::string Show(const Rect& r) {
          std::to_string(r.height) + "]";
 }
 
-class InterfaceLayout : public test::GameRun, public ::testing::WithParamInterface<std::pair<int, int>> {};
+class InterfaceLayout : public test::GameRun, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  // The game on this test's screen shape, opened at the game scene.
+  void Open(GameSession& session) {
+    const auto [w, h] = GetParam();
+    SessionSettings settings = Settings();
+    settings.screenWidth = w;
+    settings.screenHeight = h;
+    std::string problem;
+    ASSERT_TRUE(session.Start(settings, &problem)) << problem;
+    ASSERT_TRUE(session.RunUntilGameScene(&problem)) << problem;
+  }
+};
 
 TEST_P(InterfaceLayout, EverythingShownIsOnScreenApartAndFits) {
   const auto [w, h] = GetParam();
   std::ofstream(dir() / "playerFishingData") << kRichSave;
   std::ofstream(dir() / "collection.json") << FullCatchLog();
-  SessionSettings settings = Settings();
-  settings.screenWidth = w;
-  settings.screenHeight = h;
   GameSession session;
-  std::string problem;
-  ASSERT_TRUE(session.Start(settings, &problem)) << problem;
-  ASSERT_TRUE(session.RunUntilGameScene(&problem)) << problem;
+  ASSERT_NO_FATAL_FAILURE(Open(session));
   const Rect screen(0, 0, static_cast<float>(w), static_cast<float>(h));
 
   for (const Moment& m : kMoments) {
@@ -142,6 +149,44 @@ TEST_P(InterfaceLayout, EverythingShownIsOnScreenApartAndFits) {
   }
   // The moments really happened: a round started and the rich save's money shows in full.
   EXPECT_EQ(CaptureState(session)["labels"]["MoneyText"]["text"].get<std::string>().size(), 6u);
+}
+
+// On a new game the first round's hand shows the way: it taps under "TAP TO START", holds on the
+// reel prompt in place of the prompt's own finger, and drags while the line comes in, covering
+// none of the words and buttons it points at.
+TEST_P(InterfaceLayout, TheFirstRoundsHandCoversNoneOfThePrompts) {
+  const auto [w, h] = GetParam();
+  GameSession session;
+  ASSERT_NO_FATAL_FAILURE(Open(session));
+  struct Step {
+    const char* name;
+    const char* script;
+    const char* prompt;  // shown at that moment, or the moment did not come
+  };
+  const Step steps[] = {
+      {"tap", "at 1 move 1 1\n", "TapToStartText"},
+      {"hold", "at 1.5 tap StartButton\nat 9 move 1 1\n", "TouchToPullButton"},
+      {"drag", "at 9.2 down TouchField\nat 9.6 move 1 1\n", "JoystickBackground"},
+  };
+  const char* const kPointedAt[] = {"TapToStartText", "TouchToPullText", "UpgradeButton", "DepthText",
+                                    "HookedCountText"};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + ", " + step.name);
+    ScriptError error;
+    auto script = ParseScript(step.script, &error);
+    ASSERT_TRUE(script) << error.Text();
+    ScriptRunner(session, *script, [](const std::string&) {}).Run();
+    ASSERT_TRUE(ShownRect(UISystem::FindInterfaceObject(step.prompt))) << step.prompt << " is not shown";
+    const std::optional<Rect> hand = ShownRect(UISystem::FindInterfaceObject("GuideHand"));
+    ASSERT_TRUE(hand) << "the guide's hand is not shown";
+    for (const char* name : kPointedAt) {
+      if (std::optional<Rect> r = ShownRect(UISystem::FindInterfaceObject(name))) {
+        EXPECT_FALSE(Layout::Overlap(*hand, *r)) << "the hand " << Show(*hand) << " covers " << name << " " << Show(*r);
+      }
+    }
+    const bool promptFinger = ShownRect(UISystem::FindInterfaceObject("TouchToPullIcon")).has_value();
+    EXPECT_EQ(promptFinger, false) << "two fingers on the reel prompt";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneShapes, InterfaceLayout,

@@ -29,6 +29,44 @@ enum RecordKind : int { kBodyRecord = 1, kColliderRecord = 2 };
 
 struct BodyRecord;
 
+// Where the world's Bullet bodies live: side by side in 64 KB chunks, each body on cache lines of
+// its own (and an odd number of lines apart, so that the same field of a sea of bodies does not
+// crowd a few of the cache's sets), as a sea of bodies made one after another would lie. Made one at a time among our
+// own records, shapes and objects, a sea's bodies lie far apart instead, and every pass of Bullet's step over them
+// (their boxes, the solver, the integration) reads them from farther off. A body that leaves gives its place to the
+// next that joins.
+class BodySlab {
+ public:
+  BodySlab() = default;
+  BodySlab(const BodySlab&) = delete;
+  BodySlab& operator=(const BodySlab&) = delete;
+  ~BodySlab();
+  void* Take();
+  // Gives `place` back to the slab whose chunk holds it.
+  static void Give(void* place);
+  size_t taken() const { return taken_; }
+
+  static constexpr size_t kPlace = ((sizeof(btRigidBody) + 63) / 64 | 1) * 64;
+  static constexpr size_t kChunk = size_t{1} << 16;
+  static constexpr size_t kFirst = 64;  // a chunk's first line names its slab
+
+ private:
+  std::vector<void*> chunks_;
+  std::vector<void*> free_;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  size_t taken_ = 0;
+};
+
+// Ends a body made in a BodySlab place and gives the place back.
+struct SlabDelete {
+  void operator()(btRigidBody* body) const {
+    body->~btRigidBody();
+    BodySlab::Give(body);
+  }
+};
+using SlabBody = std::unique_ptr<btRigidBody, SlabDelete>;
+
 // Starts on a cache line of its own: Refresh reads the first two lines of every collider every
 // step, the trigger pass mostly the second and third.
 struct alignas(64) ColliderRecord {
@@ -100,47 +138,49 @@ inline int ColliderLayer(const ColliderRecord& c) {
   return c.layer;
 }
 
-// A body's record starts on a cache line of its own: the step's two walks over the bodies read
-// its first two lines and nothing more of it while nobody moved the body by hand.
+// A body's record starts on a cache line of its own, and each of the step's two walks over the
+// bodies reads one line of it while nobody moved the body by hand: the walk before Bullet's step
+// the first, the write-back after it the second.
 struct alignas(64) BodyRecord {
   // What every step reads, side by side, so that a step over a sea of bodies touches as few
   // cache lines per body as it can (the Rigidbody itself only after a setter or a force).
-  // First line: what both walks read.
-  Rigidbody* body = nullptr;
+  // First line: what the walk before Bullet's step reads, and what SetVelocity writes.
+  SlabBody rb;                     // in the world's BodySlab
   Transform* transform = nullptr;  // the body's own, which never changes
-  std::unique_ptr<btRigidBody> rb;
-  unsigned long long poseVersion = ~0ull;     // transform pose physics last read or wrote
-  unsigned long long writtenVersion = ~0ull;  // transform pose right after the last read back
-  bool inWorld = false;                       // in Bullet's dynamics world
-  bool free = false;                          // out of it, stepped by FreeBodies.cpp instead (never both)
-  bool kinematic = false;
-  bool hasMovePosition = false, hasMoveRotation = false;
-  // A setter of the Rigidbody has run since the step last copied its settings (below), and forces
-  // or torques wait on it: until then the step reads neither from the Rigidbody.
-  bool settingsChanged = true;
-  bool forcesQueued = true;
-  bool useGravity = true;
-  bool gravityKept = false;
-  bool factorsKept = false;
-  bool readKept = false;
-  bool recheck = true;  // rebuilt since the step last looked at its factors and gravity
-  RigidbodyConstraints constraints = RigidbodyConstraints::None;
-  RigidbodyConstraints factorsFrom = RigidbodyConstraints::None;  // the factors were last set from
-  float mass = 0;  // the mass the body was built with (the Rigidbody's own after each Refresh)
-  // Second line.
-  float drag = 0, angularDrag = 0;
+  Rigidbody* body = nullptr;
   // A velocity set since the last step (Rigidbody::SetVelocity), which the step hands the body
   // first thing: a script setting every fish's velocity each frame then writes to this line, which
   // the step reads anyway, and not to the Bullet body's two lines it would otherwise load.
   Vector3 pendingVelocity;
+  float drag = 0, angularDrag = 0;
+  float mass = 0;  // the mass the body was built with (the Rigidbody's own after each Refresh)
   bool velocityPending = false;
+  bool inWorld = false;  // in Bullet's dynamics world
+  bool free = false;     // out of it, stepped by FreeBodies.cpp instead (never both)
+  bool kinematic = false;
+  // A setter of the Rigidbody has run since the step last copied its settings (below), and forces
+  // or torques wait on it: until then the step reads neither from the Rigidbody.
+  bool settingsChanged = true;
+  bool forcesQueued = true;
+  bool recheck = true;     // rebuilt since the step last looked at its factors and gravity
+  bool moveAsked = false;  // hasMovePosition or hasMoveRotation, for the walk before the step
+  // The factors last handed to the Bullet body are all 1: its velocities times them are
+  // themselves (x·1 is x for every number arithmetic makes), so the walk need not read them.
+  bool unitFactors = false;
+
+  // Second line: what the write-back after the step reads.
+  unsigned long long poseVersion = ~0ull;     // transform pose physics last read or wrote
+  unsigned long long writtenVersion = ~0ull;  // transform pose right after the last read back
   // The first three numbers of each row of the body's basis as last read back after a step: a
   // body nothing turned keeps its basis from step to step, and its turn (readRotation) need not
   // be worked out again.
   btScalar readRows[3][3] = {};
+  bool hasMovePosition = false, hasMoveRotation = false;
+  bool readKept = false;
+  bool kinematicSeen = false;  // `kinematic`, kept on this line for the write-back
 
-  // Read only when something changed.
-  std::unique_ptr<btCompoundShape> compound;
+  // Third line: read only when something changed, but for what the free bodies' sort reads.
+  alignas(64) std::unique_ptr<btCompoundShape> compound;
   unsigned long long seenVersion = ~0ull, seenStep = ~0ull;  // see seenPosition below
   int proxyId = 0;                  // its broadphase id, kept while it is free (Bullet orders a pair's bodies by it)
   unsigned long long heldPass = 0;  // the joint pass (Impl::jointPass) that last found a joint holding it
@@ -154,6 +194,11 @@ struct alignas(64) BodyRecord {
   int layer = 0;
   // Its join order, the order of the world's body list (found there by halves as it leaves).
   unsigned long long serial = 0;
+  bool useGravity = true;
+  bool gravityKept = false;
+  bool factorsKept = false;
+  RigidbodyConstraints constraints = RigidbodyConstraints::None;
+  RigidbodyConstraints factorsFrom = RigidbodyConstraints::None;  // the factors were last set from
 
   std::vector<ColliderRecord*> children;  // in compound order
   // The colliders that move with this body (triggers included), and of those the solid ones that
@@ -303,6 +348,7 @@ struct PhysicsWorld::Impl {
   // once per fish); the list closes up, in order, before the next walk (CompactBodies, at the
   // top of Refresh, which every step and query runs first), so every walk but the validation
   // build's sees it whole.
+  detail::BodySlab bodySlab;  // before the records, which give their bodies back to it
   std::vector<std::unique_ptr<detail::BodyRecord>> bodies;
   std::vector<unsigned long long> bodySerials_;  // each slot's serial, holes included: rising
   unsigned long long bodySerials = 0;            // the last serial given to a joining body
@@ -392,9 +438,25 @@ struct PhysicsWorld::Impl {
   };
   std::vector<QueryLayers> queryLayers;
   std::vector<detail::ColliderRecord*>& CollidersIn(int layerMask);
-  // The order bodies write back their poses in (indices into `bodies`), parents first, and the
-  // depths and body list it was made for.
-  std::vector<uint32_t> order;
+  // The order bodies write back their poses in, parents first, and the depths and body list it
+  // was made for. Each entry holds the body's Bullet body and transform beside its record, which
+  // never change, so the write-back reads the record's second line alone.
+  struct WriteBack {
+    detail::BodyRecord* record;
+    btRigidBody* rb;
+    Transform* transform;
+  };
+  std::vector<WriteBack> order;
+  // The world's gravity and what it says of this step, for HandOver.
+  struct StepSeen {
+    btVector3 gravity;
+    bool gravityMoved, layersMoved, posesKept, finiteStep;
+    float dt;
+  };
+  // Hands one body's settings, factors, gravity, forces and drag to its Bullet body before the
+  // step: the whole of it, for a body that something touched (OnFixedStep passes the others by
+  // with their drag alone).
+  void HandOver(detail::BodyRecord& b, const StepSeen& s);
   // Bodies that can meet nothing solid step outside Bullet's world (FreeBodies.cpp).
   bool freeBodies = true;
   unsigned long long jointPass = 0;  // bumped by each HoldJointedBodies
