@@ -86,6 +86,35 @@ int BodyLayer(const BodyRecord& b) {
 bool Eligible(const BodyRecord& b, unsigned long long jointPass) {
   return !b.kinematic && (b.inWorld || b.free) && b.heldPass != jointPass;
 }
+// btDiscreteDynamicsWorld::stepSimulation with no substeps takes no step at all for a time step
+// it reads as zero, and only clears the forces.
+bool Steps(float dt) { return !btFuzzyZero(dt); }
+
+// The step Bullet's world would give a free body.
+void StepFreeBody(btRigidBody& rb, float dt, bool steps) {
+  if (steps && rb.isActive() && !rb.isStaticOrKinematicObject()) {
+    // Gravity joins the body's forces; our damping is zero and the predicted move the step
+    // makes first is overwritten by the final one, so neither is done here.
+    rb.applyGravity();
+    // The solver: a body without contacts or joints keeps its velocity, plus what its forces
+    // add over the step; its correction terms are zero, and are added all the same, as the
+    // solver adds them (a velocity of -0 comes out +0).
+    const btVector3 forceImpulse = rb.getTotalForce() * rb.getInvMass() * dt;
+    const btVector3 torqueImpulse = rb.getTotalTorque() * rb.getInvInertiaTensorWorld() * dt;
+    btVector3 v = rb.getLinearVelocity();
+    btVector3 w = rb.getAngularVelocity();
+    v += btVector3(0, 0, 0);
+    w += btVector3(0, 0, 0);
+    rb.setLinearVelocity(v + forceImpulse);
+    rb.setAngularVelocity(w + torqueImpulse);
+    // The world's integration of its moving bodies.
+    rb.setHitFraction(1.f);
+    btTransform next;
+    rb.predictIntegratedTransform(dt, next);
+    rb.proceedToTransform(next);
+  }
+  rb.clearForces();
+}
 }  // namespace
 
 void PhysicsWorld::Impl::EnterWorld(BodyRecord& b) {
@@ -220,6 +249,12 @@ void PhysicsWorld::Impl::SortFreeBodies(float dt) {
     }
   }
 
+  // Each body found free is stepped here and then, while what the look at its box read of it
+  // is still in the cache (StepFreeBodies then has nothing left to do): a free body meets
+  // nothing in Bullet's world, whose step neither reads nor moves it, so stepping it before
+  // that step rather than after changes nothing. Over a sea too big for the cache a second walk
+  // would load every body again.
+  const bool steps = Steps(dt);
   freeCount = 0;
   for (auto& bp : bodies) {
     BodyRecord& b = *bp;
@@ -242,41 +277,26 @@ void PhysicsWorld::Impl::SortFreeBodies(float dt) {
     } else {
       LeaveWorld(b);
     }
-    freeCount += b.free ? 1 : 0;
+    if (b.free) {
+      ++freeCount;
+      StepFreeBody(*b.rb, dt, steps);
+    }
   }
+  freeStepped = true;
 }
 
 void PhysicsWorld::Impl::StepFreeBodies(float dt) {
-  // btDiscreteDynamicsWorld::stepSimulation with no substeps takes no step at all for a time step
-  // it reads as zero, and only clears the forces.
-  const bool steps = !btFuzzyZero(dt);
+  // The sort stepped them as it found them free.
+  if (freeStepped) {
+    freeStepped = false;
+    return;
+  }
+  const bool steps = Steps(dt);
   for (size_t i = 0, left = freeCount; left > 0 && i < bodies.size(); ++i) {
     const auto& bp = bodies[i];
     if (!bp->free) continue;
     --left;
-    btRigidBody& rb = *bp->rb;
-    if (steps && rb.isActive() && !rb.isStaticOrKinematicObject()) {
-      // Gravity joins the body's forces; our damping is zero and the predicted move the step
-      // makes first is overwritten by the final one, so neither is done here.
-      rb.applyGravity();
-      // The solver: a body without contacts or joints keeps its velocity, plus what its forces
-      // add over the step; its correction terms are zero, and are added all the same, as the
-      // solver adds them (a velocity of -0 comes out +0).
-      const btVector3 forceImpulse = rb.getTotalForce() * rb.getInvMass() * dt;
-      const btVector3 torqueImpulse = rb.getTotalTorque() * rb.getInvInertiaTensorWorld() * dt;
-      btVector3 v = rb.getLinearVelocity();
-      btVector3 w = rb.getAngularVelocity();
-      v += btVector3(0, 0, 0);
-      w += btVector3(0, 0, 0);
-      rb.setLinearVelocity(v + forceImpulse);
-      rb.setAngularVelocity(w + torqueImpulse);
-      // The world's integration of its moving bodies.
-      rb.setHitFraction(1.f);
-      btTransform next;
-      rb.predictIntegratedTransform(dt, next);
-      rb.proceedToTransform(next);
-    }
-    rb.clearForces();
+    StepFreeBody(*bp->rb, dt, steps);
   }
 }
 

@@ -472,6 +472,7 @@ struct PhysicsWorld::Impl {
   unsigned blockedLayers = 0;    // layers whose solid bodies stay in the world
   unsigned collidesOf[32] = {};  // per free or blocked layer, the layers it collides with
   size_t freeCount = 0;          // bodies stepped outside the world
+  bool freeStepped = false;      // this step's sort has stepped them already
   // What SortFreeBodies found last: per layer, a box around every solid thing in Bullet's world
   // on that layer that a free body could run into.
   struct LayerBox {
