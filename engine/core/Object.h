@@ -3,8 +3,10 @@
 // scene; everyone else holds a Ref<T>, which reads as empty once the target is
 // destroyed, so a stale reference is detected and never dereferenced. A Ref does
 // not turn into a raw pointer by itself: get() says where the pointer is taken.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
@@ -23,6 +25,13 @@ class Object {
   Object(const Object&);
   Object& operator=(const Object&) { return *this; }
   virtual ~Object();
+
+  // Objects and their life tokens are made in the pool's room (engine/core/Pool.h): a scene's
+  // objects of one kind lie side by side, in the order they were made.
+  static void* operator new(size_t bytes);
+  static void* operator new(size_t bytes, std::align_val_t align);
+  static void operator delete(void* p, size_t bytes);
+  static void operator delete(void* p, size_t bytes, std::align_val_t align);
 
   uint64_t instanceId() const { return id_; }
   const std::shared_ptr<LifeToken>& life() const { return life_; }

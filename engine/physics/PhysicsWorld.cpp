@@ -488,7 +488,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
   c.inBody = inBody;
   c.inBodyUnturned = inBody.getBasis() == btMatrix3x3::getIdentity();
   c.inBodyNearOrigin = inBody.getOrigin().length() <= kPoseTolerance;
-  c.query = std::make_unique<btCollisionObject>();
+  c.query.reset(pool::Make<btCollisionObject>());
   c.query->setCollisionShape(c.shape);
   c.query->setUserPointer(&c);
   c.query->setUserIndex(detail::kColliderRecord);
@@ -505,7 +505,7 @@ void PhysicsWorld::Impl::BuildCollider(ColliderRecord& c, const ColliderShape& s
     bodiesToCheck = true;
     return;
   }
-  c.fixed = std::make_unique<btCollisionObject>();
+  c.fixed.reset(pool::Make<btCollisionObject>());
   c.fixed->setCollisionShape(c.shape);
   c.fixed->setUserPointer(&c);
   c.fixed->setUserIndex(detail::kColliderRecord);

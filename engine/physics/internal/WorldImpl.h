@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Pool.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterJoint.h"
@@ -28,6 +29,19 @@ namespace deepcast::detail {
 enum RecordKind : int { kBodyRecord = 1, kColliderRecord = 2 };
 
 struct BodyRecord;
+
+// The records, and the query and static objects the collider records own, are made in the pool's
+// room (engine/core/Pool.h), so that a sea's records of one kind lie side by side in join order.
+struct InPool {
+  static void* operator new(size_t bytes, std::align_val_t align) {
+    return pool::Allocate(bytes, static_cast<size_t>(align));
+  }
+  static void operator delete(void* p, size_t bytes, std::align_val_t align) {
+    pool::Free(p, bytes, static_cast<size_t>(align));
+  }
+};
+template <class T>
+using Pooled = std::unique_ptr<T, pool::Delete<T>>;
 
 // Where the world's Bullet bodies live: side by side in 64 KB chunks, each body on cache lines of
 // its own (and an odd number of lines apart, so that the same field of a sea of bodies does not
@@ -69,12 +83,12 @@ using SlabBody = std::unique_ptr<btRigidBody, SlabDelete>;
 
 // Starts on a cache line of its own: Refresh reads the first two lines of every collider every
 // step, the trigger pass mostly the second and third.
-struct alignas(64) ColliderRecord {
+struct alignas(64) ColliderRecord : InPool {
   // First line: what Refresh reads of every collider every step.
   Collider* collider = nullptr;
   const Transform* transform = nullptr;         // the collider's own, which never changes
   btCollisionShape* shape = nullptr;            // shared with every collider of its kind and size (shapeHeld)
-  std::unique_ptr<btCollisionObject> fixed;     // solid and static: in the dynamics world
+  Pooled<btCollisionObject> fixed;              // solid and static: in the dynamics world
   BodyRecord* owner = nullptr;                  // the body it moves with (triggers included)
   unsigned long long refreshedVersion = ~0ull;  // transform pose Refresh (or the step itself) last accounted for
   unsigned long long ownerBodies = ~0ull, ownerHierarchy = ~0ull;  // `attached` is as of these two versions
@@ -96,7 +110,7 @@ struct alignas(64) ColliderRecord {
   mutable unsigned long long hearsVersion = 0;
   // Read when something changed, and by the trigger pass and the queries.
   std::shared_ptr<btCollisionShape> shapeHeld;  // keeps `shape`, which Impl::SharedShape handed out
-  std::unique_ptr<btCollisionObject> query;     // in the query world
+  Pooled<btCollisionObject> query;              // in the query world
   // The query object of a sphere without a static object is not yet where `built` says: a
   // sphere's box needs neither its turn nor the object, so Place files it from the record alone,
   // and the object is moved only when a Bullet query is about to read it (Impl::PlaceNow).
@@ -141,7 +155,7 @@ inline int ColliderLayer(const ColliderRecord& c) {
 // A body's record starts on a cache line of its own, and each of the step's two walks over the
 // bodies reads one line of it while nobody moved the body by hand: the walk before Bullet's step
 // the first, the write-back after it the second.
-struct alignas(64) BodyRecord {
+struct alignas(64) BodyRecord : InPool {
   // What every step reads, side by side, so that a step over a sea of bodies touches as few
   // cache lines per body as it can (the Rigidbody itself only after a setter or a force).
   // First line: what the walk before Bullet's step reads, and what SetVelocity writes.
