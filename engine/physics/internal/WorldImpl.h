@@ -44,11 +44,11 @@ template <class T>
 using Pooled = std::unique_ptr<T, pool::Delete<T>>;
 
 // Where the world's Bullet bodies live: side by side in 64 KB chunks, each body on cache lines of
-// its own (and an odd number of lines apart, so that the same field of a sea of bodies does not
-// crowd a few of the cache's sets), as a sea of bodies made one after another would lie. Made one at a time among our
-// own records, shapes and objects, a sea's bodies lie far apart instead, and every pass of Bullet's step over them
-// (their boxes, the solver, the integration) reads them from farther off. A body that leaves gives its place to the
-// next that joins.
+// its own (an odd number of lines apart, so that one field of a sea of bodies does not crowd a
+// few of the cache's sets), as a sea of bodies made one after another would lie. Made one at a
+// time among our own records, shapes and objects, a sea's bodies lay far apart instead, and every
+// pass of Bullet's step over them (their boxes, the solver, the integration) read them from
+// farther off. A body that leaves gives its place to the next that joins.
 class BodySlab {
  public:
   BodySlab() = default;
