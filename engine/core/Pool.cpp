@@ -118,7 +118,10 @@ void Free(void* p, size_t bytes, size_t align) {
   }
   Pools& pools = State();
   std::lock_guard<std::mutex> hold(pools.lock);
-  auto* block = reinterpret_cast<Block*>(reinterpret_cast<uintptr_t>(p) & ~(uintptr_t{kBlockBytes} - 1));
+  // The block starts at the slot's address rounded down to the block's size (worked out as an
+  // offset from the slot, so the pointer stays a pointer).
+  char* at = static_cast<char*>(p);
+  auto* block = reinterpret_cast<Block*>(at - (reinterpret_cast<uintptr_t>(at) & (uintptr_t{kBlockBytes} - 1)));
   const size_t i = static_cast<size_t>(static_cast<char*>(p) - block->Slots()) / block->slot;
   block->freeBits[i / 64] |= uint64_t{1} << (i % 64);
   ++block->free;

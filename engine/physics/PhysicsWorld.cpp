@@ -302,7 +302,8 @@ void* BodySlab::Take() {
 }
 
 void BodySlab::Give(void* place) {
-  const auto chunk = reinterpret_cast<uintptr_t>(place) & ~(uintptr_t{kChunk} - 1);
+  char* at = static_cast<char*>(place);
+  char* chunk = at - (reinterpret_cast<uintptr_t>(at) & (uintptr_t{kChunk} - 1));
   BodySlab& slab = **reinterpret_cast<BodySlab**>(chunk);
   slab.free_.push_back(place);
   --slab.taken_;
