@@ -122,7 +122,7 @@ void Free(void* p, size_t bytes, size_t align) {
   // offset from the slot, so the pointer stays a pointer).
   char* at = static_cast<char*>(p);
   auto* block = reinterpret_cast<Block*>(at - (reinterpret_cast<uintptr_t>(at) & (uintptr_t{kBlockBytes} - 1)));
-  const size_t i = static_cast<size_t>(static_cast<char*>(p) - block->Slots()) / block->slot;
+  const size_t i = static_cast<size_t>(at - block->Slots()) / block->slot;
   block->freeBits[i / 64] |= uint64_t{1} << (i % 64);
   ++block->free;
   Size& size = pools.sizes[block->slot / kStep - 1];

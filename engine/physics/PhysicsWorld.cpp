@@ -105,6 +105,22 @@ int Depth(const Transform& t) {
   for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
   return d;
 }
+// A dynamic body's velocities before a step with no forces queued on it: each slowed by its drag,
+// plus the +0s its zero forces would add, so that the sums are bit for bit those worked out with
+// forces; then times its factors, unless they are known to be all 1 (x·1 is x).
+template <bool kFactors>
+void DragAlone(btRigidBody& rb, const btVector3& linear, float drag, float angularDrag, float dt) {
+  btVector3 v = linear * std::max(0.0f, 1.0f - drag * dt);
+  v += btVector3(0, 0, 0);
+  if constexpr (kFactors) v = v * rb.getLinearFactor();
+  rb.setLinearVelocity(v);
+  btVector3 w = rb.getAngularVelocity() * std::max(0.0f, 1.0f - angularDrag * dt);
+  w += rb.getInvInertiaTensorWorld() * btVector3(0, 0, 0);
+  w += btVector3(0, 0, 0);
+  if constexpr (kFactors) w = w * rb.getAngularFactor();
+  rb.setAngularVelocity(w);
+}
+
 }  // namespace
 
 namespace detail {
@@ -532,10 +548,7 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
       c.posePending = true;
       ++posesPending;
     }
-    const btVector3 at = ToBt(shape.center);
-    const btVector3 extent(c.built.radius, c.built.radius, c.built.radius);
-    low = at - extent;
-    high = at + extent;
+    detail::SphereBox(ToBt(shape.center), c.built.radius, low, high);
   } else {
     // A shape that only moved keeps the basis made from its unchanged turn.
     PlaceNow(c);
@@ -549,9 +562,7 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
     c.built.rotation = shape.rotation;
     c.query->setWorldTransform(pose);
     if (c.built.kind == ColliderShape::Kind::Sphere) {
-      const btVector3 extent(c.built.radius, c.built.radius, c.built.radius);
-      low = pose.getOrigin() - extent;
-      high = pose.getOrigin() + extent;
+      detail::SphereBox(pose.getOrigin(), c.built.radius, low, high);
     } else {
       c.query->getCollisionShape()->getAabb(pose, low, high);
     }
@@ -1109,13 +1120,7 @@ void PhysicsWorld::Impl::HandOver(BodyRecord& b, const StepSeen& s) {
   const btVector3& angularFactor = rb.getAngularFactor();
   const bool queued = b.forcesQueued;
   if (!b.kinematic && !queued && s.finiteStep && b.mass > 0) {
-    btVector3 v = rb.getLinearVelocity() * std::max(0.0f, 1.0f - b.drag * dt);
-    v += btVector3(0, 0, 0);
-    rb.setLinearVelocity(v * linearFactor);
-    btVector3 w = rb.getAngularVelocity() * std::max(0.0f, 1.0f - b.angularDrag * dt);
-    w += rb.getInvInertiaTensorWorld() * btVector3(0, 0, 0);
-    w += btVector3(0, 0, 0);
-    rb.setAngularVelocity(w * angularFactor);
+    DragAlone<true>(rb, rb.getLinearVelocity(), b.drag, b.angularDrag, dt);
   } else if (!b.kinematic) {
     const float m1 = b.mass;  // the Rigidbody's own: Refresh rebuilt the body if it differed
     const Vector3& force = queued ? body.force_ : kNone;
@@ -1172,15 +1177,9 @@ void PhysicsWorld::OnFixedStep(float dt) {
     if (plainStep && !(b.moveAsked || b.settingsChanged || b.recheck || b.forcesQueued || b.kinematic) &&
         b.unitFactors && b.mass > 0) {
       btRigidBody& rb = *b.rb;
-      btVector3 v =
-          (b.pending.waiting ? ToBt(b.pending.velocity) : rb.getLinearVelocity()) * std::max(0.0f, 1.0f - b.drag * dt);
+      DragAlone<false>(rb, b.pending.waiting ? ToBt(b.pending.velocity) : rb.getLinearVelocity(), b.drag, b.angularDrag,
+                       dt);
       b.pending.waiting = false;
-      v += btVector3(0, 0, 0);
-      rb.setLinearVelocity(v);
-      btVector3 w = rb.getAngularVelocity() * std::max(0.0f, 1.0f - b.angularDrag * dt);
-      w += rb.getInvInertiaTensorWorld() * btVector3(0, 0, 0);
-      w += btVector3(0, 0, 0);
-      rb.setAngularVelocity(w);
       continue;
     }
     m.HandOver(b, seen);

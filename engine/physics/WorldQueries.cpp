@@ -254,12 +254,8 @@ void PhysicsWorld::Impl::FindTouching(const btCollisionObject& self, const Colli
   btVector3 low, high;
   const ColliderRecord* own = RecordOfObject(&self);
   if (own && own->built.kind == ColliderShape::Kind::Sphere) {
-    // Bullet's own box for the sphere (its margin is its radius), from the record: the object
-    // itself may wait to be moved (posePending).
-    const btVector3 at = ToBt(own->built.center);
-    const btVector3 extent(own->built.radius, own->built.radius, own->built.radius);
-    low = at - extent;
-    high = at + extent;
+    // From the record: the object itself may wait to be moved (posePending).
+    detail::SphereBox(ToBt(own->built.center), own->built.radius, low, high);
   } else {
     if (own) PlaceNow(*own);
     self.getCollisionShape()->getAabb(self.getWorldTransform(), low, high);

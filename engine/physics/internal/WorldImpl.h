@@ -263,6 +263,14 @@ class LayerDispatcher : public btCollisionDispatcher {
 };
 
 int LayerOf(const btCollisionObject* object);
+// Bullet's own box for a sphere centred at `at` (btSphereShape::getAabb: its margin is its
+// radius), worked out without the shape or the object.
+inline void SphereBox(const btVector3& at, btScalar radius, btVector3& low, btVector3& high) {
+  const btVector3 extent(radius, radius, radius);
+  low = at - extent;
+  high = at + extent;
+}
+
 inline int PairedLayer(const btCollisionObject& object) { return object.getUserIndex2(); }
 inline void SetPairedLayer(btCollisionObject& object, int layer) { object.setUserIndex2(layer); }
 
