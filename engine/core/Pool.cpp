@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace deepcast::pool {
 namespace {
@@ -24,7 +29,6 @@ constexpr bool kPooled = true;
 constexpr size_t kStep = 16;                   // slot sizes go up by this much
 constexpr size_t kClasses = kLargest / kStep;  // one per slot size, 16 to kLargest bytes
 // Blocks start on a multiple of their own size, so a slot's block is found from its address.
-constexpr size_t kBlockBytes = size_t{64} << 10;
 constexpr size_t kMaxSlots = kBlockBytes / kStep;
 
 // The slot size a request is kept in: its bytes rounded up to the step, and a request aligned
@@ -69,8 +73,46 @@ Pools& State() {
 
 bool InPool(size_t bytes, size_t align) { return kPooled && bytes <= kLargest && align <= kMostAligned; }
 
+// The spans blocks are cut from: 2 MB each, on a multiple of 2 MB, so that each can be one huge
+// page.
+constexpr size_t kSpanBytes = size_t{2} << 20;
+
+struct Room {
+  std::mutex lock;
+  char* next = nullptr;
+  char* end = nullptr;
+  std::vector<char*> given;  // blocks given back, highest first: the lowest is taken again first
+  size_t spanBytes = 0;
+};
+
+Room& Blocks() {
+  static Room* room = new Room;  // never destroyed, like the pools
+  return *room;
+}
+
+// A fresh span, or null where none can be mapped.
+char* MapSpan() {
+#if defined(__linux__)
+  // Twice the span, then the ends cut off, to have one on a multiple of its size.
+  void* mapped = mmap(nullptr, 2 * kSpanBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  char* raw = static_cast<char*>(mapped);
+  const size_t lead = (kSpanBytes - (reinterpret_cast<uintptr_t>(raw) & (kSpanBytes - 1))) & (kSpanBytes - 1);
+  char* span = raw + lead;
+  if (lead > 0) munmap(raw, lead);
+  munmap(span + kSpanBytes, kSpanBytes - lead);
+#if defined(MADV_HUGEPAGE)
+  // Only advice: without huge pages the span is plain pages, as the heap's would be.
+  madvise(span, kSpanBytes, MADV_HUGEPAGE);
+#endif
+  return span;
+#else
+  return nullptr;
+#endif
+}
+
 Block* NewBlock(Size& size, size_t slot) {
-  void* room = ::operator new (kBlockBytes, std::align_val_t{kBlockBytes});
+  void* room = TakeBlock();
   auto* block = ::new (room) Block;
   block->index = size.blocks.size();
   block->slot = slot;
@@ -85,6 +127,46 @@ Block* NewBlock(Size& size, size_t slot) {
 }  // namespace
 
 bool Enabled() { return kPooled; }
+
+void* TakeBlock() {
+  if (!kPooled) return ::operator new (kBlockBytes, std::align_val_t{kBlockBytes});
+  Room& room = Blocks();
+  std::lock_guard<std::mutex> hold(room.lock);
+  if (!room.given.empty()) {
+    char* block = room.given.back();
+    room.given.pop_back();
+    return block;
+  }
+  if (room.next == room.end) {
+    char* span = MapSpan();
+    if (!span) return ::operator new (kBlockBytes, std::align_val_t{kBlockBytes});
+    room.next = span;
+    room.end = span + kSpanBytes;
+    room.spanBytes += kSpanBytes;
+  }
+  void* block = room.next;
+  room.next += kBlockBytes;
+  return block;
+}
+
+void GiveBlock(void* block) {
+  if (!block) return;
+  if (!kPooled) {
+    ::operator delete (block, std::align_val_t{kBlockBytes});
+    return;
+  }
+  Room& room = Blocks();
+  std::lock_guard<std::mutex> hold(room.lock);
+  // A world made again after the last takes its blocks back in address order, as it first did.
+  char* at = static_cast<char*>(block);
+  room.given.insert(std::upper_bound(room.given.begin(), room.given.end(), at, std::greater<>()), at);
+}
+
+size_t SpanBytes() {
+  Room& room = Blocks();
+  std::lock_guard<std::mutex> hold(room.lock);
+  return room.spanBytes;
+}
 
 void* Allocate(size_t bytes, size_t align) {
   if (!InPool(bytes, align)) {

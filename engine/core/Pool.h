@@ -33,6 +33,19 @@ Usage UsageFor(size_t bytes, size_t align = alignof(std::max_align_t));
 // Whether Allocate hands out pooled room in this build (not with the address sanitizer).
 bool Enabled();
 
+// Blocks of kBlockBytes, each starting on a multiple of its size, for things kept side by side
+// (the pool's own blocks, the physics world's body slab). They are cut in address order from
+// 2 MB spans that the kernel is asked to back with huge pages where it can: a sea of thousands
+// of fish spreads its walks over tens of megabytes, and in 4 KB pages each of those walks would
+// miss the processor's page-table cache on almost every fish. A block given back goes to the
+// next one taken and stays with the process. With the address sanitizer each block is a plain
+// aligned allocation, freed when given back.
+constexpr size_t kBlockBytes = size_t{64} << 10;
+void* TakeBlock();
+void GiveBlock(void* block);
+// Bytes of spans mapped so far (0 where blocks come from the general heap).
+size_t SpanBytes();
+
 // For std::allocate_shared and the like.
 template <class T>
 struct Allocator {

@@ -294,7 +294,7 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 namespace detail {
 
 BodySlab::~BodySlab() {
-  for (void* chunk : chunks_) std::free(chunk);
+  for (void* chunk : chunks_) pool::GiveBlock(chunk);
 }
 
 void* BodySlab::Take() {
@@ -305,8 +305,7 @@ void* BodySlab::Take() {
     return place;
   }
   if (next_ == end_) {
-    char* chunk = static_cast<char*>(std::aligned_alloc(kChunk, kChunk));
-    if (!chunk) throw std::bad_alloc();
+    char* chunk = static_cast<char*>(pool::TakeBlock());
     chunks_.push_back(chunk);
     *reinterpret_cast<BodySlab**>(chunk) = this;
     next_ = chunk + kFirst;

@@ -61,8 +61,8 @@ class BodySlab {
   size_t taken() const { return taken_; }
 
   static constexpr size_t kPlace = ((sizeof(btRigidBody) + 63) / 64 | 1) * 64;
-  static constexpr size_t kChunk = size_t{1} << 16;
-  static constexpr size_t kFirst = 64;  // a chunk's first line names its slab
+  static constexpr size_t kChunk = pool::kBlockBytes;  // from the pool's room
+  static constexpr size_t kFirst = 64;                 // a chunk's first line names its slab
 
  private:
   std::vector<void*> chunks_;

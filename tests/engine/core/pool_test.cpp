@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -79,6 +80,39 @@ TEST(Pool, ThingsMadeAgainTakeTheRunTheyHadInTheOrderMade) {
   EXPECT_EQ(makeRun(), first);
   for (void* p : first) pool::Free(p, kBytes);
   EXPECT_EQ(pool::UsageFor(kBytes).live, 0u);
+}
+
+TEST(Pool, BlocksAreWholeAlignedAndComeBackLowestFirst) {
+  std::vector<unsigned char*> blocks;
+  // More than one span's worth, so a second span is mapped and cut too.
+  constexpr size_t kMany = 40;
+  for (size_t i = 0; i < kMany; ++i) {
+    auto* b = static_cast<unsigned char*>(pool::TakeBlock());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Address(b) % pool::kBlockBytes, 0u);
+    std::memset(b, static_cast<int>(i + 1), pool::kBlockBytes);
+    blocks.push_back(b);
+  }
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    EXPECT_EQ(blocks[i][0], static_cast<unsigned char>(i + 1));
+    EXPECT_EQ(blocks[i][pool::kBlockBytes - 1], static_cast<unsigned char>(i + 1));
+  }
+  if (pool::Enabled()) {
+#if defined(__linux__)
+    EXPECT_GE(pool::SpanBytes(), 2 * (size_t{2} << 20));
+#endif
+    // Given back in any order, they are taken again from the lowest address up, so a world made
+    // again lays its bodies out as the first did.
+    std::vector<unsigned char*> sorted = blocks;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < blocks.size(); i += 2) pool::GiveBlock(blocks[i]);
+    for (size_t i = 1; i < blocks.size(); i += 2) pool::GiveBlock(blocks[i]);
+    blocks.clear();
+    for (size_t i = 0; i < kMany; ++i) blocks.push_back(static_cast<unsigned char*>(pool::TakeBlock()));
+    EXPECT_EQ(blocks, sorted);
+  }
+  for (unsigned char* b : blocks) pool::GiveBlock(b);
+  pool::GiveBlock(nullptr);  // nothing to give back
 }
 
 TEST(Pool, ManyThreadsAtOnceLoseNoSlot) {
