@@ -107,18 +107,29 @@ int Depth(const Transform& t) {
 }
 // A dynamic body's velocities before a step with no forces queued on it: each slowed by its drag,
 // plus the +0s its zero forces would add, so that the sums are bit for bit those worked out with
-// forces; then times its factors, unless they are known to be all 1 (x·1 is x).
-template <bool kFactors>
+// forces; then times its factors: those the body holds, none where they are known to be all 1
+// (x·1 is x), or 1 and 0 themselves where they are known to be those of a frozen turn.
+enum class Factors { kRead, kUnit, kFrozenTurn };
+template <Factors kFactors>
 void DragAlone(btRigidBody& rb, const btVector3& linear, float drag, float angularDrag, float dt) {
   btVector3 v = linear * std::max(0.0f, 1.0f - drag * dt);
   v += btVector3(0, 0, 0);
-  if constexpr (kFactors) v = v * rb.getLinearFactor();
+  if constexpr (kFactors == Factors::kRead) v = v * rb.getLinearFactor();
+  if constexpr (kFactors == Factors::kFrozenTurn) v = v * btVector3(1, 1, 1);
   rb.setLinearVelocity(v);
   btVector3 w = rb.getAngularVelocity() * std::max(0.0f, 1.0f - angularDrag * dt);
   w += rb.getInvInertiaTensorWorld() * btVector3(0, 0, 0);
   w += btVector3(0, 0, 0);
-  if constexpr (kFactors) w = w * rb.getAngularFactor();
+  if constexpr (kFactors == Factors::kRead) w = w * rb.getAngularFactor();
+  if constexpr (kFactors == Factors::kFrozenTurn) w = w * btVector3(0, 0, 0);
   rb.setAngularVelocity(w);
+}
+
+// The factors a frozen turn hands a body, every bit of them (the fourth, unused number included).
+bool FrozenTurnFactors(const btRigidBody& rb) {
+  const btVector3 move(1, 1, 1), turn(0, 0, 0);
+  return std::memcmp(rb.getLinearFactor().m_floats, move.m_floats, sizeof(move.m_floats)) == 0 &&
+         std::memcmp(rb.getAngularFactor().m_floats, turn.m_floats, sizeof(turn.m_floats)) == 0;
 }
 
 }  // namespace
@@ -768,6 +779,7 @@ std::string PhysicsWorld::StaleCache() const {
         !(b->rb->getLinearFactor() == btVector3(1, 1, 1) && b->rb->getAngularFactor() == btVector3(1, 1, 1))) {
       return "a body's factors, kept as all 1";
     }
+    if (b->turnFrozen && !FrozenTurnFactors(*b->rb)) return "a body's factors, kept as those of a frozen turn";
     // While no body joined with damping or a motion threshold, none has either.
     if (b->inWorld && m.world.Plain() && detail::StepWorld::Special(*b->rb)) {
       return "a body's damping or motion threshold, given after it joined the world";
@@ -957,6 +969,7 @@ void PhysicsWorld::Refresh() {
   // step's write-back left them so): it would pass every one by.
   const Impl::Settled now = m.Now();
   if (!(now == m.settled)) {
+    const unsigned long long movesBefore = Transform::movesVersion();
     for (auto& cp : m.colliders) {
       ColliderRecord& c = *cp;
       Collider& collider = *c.collider;
@@ -982,12 +995,13 @@ void PhysicsWorld::Refresh() {
       BodyRecord* body = regrouped || !c.shape ? (owner ? owner->record_ : nullptr) : c.owner;
       c.builtKey = key;
       const ColliderShape shape = collider.WorldShape();
-      const bool ownObject = body && &collider.transform() == &owner->transform();
+      // On the body's own object (which the record built with tells without a walk to the body).
+      const bool ownObject = body && (body == c.owner ? !c.belowBody : c.transform == body->transform);
       Vector3 position;
       if (ownObject) {
         // The shape's turn is its object's, so the body's; with its position it is kept for the
         // step to place the body from, should the body have been moved by hand.
-        position = owner->transform().position();
+        position = c.transform->position();
         body->seenPosition = position;
         body->seenRotation = shape.rotation;
         body->seenVersion = pose;
@@ -1030,6 +1044,12 @@ void PhysicsWorld::Refresh() {
     // Settings that are not the same as themselves (a NaN) are never the ones built with: while
     // some collider might hold one, every walk looks at it again.
     m.settled = ShapeSettings::nanSeen() ? Impl::Settled{} : now;
+    // Nothing moved while the walk read the poses: each body's seen pose is its transform's
+    // until the next move.
+    if (Transform::movesVersion() == movesBefore) {
+      m.seenMoves = movesBefore;
+      m.seenMovesStep = m.steps;
+    }
   }
   if (m.bodiesToCheck) {
     for (auto& b : m.bodies) {
@@ -1102,6 +1122,7 @@ void PhysicsWorld::Impl::HandOver(BodyRecord& b, const StepSeen& s) {
                                     HasFlag(k, RigidbodyConstraints::FreezeRotationY) ? 0.f : 1.f,
                                     HasFlag(k, RigidbodyConstraints::FreezeRotationZ) ? 0.f : 1.f));
       b.unitFactors = rb.getLinearFactor() == btVector3(1, 1, 1) && rb.getAngularFactor() == btVector3(1, 1, 1);
+      b.turnFrozen = FrozenTurnFactors(rb);
       b.factorsFrom = k;
       b.factorsKept = true;
     }
@@ -1119,7 +1140,7 @@ void PhysicsWorld::Impl::HandOver(BodyRecord& b, const StepSeen& s) {
   const btVector3& angularFactor = rb.getAngularFactor();
   const bool queued = b.forcesQueued;
   if (!b.kinematic && !queued && s.finiteStep && b.mass > 0) {
-    DragAlone<true>(rb, rb.getLinearVelocity(), b.drag, b.angularDrag, dt);
+    DragAlone<Factors::kRead>(rb, rb.getLinearVelocity(), b.drag, b.angularDrag, dt);
   } else if (!b.kinematic) {
     const float m1 = b.mass;  // the Rigidbody's own: Refresh rebuilt the body if it differed
     const Vector3& force = queued ? body.force_ : kNone;
@@ -1168,16 +1189,30 @@ void PhysicsWorld::OnFixedStep(float dt) {
   const bool posesKept = m.bodyPoses == m.PosesNow();
   const Impl::StepSeen seen{g, gravityMoved, layersMoved, posesKept, finiteStep, dt};
   // Nothing about the world asks any body to be looked at as a whole this step.
-  const bool plainStep = posesKept && !layersMoved && !gravityMoved && finiteStep;
+  const bool plainStep = !layersMoved && !gravityMoved && finiteStep;
+  // Every pose Refresh's walk read at this step's start is still its transform's: nothing has
+  // moved since (a body whose record says it was read at this step then has it at seenVersion).
+  const bool seenNow = m.seenMovesStep == m.steps && m.seenMoves == Transform::movesVersion();
   for (auto& bp : m.bodies) {
     BodyRecord& b = *bp;
-    // A dynamic body nobody touched but to set its velocity, with no forces queued and factors of
-    // 1 (a fish): its drag alone, read from the record's first line, as HandOver would work it.
+    // A dynamic body nobody touched but to set its velocity and perhaps move or turn it by hand,
+    // with no forces queued and factors of 1 or those of a frozen turn (a fish): placed from the
+    // pose Refresh read and its drag alone worked out, from the record's first two lines, as
+    // HandOver would do it, without reading its transform or its factors.
     if (plainStep && !(b.moveAsked || b.settingsChanged || b.recheck || b.forcesQueued || b.kinematic) &&
-        b.unitFactors && b.mass > 0) {
+        (b.unitFactors || b.turnFrozen) && b.mass > 0 && (posesKept || (seenNow && b.seenStep == m.steps))) {
       btRigidBody& rb = *b.rb;
-      DragAlone<false>(rb, b.pending.waiting ? ToBt(b.pending.velocity) : rb.getLinearVelocity(), b.drag, b.angularDrag,
-                       dt);
+      if (!posesKept && b.seenVersion != b.poseVersion) {
+        rb.setWorldTransform(ToBt(b.seenPosition, b.seenRotation));
+        rb.setInterpolationWorldTransform(rb.getWorldTransform());
+        b.poseVersion = b.seenVersion;
+      }
+      const btVector3 linear = b.pending.waiting ? ToBt(b.pending.velocity) : rb.getLinearVelocity();
+      if (b.unitFactors) {
+        DragAlone<Factors::kUnit>(rb, linear, b.drag, b.angularDrag, dt);
+      } else {
+        DragAlone<Factors::kFrozenTurn>(rb, linear, b.drag, b.angularDrag, dt);
+      }
       b.pending.waiting = false;
       continue;
     }

@@ -152,9 +152,10 @@ inline int ColliderLayer(const ColliderRecord& c) {
   return c.layer;
 }
 
-// A body's record starts on a cache line of its own, and each of the step's two walks over the
-// bodies reads one line of it while nobody moved the body by hand: the walk before Bullet's step
-// the first, the write-back after it the second.
+// A body's record starts on a cache line of its own, and each of the step's walks over the bodies
+// reads as few of its lines as it can: the walk before Bullet's step the first (and the second,
+// for a body turned or moved by hand, a fish), Refresh's walk over the colliders the second, the
+// write-back the second and third, the free bodies' sort the first and fourth.
 struct alignas(64) BodyRecord : InPool {
   // What every step reads, side by side, so that a step over a sea of bodies touches as few
   // cache lines per body as it can (the Rigidbody itself only after a setter or a force).
@@ -180,21 +181,33 @@ struct alignas(64) BodyRecord : InPool {
   // The factors last handed to the Bullet body are all 1: its velocities times them are
   // themselves (x·1 is x for every number arithmetic makes), so the walk need not read them.
   bool unitFactors = false;
+  // The factors last handed over are 1 for a move and 0 for a turn (a body whose turn is frozen,
+  // every fish): the walk multiplies by those numbers themselves, without reading the factors.
+  bool turnFrozen = false;
 
-  // Second line: what the write-back after the step reads.
-  unsigned long long poseVersion = ~0ull;     // transform pose physics last read or wrote
-  unsigned long long writtenVersion = ~0ull;  // transform pose right after the last read back
+  // Second line: the pose versions, and the pose Refresh read for a body moved by hand. Refresh's
+  // walk over the colliders reads and writes this line alone of the record, and the walk before
+  // Bullet's step places a body turned by hand (a fish) from it.
+  alignas(64) unsigned long long poseVersion = ~0ull;  // transform pose physics last read or wrote
+  unsigned long long writtenVersion = ~0ull;           // transform pose right after the last read back
+  // The transform's world pose as Refresh read it at the start of step `seenStep`, at transform
+  // pose `seenVersion`: a body moved by hand is placed from it without reading it again.
+  unsigned long long seenVersion = ~0ull, seenStep = ~0ull;
+  Vector3 seenPosition;
+  Quaternion seenRotation;
+
+  // Third line: what else the write-back after the step reads.
   // The first three numbers of each row of the body's basis as last read back after a step: a
   // body nothing turned keeps its basis from step to step, and its turn (readRotation) need not
   // be worked out again.
-  btScalar readRows[3][3] = {};
+  alignas(64) btScalar readRows[3][3] = {};
+  Quaternion readRotation;
   bool hasMovePosition = false, hasMoveRotation = false;
   bool readKept = false;
   bool kinematicSeen = false;  // `kinematic`, kept on this line for the write-back
 
-  // Third line: read only when something changed, but for what the free bodies' sort reads.
+  // Fourth line: read only when something changed, but for what the free bodies' sort reads.
   alignas(64) std::unique_ptr<btCompoundShape> compound;
-  unsigned long long seenVersion = ~0ull, seenStep = ~0ull;  // see seenPosition below
   int proxyId = 0;                  // its broadphase id, kept while it is free (Bullet orders a pair's bodies by it)
   unsigned long long heldPass = 0;  // the joint pass (Impl::jointPass) that last found a joint holding it
   bool shapeDirty = true;
@@ -203,7 +216,6 @@ struct alignas(64) BodyRecord : InPool {
   // `solid` holds anything, and the object's layer as the step's walk last read it (set as the
   // body joins, then again by the walk after any object changed layer).
   bool hasSolid = false;
-  Quaternion readRotation;
   int layer = 0;
   // Its join order, the order of the world's body list (found there by halves as it leaves).
   unsigned long long serial = 0;
@@ -220,10 +232,6 @@ struct alignas(64) BodyRecord : InPool {
   std::vector<ColliderRecord*> owned, solid;
   Vector3 movePosition;
   Quaternion moveRotation;
-  // The transform's world pose as Refresh read it at the start of step `seenStep`, at transform
-  // pose `seenVersion`: a body moved by hand is placed from it without reading it again.
-  Vector3 seenPosition;
-  Quaternion seenRotation;
   // The gravity last handed to the body and its inverse mass then (Bullet scales one by the other).
   btScalar gravityInvMass = 0;
   btScalar gravitySet[3] = {0, 0, 0};
@@ -423,9 +431,13 @@ struct PhysicsWorld::Impl {
   // Colliders built with belowBody: without any, the step moves only colliders on their bodies'
   // own objects, which it leaves accounted for (MovedWithBody), and need not walk the colliders.
   size_t collidersBelowBodies = 0;
-  unsigned long long colliderSerials = 0;   // the last serial given to a joining collider
-  unsigned long long bodiesVersion = 0;     // bumped when a body joins or leaves
-  unsigned long long steps = 0;             // fixed steps begun
+  unsigned long long colliderSerials = 0;  // the last serial given to a joining collider
+  unsigned long long bodiesVersion = 0;    // bumped when a body joins or leaves
+  unsigned long long steps = 0;            // fixed steps begun
+  // Transform::movesVersion() when Refresh's walk over the colliders last read the poses of the
+  // bodies it met (BodyRecord::seenVersion), nothing having moved while it walked, at step
+  // `seenMovesStep`: while it still stands, each of those poses is its transform's.
+  unsigned long long seenMoves = ~0ull, seenMovesStep = ~0ull;
   unsigned long long collidersVersion = 0;  // bumped when a collider joins or leaves
   unsigned long long builtVersion = 0;      // bumped when a collider's query object is made or dropped
   // The colliders built as triggers, in collider order, as of the two versions above: most of a
@@ -557,7 +569,7 @@ struct PhysicsWorld::Impl {
   // moved since the step wrote the body back: the step moved it with its body, and there is
   // nothing to rebuild (as if Refresh had seen it at `pose`).
   static bool MovedWithBody(const detail::ColliderRecord& c, unsigned long long pose) {
-    return c.owner && c.transform == c.owner->transform && pose == c.owner->writtenVersion;
+    return c.owner && !c.belowBody && pose == c.owner->writtenVersion;
   }
   void DetachFromBody(detail::ColliderRecord& c);
   void RemoveFromWorlds(detail::ColliderRecord& c);
