@@ -1033,7 +1033,7 @@ void PhysicsWorld::Refresh() {
       if (changed) {
         m.RemoveFromWorlds(c);
         m.BuildCollider(c, shape, trigger, body, inBodyNow());
-      } else if (pose != c.placedVersion && c.fixed) {
+      } else if (c.fixed && pose != c.placedVersion) {
         // Only a static object must be in place for the step. Query objects are placed after it
         // (or by the query that comes first, see PrepareQuery): every caller places them next,
         // so placing them here as well would only be undone.

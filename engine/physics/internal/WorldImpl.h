@@ -81,8 +81,9 @@ struct SlabDelete {
 };
 using SlabBody = std::unique_ptr<btRigidBody, SlabDelete>;
 
-// Starts on a cache line of its own: Refresh reads the first two lines of every collider every
-// step, the trigger pass mostly the second and third.
+// Starts on a cache line of its own: Refresh reads the first three lines of a collider it looks
+// at, placing the query objects after a step the first, third and fourth, the trigger pass's walk
+// over a sea the first three.
 struct alignas(64) ColliderRecord : InPool {
   // First line: what Refresh reads of every collider every step.
   Collider* collider = nullptr;
@@ -94,13 +95,18 @@ struct alignas(64) ColliderRecord : InPool {
   unsigned long long ownerBodies = ~0ull, ownerHierarchy = ~0ull;  // `attached` is as of these two versions
   // Second line.
   Collider::ShapeKey builtKey{};  // the collider's own settings when last looked at
-  bool builtTrigger = false;
-  bool belowBody = false;  // moves with a body from an object below the body's
+  // One bit each, so that the line has room for all of them.
+  bool builtTrigger : 1 = false;
+  bool belowBody : 1 = false;          // moves with a body from an object below the body's
+  bool attachedElsewhere : 1 = false;  // `attached` sits on another object than the collider's
+  // Of `inBody`: whether its basis is the identity, and its origin within the pose tolerance of
+  // the body's own. A collider centred on its body's own object then sits where it was built
+  // whenever its pose is finite, which Refresh tells without working the offset out again.
+  bool inBodyUnturned : 1 = false, inBodyNearOrigin : 1 = false;
   // Which trigger hooks (bits 1 << TriggerEvent) some component on the collider's object
   // overrides, as of that object's componentsVersion() `hearsVersion`: an object where nothing
   // listens (a fish) is passed by without a look at its components.
   mutable unsigned char hears = 0;
-  bool attachedElsewhere = false;  // `attached` sits on another object than the collider's
   // The collider's instance id, and its object's layer as of SceneObject::layersVersion()
   // `layerSeen`: the trigger pass asks both of every collider a trigger's box meets, and reading
   // them here spares a walk to the collider and its object for each (ColliderLayer).
@@ -108,21 +114,16 @@ struct alignas(64) ColliderRecord : InPool {
   uint64_t id = 0;
   mutable unsigned long long layerSeen = ~0ull;
   mutable unsigned long long hearsVersion = 0;
-  // Read when something changed, and by the trigger pass and the queries.
-  std::shared_ptr<btCollisionShape> shapeHeld;  // keeps `shape`, which Impl::SharedShape handed out
-  Pooled<btCollisionObject> query;              // in the query world
+  // Third line: the shape as built, which Refresh compares a moved collider's with, Place moves
+  // and the trigger pass tests, and the query object.
+  alignas(64) ColliderShape built;  // what `shape` was made from, at the pose last placed
+  Pooled<btCollisionObject> query;  // in the query world
+  // Fourth line: the rest of what placing the query objects reads.
   // The query object of a sphere without a static object is not yet where `built` says: a
   // sphere's box needs neither its turn nor the object, so Place files it from the record alone,
   // and the object is moved only when a Bullet query is about to read it (Impl::PlaceNow).
-  mutable bool posePending = false;
+  alignas(64) mutable bool posePending = false;
   unsigned long long placedVersion = ~0ull;  // transform pose the query and static objects were placed at
-  Rigidbody* attached = nullptr;             // attachedRigidbody()
-  unsigned long long serial = 0;             // join order: the order of the world's collider list
-  ColliderShape built;                       // what `shape` was made from, at the pose last placed
-  // Of `inBody`: whether its basis is the identity, and its origin within the pose tolerance of
-  // the body's own. A collider centred on its body's own object then sits where it was built
-  // whenever its pose is finite, which Refresh tells without working the offset out again.
-  bool inBodyUnturned = false, inBodyNearOrigin = false;
   // The box the query tree files the query object under (its leaf's), as last read there: a move
   // that stays inside it is told apart without a walk to Bullet's object, its proxy and the leaf.
   // Unknown (low above high, a box holding nothing) until Place reads it.
@@ -133,8 +134,12 @@ struct alignas(64) ColliderRecord : InPool {
     filedHigh.setValue(-kUnfiled, -kUnfiled, -kUnfiled);
   }
   bool FiledKnown() const { return filedLow.x() <= filedHigh.x(); }
-  BodyRecord* body = nullptr;  // solid and attached: a child of body's compound
-  btTransform inBody;          // pose within the body
+  // Read when something changed, and by the trigger pass and the queries.
+  Rigidbody* attached = nullptr;                // attachedRigidbody()
+  unsigned long long serial = 0;                // join order: the order of the world's collider list
+  std::shared_ptr<btCollisionShape> shapeHeld;  // keeps `shape`, which Impl::SharedShape handed out
+  BodyRecord* body = nullptr;                   // solid and attached: a child of body's compound
+  btTransform inBody;                           // pose within the body
 
   ColliderRecord() = default;
   // The objects go before the shape they are made of.
