@@ -358,7 +358,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   rb.setLinearVelocity(ToBt(body.velocity_));
   rb.setAngularVelocity(ToBt(body.angularVelocity_));
   rec->poseVersion = body.transform().poseVersion();
-  rec->layer = body.sceneObject().layer();
+  rec->SetLayer(body.sceneObject().layer());
   body.world_ = this;
   body.record_ = rec.get();
   body.waiting_ = &rec->pending;
@@ -769,7 +769,10 @@ std::string PhysicsWorld::StaleCache() const {
     if (layersSeen && b->inWorld && detail::PairedLayer(*b->rb) != r.sceneObject().layer()) {
       return "the layer a body's pairs were made for";
     }
-    if (layersSeen && b->layer != r.sceneObject().layer()) return "a body's layer, as the free bodies' sort reads it";
+    if (layersSeen && b->layer != BodyRecord::SortLayer(r.sceneObject().layer())) {
+      return "a body's layer, as the free bodies' sort reads it";
+    }
+    if (b->heldPass == m.jointPass && !b->mayBeHeld) return "whether a joint may hold a body";
     if (b->hasSolid == b->solid.empty()) return "whether a body has solid parts";
     // What the walks read on the line of their own: copies, and what the first walk passes by on.
     if (b->kinematicSeen != b->kinematic) return "a body's kinematic flag, as the write-back reads it";
@@ -991,8 +994,8 @@ void PhysicsWorld::Refresh() {
       const Collider::ShapeKey key = collider.LocalShapeKey();
       // Not moved since last looked at, same settings, same body: nothing to bring in line.
       if (Impl::AccountedFor(c, regrouped, pose, trigger, key)) continue;
-      Rigidbody* owner = c.attached;
-      BodyRecord* body = regrouped || !c.shape ? (owner ? owner->record_ : nullptr) : c.owner;
+      // The body as built with, unless it may be another (`attached`, on a line read only then).
+      BodyRecord* body = regrouped || !c.shape ? (c.attached ? c.attached->record_ : nullptr) : c.owner;
       c.builtKey = key;
       const ColliderShape shape = collider.WorldShape();
       // On the body's own object (which the record built with tells without a walk to the body).
@@ -1015,7 +1018,7 @@ void PhysicsWorld::Refresh() {
         if (ownObject) {
           inBody.setOrigin(ToBt(Quaternion::Inverse(shape.rotation) * (shape.center - position)));
         } else if (body) {
-          inBody = BodyPose(*owner).inverse() * ToBt(shape.center, shape.rotation);
+          inBody = BodyPose(*c.attached).inverse() * ToBt(shape.center, shape.rotation);
         }
         return inBody;
       };
@@ -1080,7 +1083,7 @@ void PhysicsWorld::Impl::HandOver(BodyRecord& b, const StepSeen& s) {
   // No object changed layer since the last step: every body's pairs are for its layer still.
   if (s.layersMoved) {
     const int layer = body.sceneObject().layer();
-    b.layer = layer;
+    b.SetLayer(layer);
     if (layer != detail::PairedLayer(rb)) {
       detail::SetPairedLayer(rb, layer);
       if (b.inWorld) Repair(rb);

@@ -76,15 +76,14 @@ bool Meet(const btVector3& aLow, const btVector3& aHigh, const btVector3& bLow, 
 
 // The body's layer, as the step's walk just read it (the sort runs right after that walk).
 int BodyLayer(const BodyRecord& b) {
-  const int layer = b.layer;
-  return layer >= 0 && layer < PhysicsWorld::kLayerCount ? layer : -1;
+  return b.layer;  // -1 for a number that is no layer (BodyRecord::SetLayer)
 }
 
 // Whether the body may step outside the world at all, whatever lies near it.
 // (Our bodies never have Bullet's damping or a motion threshold for continuous collision, which
 // the step here leaves out, and a dynamic one always has a mass: only the record need be read.)
 bool Eligible(const BodyRecord& b, unsigned long long jointPass) {
-  return !b.kinematic && (b.inWorld || b.free) && b.heldPass != jointPass;
+  return !b.kinematic && (b.inWorld || b.free) && !(b.mayBeHeld && b.heldPass == jointPass);
 }
 // btDiscreteDynamicsWorld::stepSimulation with no substeps takes no step at all for a time step
 // it reads as zero, and only clears the forces.
@@ -149,6 +148,7 @@ void PhysicsWorld::Impl::HoldJointedBodies() {
       // Held now and not at the pass before: the set changed (as it did if fewer are held).
       if (b->heldPass != jointPass - 1) ++heldChanges;
       b->heldPass = jointPass;
+      b->mayBeHeld = true;
       ++count;
       if (b->free) {
         EnterWorld(*b);

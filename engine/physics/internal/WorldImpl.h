@@ -189,6 +189,18 @@ struct alignas(64) BodyRecord : InPool {
   // The factors last handed over are 1 for a move and 0 for a turn (a body whose turn is frozen,
   // every fish): the walk multiplies by those numbers themselves, without reading the factors.
   bool turnFrozen = false;
+  // What the free bodies' sort (FreeBodies.cpp) reads besides the flags above, so that it reads
+  // this line alone of a body no joint holds: whether a joint may hold it (set with heldPass, and
+  // without it heldPass is never this pass), whether `solid` holds anything, and the object's
+  // layer as the step's walk last read it (set as the body joins, then again by the walk after any
+  // object changed layer), or -1 for a number that is no layer (SetLayer).
+  bool mayBeHeld = false;
+  bool hasSolid = false;
+  int8_t layer = -1;
+  static int8_t SortLayer(int objectLayer) {
+    return objectLayer >= 0 && objectLayer < PhysicsWorld::kLayerCount ? static_cast<int8_t>(objectLayer) : -1;
+  }
+  void SetLayer(int objectLayer) { layer = SortLayer(objectLayer); }
 
   // Second line: the pose versions, and the pose Refresh read for a body moved by hand. Refresh's
   // walk over the colliders reads and writes this line alone of the record, and the walk before
@@ -211,17 +223,11 @@ struct alignas(64) BodyRecord : InPool {
   bool readKept = false;
   bool kinematicSeen = false;  // `kinematic`, kept on this line for the write-back
 
-  // Fourth line: read only when something changed, but for what the free bodies' sort reads.
+  // Fourth line: read only when something changed, or for a body a joint may hold.
   alignas(64) std::unique_ptr<btCompoundShape> compound;
   int proxyId = 0;                  // its broadphase id, kept while it is free (Bullet orders a pair's bodies by it)
   unsigned long long heldPass = 0;  // the joint pass (Impl::jointPass) that last found a joint holding it
   bool shapeDirty = true;
-  // Read with heldPass by every sort of the free bodies (FreeBodies.cpp), so that it finds them
-  // on this line and need not walk to the Rigidbody, its object and the `solid` list: whether
-  // `solid` holds anything, and the object's layer as the step's walk last read it (set as the
-  // body joins, then again by the walk after any object changed layer).
-  bool hasSolid = false;
-  int layer = 0;
   // Its join order, the order of the world's body list (found there by halves as it leaves).
   unsigned long long serial = 0;
   bool useGravity = true;
