@@ -96,6 +96,9 @@ class Ref {
   }
 
   T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
+  // The target without a look at its life token, for a caller that knows it is alive by other
+  // means (the token lies apart from the target, a cache miss of its own in a walk over many).
+  T* knownAlive() const { return ptr_; }
   // Dereferencing an empty Ref is a programmer error: test it (`if (ref)`) or take get().
   T* operator->() const { return Checked(); }
   T& operator*() const { return *Checked(); }

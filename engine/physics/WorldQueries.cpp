@@ -153,10 +153,11 @@ void Send(Collider& self, const Ref<SceneObject>& selfObject, const Ref<Collider
   }
 }
 
-// Whether a staying pair sends its stays: neither side's stay tag rules the other out.
-bool StayWanted(const Collider& a, const Collider& b) {
-  return (a.stayTag.empty() || b.sceneObject().CompareTag(a.stayTag)) &&
-         (b.stayTag.empty() || a.sceneObject().CompareTag(b.stayTag));
+// Whether a staying pair sends its stays: neither side's stay tag rules the other out. `aObject`
+// and `bObject` are the objects a and b sit on (the pair's own, which spares a look at each
+// collider for its object).
+bool StayWanted(const Collider& a, const SceneObject& aObject, const Collider& b, const SceneObject& bObject) {
+  return (a.stayTag.empty() || bObject.CompareTag(a.stayTag)) && (b.stayTag.empty() || aObject.CompareTag(b.stayTag));
 }
 
 // Only box with box or capsule comes here, and only a sphere's query object waits to be moved
@@ -523,6 +524,11 @@ void PhysicsWorld::DeliverTriggers() {
   // of `now`. A sea's pairs reach colliders, their life tokens, objects and records that lie apart
   // in memory: those a few pairs ahead are asked for early, so their misses overlap. A collider of
   // `now` is only read while no pair has ended since the events began (so it is alive).
+  //
+  // While no pair has ended, a pair's colliders and objects are alive and pair k holds overlap k
+  // the way round it was found: a stay then reads neither life token, and asks its stay tags of
+  // the objects the pair holds, not through the colliders. A sea's fish in the water (whose stays
+  // are for the hook alone) cost one look at the fish's tag and nothing more.
   constexpr size_t kAhead = 6;
   const auto askEarly = [](const Collider* c) {
     __builtin_prefetch(c->life().get());
@@ -531,21 +537,34 @@ void PhysicsWorld::DeliverTriggers() {
     __builtin_prefetch(reinterpret_cast<const char*>(c->physicsRecord()) + 64);
   };
   for (size_t k = 0; k < m.pairs.size(); ++k) {
-    if (k + 2 * kAhead < now.size()) {
-      __builtin_prefetch(now[k + 2 * kAhead].a);
-      __builtin_prefetch(now[k + 2 * kAhead].b);
+    if (m.pairsAsFound) {
+      if (k + 2 * kAhead < now.size() && m.pairs[k + 2 * kAhead].entered) {
+        __builtin_prefetch(now[k + 2 * kAhead].a);
+        __builtin_prefetch(now[k + 2 * kAhead].b);
+      }
+      if (k + kAhead < now.size()) {
+        const Pair& ahead = m.pairs[k + kAhead];
+        if (ahead.entered) {
+          askEarly(now[k + kAhead].a);
+          askEarly(now[k + kAhead].b);
+        } else {
+          __builtin_prefetch(&ahead.aObject.knownAlive()->tag);
+          __builtin_prefetch(&ahead.bObject.knownAlive()->tag);
+        }
+      }
     }
-    if (k + kAhead < now.size() && m.pairsAsFound) {
-      askEarly(now[k + kAhead].a);
-      askEarly(now[k + kAhead].b);
-    }
+    Pair& pair = m.pairs[k];
     // A callback may have switched off a collider of a later pair; its exit has been sent already.
-    const TriggerEvent kind = m.pairs[k].entered ? TriggerEvent::Enter : TriggerEvent::Stay;
-    if (!m.pairs[k].live || !m.pairs[k].a || !m.pairs[k].b) continue;
-    if (kind == TriggerEvent::Stay && !StayWanted(*m.pairs[k].a, *m.pairs[k].b)) continue;
-    Send(*m.pairs[k].a, m.pairs[k].aObject, m.pairs[k].b, kind, m.bodiesVersion);
-    if (!m.pairs[k].live || !m.pairs[k].a || !m.pairs[k].b) continue;
-    Send(*m.pairs[k].b, m.pairs[k].bObject, m.pairs[k].a, kind, m.bodiesVersion);
+    const TriggerEvent kind = pair.entered ? TriggerEvent::Enter : TriggerEvent::Stay;
+    if (kind == TriggerEvent::Stay && m.pairsAsFound) {
+      if (!StayWanted(*now[k].a, *pair.aObject.knownAlive(), *now[k].b, *pair.bObject.knownAlive())) continue;
+    } else {
+      if (!pair.live || !pair.a || !pair.b) continue;
+      if (kind == TriggerEvent::Stay && !StayWanted(*pair.a, *pair.aObject, *pair.b, *pair.bObject)) continue;
+    }
+    Send(*pair.a, pair.aObject, pair.b, kind, m.bodiesVersion);
+    if (!pair.live || !pair.a || !pair.b) continue;
+    Send(*pair.b, pair.bObject, pair.a, kind, m.bodiesVersion);
   }
   m.delivering = false;
   // A pair ended while the events went out (RemoveCollider marked it): the pairs are no longer
