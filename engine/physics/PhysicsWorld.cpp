@@ -794,7 +794,8 @@ std::string PhysicsWorld::StaleCache() const {
     if (layersSeen && b->layer != BodyRecord::SortLayer(r.sceneObject().layer())) {
       return "a body's layer, as the free bodies' sort reads it";
     }
-    if (b->heldPass == m.jointPass && !b->mayBeHeld) return "whether a joint may hold a body";
+    // (Before the first joint pass every body's heldPass is that pass's number, 0, unread.)
+    if (m.jointPass > 0 && b->heldPass == m.jointPass && !b->mayBeHeld) return "whether a joint may hold a body";
     if (b->hasSolid == b->solid.empty()) return "whether a body has solid parts";
     // What the walks read on the line of their own: copies, and what the first walk passes by on.
     if (b->kinematicSeen != b->kinematic) return "a body's kinematic flag, as the write-back reads it";
@@ -1222,7 +1223,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
     BodyRecord& b = *bp;
     // A dynamic body nobody touched but to set its velocity and perhaps move or turn it by hand,
     // with no forces queued and factors of 1 or those of a frozen turn (a fish): placed from the
-    // pose Refresh read and its drag alone worked out, from the record's first two lines, as
+    // pose Refresh read and its drag alone worked out, from the record's first three lines, as
     // HandOver would do it, without reading its transform or its factors.
     if (plainStep && !(b.moveAsked || b.settingsChanged || b.recheck || b.forcesQueued || b.kinematic) &&
         (b.unitFactors || b.turnFrozen) && b.mass > 0 && (posesKept || (seenNow && b.seenStep == m.steps))) {

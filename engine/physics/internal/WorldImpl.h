@@ -158,9 +158,10 @@ inline int ColliderLayer(const ColliderRecord& c) {
 }
 
 // A body's record starts on a cache line of its own, and each of the step's walks over the bodies
-// reads as few of its lines as it can: the walk before Bullet's step the first (and the second,
-// for a body turned or moved by hand, a fish), Refresh's walk over the colliders the second, the
-// write-back the second and third, the free bodies' sort the first and fourth.
+// reads as few of its lines as it can: the walk before Bullet's step the first (and the second
+// and third for a body turned or moved by hand, a fish), Refresh's walk over the colliders the
+// second and third, the write-back the second (and the third for a body that turned), the free
+// bodies' sort the first.
 struct alignas(64) BodyRecord : InPool {
   // What every step reads, side by side, so that a step over a sea of bodies touches as few
   // cache lines per body as it can (the Rigidbody itself only after a setter or a force).
@@ -202,26 +203,26 @@ struct alignas(64) BodyRecord : InPool {
   }
   void SetLayer(int objectLayer) { layer = SortLayer(objectLayer); }
 
-  // Second line: the pose versions, and the pose Refresh read for a body moved by hand. Refresh's
-  // walk over the colliders reads and writes this line alone of the record, and the walk before
-  // Bullet's step places a body turned by hand (a fish) from it.
+  // Second line: what the write-back after the step reads of a body nothing turned.
   alignas(64) unsigned long long poseVersion = ~0ull;  // transform pose physics last read or wrote
   unsigned long long writtenVersion = ~0ull;           // transform pose right after the last read back
-  // The transform's world pose as Refresh read it at the start of step `seenStep`, at transform
-  // pose `seenVersion`: a body moved by hand is placed from it without reading it again.
-  unsigned long long seenVersion = ~0ull, seenStep = ~0ull;
-  Vector3 seenPosition;
-  Quaternion seenRotation;
-
-  // Third line: what else the write-back after the step reads.
   // The first three numbers of each row of the body's basis as last read back after a step: a
   // body nothing turned keeps its basis from step to step, and its turn (readRotation) need not
   // be worked out again.
-  alignas(64) btScalar readRows[3][3] = {};
-  Quaternion readRotation;
+  btScalar readRows[3][3] = {};
   bool hasMovePosition = false, hasMoveRotation = false;
   bool readKept = false;
   bool kinematicSeen = false;  // `kinematic`, kept on this line for the write-back
+
+  // Third line: what a body turned or moved by hand (a fish) adds. The transform's world pose as
+  // Refresh read it at the start of step `seenStep`, at transform pose `seenVersion`: Refresh's
+  // walk over the colliders writes it, and the walk before Bullet's step places such a body from
+  // it without reading the transform again. Then the turn the write-back last worked out.
+  alignas(64) unsigned long long seenVersion = ~0ull;
+  unsigned long long seenStep = ~0ull;
+  Vector3 seenPosition;
+  Quaternion seenRotation;
+  Quaternion readRotation;
 
   // Fourth line: read only when something changed, or for a body a joint may hold.
   alignas(64) std::unique_ptr<btCompoundShape> compound;
