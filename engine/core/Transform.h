@@ -3,6 +3,7 @@
 // World position and rotation are kept once worked out, until this transform or one above it
 // moves or changes parent (see engine/core/README.md).
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,21 @@ class Transform : public Component {
   void SetRotation(const Quaternion& q);
   void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
   void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+  // SetPosition, then poseVersion(). Physics writes every moving body's position back after each
+  // step: for a root with nothing below it holding a kept pose (a fish) it is done here, inline,
+  // as SetLocalPosition would do it.
+  unsigned long long SetPositionForVersion(const Vector3& p) {
+    if (parent_ || cachedBelow_) {
+      SetPosition(p);
+      return poseVersion();
+    }
+    if (std::memcmp(&p, &localPosition_, sizeof(Vector3)) != 0) {
+      localPosition_ = p;
+      plainState_ = kPlainUnknown;
+    }
+    ++movesVersion_;
+    return ++ownVersion_;
+  }
 
   Vector3 forward() const { return rotation() * Vector3::forward(); }
   Vector3 right() const { return rotation() * Vector3::right(); }

@@ -105,9 +105,29 @@ int Depth(const Transform& t) {
   for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
   return d;
 }
+// Every number of the three rows (each with its fourth, unused number) is finite: x − x is 0
+// for a finite x and NaN for an infinity or a NaN.
+bool FiniteRows(const btMatrix3x3& m) {
+  if constexpr (!wide::kHasF4Register) {
+    for (int r = 0; r < 3; ++r) {
+      for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(m[r].m_floats[i])) return false;
+      }
+    }
+    return true;
+  }
+  using namespace wide::f4;
+  const V a = LoadUnaligned(m[0].m_floats), b = LoadUnaligned(m[1].m_floats), c = LoadUnaligned(m[2].m_floats);
+  const V zero = Splat(0.0f);
+  return Bits(And(And(Equal(Sub(a, a), zero), Equal(Sub(b, b), zero)), Equal(Sub(c, c), zero))) == 0xF;
+}
+
 // A dynamic body's velocities before a step with no forces queued on it: each slowed by its drag,
 // plus the +0s its zero forces would add, so that the sums are bit for bit those worked out with
 // forces; then times its factors, unless they are known to be all 1 (x·1 is x).
+// The zero torque's share, inertia·0, is left out while the inertia is finite: each of its parts
+// is then a zero, and a zero added before the +0 that follows changes nothing ((w + ±0) + 0 is
+// w + 0 for every w). An infinite or NaN inertia makes it a NaN, so then it is worked out.
 template <bool kFactors>
 void DragAlone(btRigidBody& rb, const btVector3& linear, float drag, float angularDrag, float dt) {
   btVector3 v = linear * std::max(0.0f, 1.0f - drag * dt);
@@ -115,7 +135,9 @@ void DragAlone(btRigidBody& rb, const btVector3& linear, float drag, float angul
   if constexpr (kFactors) v = v * rb.getLinearFactor();
   rb.setLinearVelocity(v);
   btVector3 w = rb.getAngularVelocity() * std::max(0.0f, 1.0f - angularDrag * dt);
-  w += rb.getInvInertiaTensorWorld() * btVector3(0, 0, 0);
+  const btMatrix3x3& inertia = rb.getInvInertiaTensorWorld();
+  if (!FiniteRows(inertia)) [[unlikely]]
+    w += inertia * btVector3(0, 0, 0);
   w += btVector3(0, 0, 0);
   if constexpr (kFactors) w = w * rb.getAngularFactor();
   rb.setAngularVelocity(w);
@@ -1253,15 +1275,15 @@ void PhysicsWorld::OnFixedStep(float dt) {
     if (sameBasis && t.poseVersion() == b->writtenVersion) {
       // Nothing turned the body since it was last read back, and nothing has touched its
       // transform since: the turn written then is still the one it would be written now.
-      t.SetPosition(FromBt(pose.getOrigin()));
-    } else {
-      if (!sameBasis) {
-        b->readRotation = FromBt(pose.getRotation());
-        for (int r = 0; r < 3; ++r) std::memcpy(b->readRows[r], basis[r].m_floats, sizeof(b->readRows[r]));
-        b->readKept = true;
-      }
-      t.SetPositionAndRotation(FromBt(pose.getOrigin()), b->readRotation);
+      b->poseVersion = b->writtenVersion = t.SetPositionForVersion(FromBt(pose.getOrigin()));
+      continue;
     }
+    if (!sameBasis) {
+      b->readRotation = FromBt(pose.getRotation());
+      for (int r = 0; r < 3; ++r) std::memcpy(b->readRows[r], basis[r].m_floats, sizeof(b->readRows[r]));
+      b->readKept = true;
+    }
+    t.SetPositionAndRotation(FromBt(pose.getOrigin()), b->readRotation);
     b->poseVersion = b->writtenVersion = t.poseVersion();
   }
   // The triggers ask the query tree about everything, so with any trigger about every query
