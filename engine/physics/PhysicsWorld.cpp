@@ -576,6 +576,7 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
     // or the object, which is moved only when a Bullet query reads it (PlaceNow).
     c.built.center = shape.center;
     c.built.rotation = shape.rotation;
+    NoteCentre(c);
     if (!c.posePending) {
       c.posePending = true;
       ++posesPending;
@@ -592,6 +593,7 @@ void PhysicsWorld::Impl::Place(ColliderRecord& c, const ColliderShape& shape, un
     }
     c.built.center = shape.center;
     c.built.rotation = shape.rotation;
+    NoteCentre(c);
     c.query->setWorldTransform(pose);
     if (c.built.kind == ColliderShape::Kind::Sphere) {
       detail::SphereBox(pose.getOrigin(), c.built.radius, low, high);
@@ -727,13 +729,30 @@ std::string PhysicsWorld::StaleCache() const {
   if (m.byIdColliders == m.collidersVersion && m.byIdBuilt == m.builtVersion) {
     std::vector<Impl::IdEntry> fresh;
     for (const auto& c : m.colliders) {
-      if (c && c->query) fresh.push_back({c->collider->instanceId(), c.get()});
+      if (!c || !c->query) continue;
+      Impl::IdEntry e{};
+      e.id = c->collider->instanceId();
+      e.record = c.get();
+      fresh.push_back(e);
     }
     std::sort(fresh.begin(), fresh.end(), [](const Impl::IdEntry& a, const Impl::IdEntry& b) { return a.id < b.id; });
     if (!std::equal(
             fresh.begin(), fresh.end(), m.byId.begin(), m.byId.end(),
             [](const Impl::IdEntry& a, const Impl::IdEntry& b) { return a.id == b.id && a.record == b.record; })) {
       return "the colliders by id";
+    }
+    // What the trigger walk reads of each collider there instead of its record.
+    const bool layersKept = m.byIdLayers == SceneObject::layersVersion();
+    for (size_t i = 0; i < m.byId.size(); ++i) {
+      const Impl::IdEntry& e = m.byId[i];
+      const detail::ColliderRecord& c = *e.record;
+      if (c.byIdSlot != i || e.collider != c.collider || e.owner != c.owner ||
+          e.sphere != (c.built.kind == ColliderShape::Kind::Sphere) ||
+          std::memcmp(&e.center, &c.built.center, sizeof(Vector3)) != 0 ||
+          std::memcmp(&e.radius, &c.built.radius, sizeof(float)) != 0 ||
+          (layersKept && e.layer != c.collider->sceneObject().layer())) {
+        return c.collider->sceneObject().name + ": its collider's entry in the list by id";
+      }
     }
   }
   // While nothing moved since the walk over the colliders last found each accounted for, it would

@@ -295,40 +295,35 @@ void PhysicsWorld::Impl::BoxCandidatesOf(const btVector3& low, const btVector3& 
 
 template <class Keep>
 void PhysicsWorld::Impl::WalkTouching(const btCollisionObject& self, const ColliderShape& shape,
-                                      std::vector<const ColliderRecord*>& out, Keep&& keep) {
+                                      std::vector<const IdEntry*>& out, Keep&& keep) {
+  // The list holds beside each collider what this walk asks of it, so a sphere is tested and kept
+  // from one line of the list, and only a collider of another shape (or a trigger of another) is
+  // looked up in its record.
   const std::vector<IdEntry>& all = ById();
-  // The records lie apart in memory: asking for those a few places ahead while this one is
-  // tested has their cache misses overlap rather than follow one another.
-  constexpr size_t kAhead = 8;
+  const ColliderRecord* own = RecordOfObject(&self);
   const size_t n = all.size();
   // Room for every collider, written in place and cut to what was found.
   out.resize(n);
   size_t kept = 0;
   const bool unturnedBox = shape.kind == ColliderShape::Kind::Box && shape.rotation == Quaternion::identity();
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) {
-      const ColliderRecord& ahead = *all[i + kAhead].record;
-      __builtin_prefetch(&ahead.owner);
-      __builtin_prefetch(&ahead.layer);
-      __builtin_prefetch(&ahead.query);
-      __builtin_prefetch(&ahead.built.radius);
-    }
-    const ColliderRecord* c = all[i].record;
+    const IdEntry& e = all[i];
     // What the tree's box test lets through and FindTouching then keeps: every collider the
     // shape test says touches has a box in the tree (its shape's box with room to spare) that
     // meets the trigger's, so the tree's test turns away only colliders the shape test would.
-    if (c->query.get() == &self || !c->query || !InMask(*c, ~0) || !keep(*c)) continue;
-    if (unturnedBox && c->built.kind == ColliderShape::Kind::Sphere) {
+    // (Every collider in the list has a query object, and each its own.)
+    if (e.record == own || e.layer < 0 || e.layer >= 32 || !keep(e.owner, e.layer)) continue;
+    if (unturnedBox && e.sphere) {
       // ShapesTouch's sphere and box, the box's turn left out: turning by no turn changes no
       // number (but the sign of a zero, which the test cannot see).
-      const Vector3 local = c->built.center - shape.center;
+      const Vector3 local = e.center - shape.center;
       const Vector3& h = shape.halfExtents;
       const Vector3 nearest(Mathf::Clamp(local.x, -h.x, h.x), Mathf::Clamp(local.y, -h.y, h.y),
                             Mathf::Clamp(local.z, -h.z, h.z));
-      if ((local - nearest).sqrMagnitude() <= c->built.radius * c->built.radius) out[kept++] = c;
+      if ((local - nearest).sqrMagnitude() <= e.radius * e.radius) out[kept++] = &e;
       continue;
     }
-    if (Touches(query, self, shape, *c)) out[kept++] = c;
+    if (Touches(query, self, shape, *e.record)) out[kept++] = &e;
   }
   out.resize(kept);
 }
@@ -352,13 +347,21 @@ const std::vector<PhysicsWorld::Impl::IdEntry>& PhysicsWorld::Impl::ById() {
     CompactColliders();
     byId.clear();
     for (auto& c : colliders) {
-      if (c->query) byId.push_back({c->id, c.get()});
+      if (c->query) {
+        byId.push_back({c->id, c.get(), c->collider, c->owner, c->built.center, c->built.radius,
+                        detail::ColliderLayer(*c), c->built.kind == ColliderShape::Kind::Sphere});
+      }
     }
     // Colliders mostly join in the order their objects were made, so this is usually sorted.
     const auto byIdLess = [](const IdEntry& a, const IdEntry& b) { return a.id < b.id; };
     if (!std::is_sorted(byId.begin(), byId.end(), byIdLess)) std::sort(byId.begin(), byId.end(), byIdLess);
+    for (size_t i = 0; i < byId.size(); ++i) byId[i].record->byIdSlot = static_cast<uint32_t>(i);
     byIdColliders = collidersVersion;
     byIdBuilt = builtVersion;
+    byIdLayers = SceneObject::layersVersion();
+  } else if (byIdLayers != SceneObject::layersVersion()) {
+    for (IdEntry& e : byId) e.layer = detail::ColliderLayer(*e.record);
+    byIdLayers = SceneObject::layersVersion();
   }
   return byId;
 }
@@ -390,10 +393,10 @@ void PhysicsWorld::DeliverTriggers() {
     // LayersCollide(layer, other's layer), the trigger's row of the matrix read once.
     const bool layerInRange = layer >= 0 && layer < kLayerCount;
     const unsigned row = layerInRange ? layerMasks_[layer] : ~0u;
-    const auto keep = [&](const ColliderRecord& o) {
-      if (!t.owner && !o.owner) return false;           // an event needs a body on one side
-      if (t.owner && t.owner == o.owner) return false;  // parts of one body do not meet
-      const int other = detail::ColliderLayer(o);
+    // Of a collider moving with `owner`, on layer `other`.
+    const auto keep = [&](const detail::BodyRecord* owner, int other) {
+      if (!t.owner && !owner) return false;           // an event needs a body on one side
+      if (t.owner && t.owner == owner) return false;  // parts of one body do not meet
       return other < 0 || other >= kLayerCount || ((row >> other) & 1u) != 0;
     };
     // A trigger that touched a quarter of every collider last step (the sea's water holds every
@@ -403,14 +406,17 @@ void PhysicsWorld::DeliverTriggers() {
     const size_t start = found.size();
     const size_t touched = m.triggerTouched[k];
     const bool walk = m.walkTriggers && touched >= kWalkAtLeast && touched * 4 >= m.ById().size();
+    const auto add = [&](uint64_t ib, Collider* other) {
+      const uint64_t ia = t.id;
+      found.push_back({std::min(ia, ib), std::max(ia, ib), t.collider, other, found.size()});
+    };
     if (walk) {
-      m.WalkTouching(*t.query, t.built, m.foundRecords, keep);
+      m.WalkTouching(*t.query, t.built, m.foundEntries, keep);
+      for (const Impl::IdEntry* o : m.foundEntries) add(o->id, o->collider);
     } else {
-      m.FindTouching(*t.query, t.built, ~0, m.foundRecords, keep);
-    }
-    for (const ColliderRecord* o : m.foundRecords) {
-      const uint64_t ia = t.id, ib = o->id;
-      found.push_back({std::min(ia, ib), std::max(ia, ib), t.collider, o->collider, found.size()});
+      m.FindTouching(*t.query, t.built, ~0, m.foundRecords,
+                     [&keep](const ColliderRecord& o) { return keep(o.owner, detail::ColliderLayer(o)); });
+      for (const ColliderRecord* o : m.foundRecords) add(o->id, o->collider);
     }
     // Within one trigger's run, id order of the pairs is the order of the other side's ids.
     if (!walk) std::sort(found.begin() + static_cast<std::ptrdiff_t>(start), found.end(), keyLess);

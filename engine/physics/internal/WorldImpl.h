@@ -82,8 +82,8 @@ struct SlabDelete {
 using SlabBody = std::unique_ptr<btRigidBody, SlabDelete>;
 
 // Starts on a cache line of its own: Refresh reads the first three lines of a collider it looks
-// at, placing the query objects after a step the first, third and fourth, the trigger pass's walk
-// over a sea the first three.
+// at, placing the query objects after a step the first, third and fourth (the trigger pass's walk
+// over a sea reads the collider's entry in the list by id instead).
 struct alignas(64) ColliderRecord : InPool {
   // First line: what Refresh reads of every collider every step.
   Collider* collider = nullptr;
@@ -123,6 +123,8 @@ struct alignas(64) ColliderRecord : InPool {
   // sphere's box needs neither its turn nor the object, so Place files it from the record alone,
   // and the object is moved only when a Bullet query is about to read it (Impl::PlaceNow).
   alignas(64) mutable bool posePending = false;
+  // Where the collider stands in the world's list by id (Impl::ById), as that list was last made.
+  mutable uint32_t byIdSlot = ~0u;
   unsigned long long placedVersion = ~0ull;  // transform pose the query and static objects were placed at
   // The box the query tree files the query object under (its leaf's), as last read there: a move
   // that stays inside it is told apart without a walk to Bullet's object, its proxy and the leaf.
@@ -465,13 +467,29 @@ struct PhysicsWorld::Impl {
   // Every collider with a query object, by instance id, as of the two versions above: a walk
   // over it finds a trigger's overlaps already in the order the pairs are kept in, and reads the
   // records one after another rather than through the tree's nodes and Bullet's objects.
+  //
+  // Beside each, what the walk asks of every collider, so that over a sea it reads this list and
+  // no record: the collider, the body it moves with and the built shape's kind and radius (all
+  // set as it is built, so kept until the list is remade), its centre (written by Place along with
+  // the record's, through the record's `byIdSlot`) and its object's layer (as of
+  // SceneObject::layersVersion() `byIdLayers`, read again from the records after any change).
   struct IdEntry {
     uint64_t id;
     detail::ColliderRecord* record;
+    Collider* collider = nullptr;
+    const detail::BodyRecord* owner = nullptr;
+    Vector3 center;
+    float radius = 0;
+    int layer = 0;
+    bool sphere = false;
   };
   std::vector<IdEntry> byId;
-  unsigned long long byIdColliders = ~0ull, byIdBuilt = ~0ull;
+  unsigned long long byIdColliders = ~0ull, byIdBuilt = ~0ull, byIdLayers = ~0ull;
   const std::vector<IdEntry>& ById();
+  // Place's note of a collider's new centre in its entry of the list, while the list holds it.
+  void NoteCentre(const detail::ColliderRecord& c) {
+    if (c.byIdSlot < byId.size() && byId[c.byIdSlot].record == &c) byId[c.byIdSlot].center = c.built.center;
+  }
   // The colliders a query's layer mask can see, as of a frame, a collider list and the objects'
   // layers.
   struct QueryLayers {
@@ -615,8 +633,9 @@ struct PhysicsWorld::Impl {
                     std::vector<const detail::ColliderRecord*>& out, Keep&& keep);
   // The same answer (every layer), found by a walk over ById() instead of the tree, in id order.
   template <class Keep>
-  void WalkTouching(const btCollisionObject& self, const ColliderShape& shape,
-                    std::vector<const detail::ColliderRecord*>& out, Keep&& keep);
+  void WalkTouching(const btCollisionObject& self, const ColliderShape& shape, std::vector<const IdEntry*>& out,
+                    Keep&& keep);
+  std::vector<const IdEntry*> foundEntries;  // WalkTouching's answer
   // Brings the object's broadphase pairs in line with its layer (now `layer`) and the matrix:
   // its pairs go, and those its layer may have come back, with nothing else changed.
   void Repair(btCollisionObject& object);
