@@ -74,8 +74,11 @@ Pools& State() {
 bool InPool(size_t bytes, size_t align) { return kPooled && bytes <= kLargest && align <= kMostAligned; }
 
 // The spans blocks are cut from: 2 MB each, on a multiple of 2 MB, so that each can be one huge
-// page.
+// page. The first few stay in plain pages: a huge page is resident as a whole, and a scene this
+// small (the shipped one maps two spans) touches only part of its blocks and fits the page-table
+// cache anyway.
 constexpr size_t kSpanBytes = size_t{2} << 20;
+constexpr size_t kPlainSpans = 2;
 
 struct Room {
   std::mutex lock;
@@ -90,8 +93,8 @@ Room& Blocks() {
   return *room;
 }
 
-// A fresh span, or null where none can be mapped.
-char* MapSpan() {
+// A fresh span, or null where none can be mapped; `huge` asks for huge pages behind it.
+char* MapSpan(bool huge) {
 #if defined(__linux__)
   // Twice the span, then the ends cut off, to have one on a multiple of its size.
   void* mapped = mmap(nullptr, 2 * kSpanBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -103,10 +106,13 @@ char* MapSpan() {
   munmap(span + kSpanBytes, kSpanBytes - lead);
 #if defined(MADV_HUGEPAGE)
   // Only advice: without huge pages the span is plain pages, as the heap's would be.
-  madvise(span, kSpanBytes, MADV_HUGEPAGE);
+  if (huge) madvise(span, kSpanBytes, MADV_HUGEPAGE);
+#else
+  (void)huge;
 #endif
   return span;
 #else
+  (void)huge;
   return nullptr;
 #endif
 }
@@ -138,7 +144,7 @@ void* TakeBlock() {
     return block;
   }
   if (room.next == room.end) {
-    char* span = MapSpan();
+    char* span = MapSpan(room.spanBytes >= kPlainSpans * kSpanBytes);
     if (!span) return ::operator new (kBlockBytes, std::align_val_t{kBlockBytes});
     room.next = span;
     room.end = span + kSpanBytes;
