@@ -49,15 +49,6 @@ Transform::Transform(const Transform& other)
       localRotation_(other.localRotation_),
       localScale_(other.localScale_) {}
 
-void Transform::SetLocalPosition(const Vector3& p) {
-  if (SameBits(p, localPosition_)) {
-    ++ownVersion_;
-    ++movesVersion_;
-    return;
-  }
-  localPosition_ = p;
-  Touch(Part::kPosition);
-}
 void Transform::SetLocalRotation(const Quaternion& q) {
   const Quaternion n = q.normalized();
   if (SameBits(n, localRotation_)) {

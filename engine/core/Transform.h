@@ -24,7 +24,18 @@ class Transform : public Component {
   Quaternion localRotation() const { return localRotation_; }
   Vector3 localScale() const { return localScale_; }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalPosition(const Vector3& p);
+  // Inline, as physics writes every moving body's position back through it after each step. A
+  // write of the very bits already held forgets nothing kept; the version still moves, as physics
+  // reads any write as a move by hand.
+  void SetLocalPosition(const Vector3& p) {
+    if (std::memcmp(&p, &localPosition_, sizeof(Vector3)) == 0) {
+      ++ownVersion_;
+      ++movesVersion_;
+      return;
+    }
+    localPosition_ = p;
+    Touch(Part::kPosition);
+  }
   void SetLocalRotation(const Quaternion& q);
   void SetLocalScale(const Vector3& s);
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
@@ -44,20 +55,15 @@ class Transform : public Component {
   void SetRotation(const Quaternion& q);
   void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
   void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
-  // SetPosition, then poseVersion(). Physics writes every moving body's position back after each
-  // step: for a root with nothing below it holding a kept pose (a fish) it is done here, inline,
-  // as SetLocalPosition would do it.
+  // SetPosition, then poseVersion(): for a root (a fish), SetLocalPosition and its own version,
+  // without the calls and the walk up the parents.
   unsigned long long SetPositionForVersion(const Vector3& p) {
-    if (parent_ || cachedBelow_) {
+    if (parent_) {
       SetPosition(p);
       return poseVersion();
     }
-    if (std::memcmp(&p, &localPosition_, sizeof(Vector3)) != 0) {
-      localPosition_ = p;
-      plainState_ = kPlainUnknown;
-    }
-    ++movesVersion_;
-    return ++ownVersion_;
+    SetLocalPosition(p);
+    return ownVersion_;
   }
 
   Vector3 forward() const { return rotation() * Vector3::forward(); }

@@ -125,7 +125,8 @@ bool FiniteRows(const btMatrix3x3& m) {
 // A dynamic body's velocities before a step with no forces queued on it: each slowed by its drag,
 // plus the +0s its zero forces would add, so that the sums are bit for bit those worked out with
 // forces; then times its factors: those the body holds, none where they are known to be all 1
-// (x·1 is x), or 1 and 0 themselves where they are known to be those of a frozen turn.
+// (x·1 is x), or, where they are known to be those of a frozen turn, none for the move and 0
+// itself for the turn.
 // The zero torque's share, inertia·0, is left out while the inertia is finite: each of its parts
 // is then a zero, and a zero added before the +0 that follows changes nothing ((w + ±0) + 0 is
 // w + 0 for every w). An infinite or NaN inertia makes it a NaN, so then it is worked out.
@@ -135,7 +136,6 @@ void DragAlone(btRigidBody& rb, const btVector3& linear, float drag, float angul
   btVector3 v = linear * std::max(0.0f, 1.0f - drag * dt);
   v += btVector3(0, 0, 0);
   if constexpr (kFactors == Factors::kRead) v = v * rb.getLinearFactor();
-  if constexpr (kFactors == Factors::kFrozenTurn) v = v * btVector3(1, 1, 1);
   rb.setLinearVelocity(v);
   btVector3 w = rb.getAngularVelocity() * std::max(0.0f, 1.0f - angularDrag * dt);
   const btMatrix3x3& inertia = rb.getInvInertiaTensorWorld();

@@ -31,10 +31,8 @@ const ColliderRecord* RecordOfObject(const btCollisionObject* o) {
                                                            : nullptr;
 }
 
-bool InMask(const ColliderRecord& c, int layerMask) {
-  const int layer = detail::ColliderLayer(c);
-  return layer >= 0 && layer < 32 && (layerMask & (1 << layer)) != 0;
-}
+bool InMask(int layer, int layerMask) { return layer >= 0 && layer < 32 && (layerMask & (1 << layer)) != 0; }
+bool InMask(const ColliderRecord& c, int layerMask) { return InMask(detail::ColliderLayer(c), layerMask); }
 
 struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
   RayFilter(const btVector3& from, const btVector3& to, int mask, bool triggers)
@@ -312,7 +310,7 @@ void PhysicsWorld::Impl::WalkTouching(const btCollisionObject& self, const Colli
     // shape test says touches has a box in the tree (its shape's box with room to spare) that
     // meets the trigger's, so the tree's test turns away only colliders the shape test would.
     // (Every collider in the list has a query object, and each its own.)
-    if (e.record == own || e.layer < 0 || e.layer >= 32 || !keep(e.owner, e.layer)) continue;
+    if (e.record == own || !InMask(e.layer, ~0) || !keep(e.owner, e.layer)) continue;
     if (unturnedBox && e.sphere) {
       // ShapesTouch's sphere and box, the box's turn left out: turning by no turn changes no
       // number (but the sign of a zero, which the test cannot see).
